@@ -1,0 +1,15 @@
+#pragma once
+
+#include "link/Clock.h"
+
+namespace pelorane::link {
+
+// The machine's monotonic clock and local time zone.
+class SystemClock final : public Clock {
+public:
+    uint32_t TickMs() const override;
+    void SleepMs(uint32_t ms) const override;
+    std::tm LocalTime() const override;
+};
+
+}  // namespace pelorane::link
