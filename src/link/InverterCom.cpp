@@ -40,18 +40,19 @@ bool CInverterCom::RequestRead(int reg, int count) {
     const auto wire = TranslateRead(type, family_, reg);
     if (!wire || count < 1 || count > MaxReadCount(type)) return false;
     SerialBytes storage;
-    return Send(ReadFrame(AddressBytes(storage), *wire, count),
+    return Send(ReadFrame(AddressBytes(type, storage), *wire, count),
                 {kReadPending, count, kReadTimeoutMs, reg});
 }
 
 bool CInverterCom::RequestWrite(int reg, std::span<const uint16_t> values) {
-    const auto field = TranslateWrite(protocolType_, reg);
+    const int type = protocolType_;
+    const auto field = TranslateWrite(type, reg);
     if (!field || values.empty() || values.size() > kMaxWriteCount) return false;
     // The single-phase pages tell write replies from read replies by this register.
     const std::optional<int> keptRegister =
         family_ == ModelFamily::SinglePhase ? std::optional<int>(-1) : std::nullopt;
     SerialBytes storage;
-    return Send(WriteFrame(AddressBytes(storage), *field, values),
+    return Send(WriteFrame(AddressBytes(type, storage), *field, values),
                 {kWritePending, 2, kWriteTimeoutMs, keptRegister});
 }
 
@@ -66,15 +67,16 @@ bool CInverterCom::RequestFirmwareVersion() {
 }
 
 bool CInverterCom::RequestSelfTest() {
-    SerialBytes storage;
-    return Send(CommandFrame(protocolType_, AddressBytes(storage), Command::SelfTest),
-                {kCommandPending, 2, kReadTimeoutMs, std::nullopt});
+    return SendCommand(Command::SelfTest, kCommandPending);
 }
 
-bool CInverterCom::RequestClearEnergy() {
+bool CInverterCom::RequestClearEnergy() { return SendCommand(Command::ClearEnergy, kWritePending); }
+
+bool CInverterCom::SendCommand(Command command, int state) {
+    const int type = protocolType_;
     SerialBytes storage;
-    return Send(CommandFrame(protocolType_, AddressBytes(storage), Command::ClearEnergy),
-                {kWritePending, 2, kReadTimeoutMs, std::nullopt});
+    return Send(CommandFrame(type, AddressBytes(type, storage), command),
+                {state, 2, kReadTimeoutMs, std::nullopt});
 }
 
 bool CInverterCom::WriteSerialNumber(uint64_t number) {
@@ -107,24 +109,22 @@ bool CInverterCom::WriteSwitch(int indexRegister, int modbusRegister, uint16_t v
                         std::span<const uint16_t>(&value, 1));
 }
 
-void CInverterCom::SetProtocolType(int type) {
-    protocolType_ = type;
-    addressLength_ = type == 0 ? 6 : 1;
-}
-
 void CInverterCom::SetSlaveAddress(uint8_t address) {
-    SerialBytes bytes = deviceAddress();
-    bytes[0] = address;
-    SetDeviceAddress(bytes);
+    // The worker learns the address while the poll thread may set it: change byte 0 only.
+    uint64_t packed = deviceAddress_;
+    uint64_t changed = 0;
+    do {
+        changed = (packed & 0x00FF'FFFF'FFFFULL) | uint64_t{address} << 40;
+    } while (!deviceAddress_.compare_exchange_weak(packed, changed));
 }
 
 std::string CInverterCom::firmwareText() {
-    std::lock_guard lock(portLock_);
+    std::lock_guard lock(firmwareLock_);
     return firmwareText_;
 }
 
 void CInverterCom::SetFirmwareText(std::string text) {
-    std::lock_guard lock(portLock_);
+    std::lock_guard lock(firmwareLock_);
     firmwareText_ = std::move(text);
 }
 
@@ -142,21 +142,24 @@ bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
     return true;
 }
 
-std::span<const uint8_t> CInverterCom::AddressBytes(SerialBytes& storage) const {
+std::span<const uint8_t> CInverterCom::AddressBytes(int protocolType,
+                                                    SerialBytes& storage) const {
     storage = deviceAddress();
-    return std::span<const uint8_t>(storage.data(), static_cast<size_t>(addressLength_.load()));
+    return std::span<const uint8_t>(storage.data(),
+                                    static_cast<size_t>(AddressLengthOf(protocolType)));
 }
 
 void CInverterCom::ReceiveByte(uint8_t byte) {
     if (rxResetPending_.exchange(false)) parser_.Reset();
+    const int type = protocolType_;
     SerialBytes storage;
-    const auto data = parser_.Feed(byte, AddressBytes(storage));
+    const auto data = parser_.Feed(byte, AddressBytes(type, storage));
     rxPhase_ = parser_.phase();
-    if (data) TakeReply(*data);
+    rxPosition_ = parser_.position();
+    if (data) TakeReply(type, *data);
 }
 
-void CInverterCom::TakeReply(std::span<const uint8_t> data) {
-    const int type = protocolType_;
+void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
     if (learnAddress_ && (type == 1 || type == 2) && data.size() >= 2) {
         SetSlaveAddress(data[1]);
     }

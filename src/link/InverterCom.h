@@ -54,9 +54,9 @@ public:
 
     ModelFamily family() const { return family_; }
     int protocolType() const { return protocolType_; }
-    // Also sets the address length: 6 bytes for type 0, 1 otherwise.
-    void SetProtocolType(int type);
-    int addressLength() const { return addressLength_; }
+    void SetProtocolType(int type) { protocolType_ = type; }
+    // 6 bytes for type 0, the one slave address byte otherwise.
+    int addressLength() const { return AddressLengthOf(protocolType_); }
     SerialBytes deviceAddress() const { return Unpack(deviceAddress_); }
     void SetDeviceAddress(const SerialBytes& address) { deviceAddress_ = Pack(address); }
     void SetSlaveAddress(uint8_t address);
@@ -81,6 +81,7 @@ public:
     // Drops a partly received frame; takes effect before the next received byte.
     void ResetReceiver() { rxResetPending_ = true; }
     int receiverPhase() const;
+    int receiverPosition() const { return rxResetPending_ ? 0 : rxPosition_.load(); }
 
     static constexpr SerialBytes kBroadcastSerial{0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
 
@@ -96,9 +97,11 @@ private:
     };
 
     bool Send(const Frame& frame, const Outstanding& outstanding);
+    bool SendCommand(Command command, int state);
     bool WriteSwitch(int indexRegister, int modbusRegister, uint16_t value);
-    void TakeReply(std::span<const uint8_t> data);
-    std::span<const uint8_t> AddressBytes(SerialBytes& storage) const;
+    void TakeReply(int protocolType, std::span<const uint8_t> data);
+    std::span<const uint8_t> AddressBytes(int protocolType, SerialBytes& storage) const;
+    static int AddressLengthOf(int protocolType) { return protocolType == 0 ? 6 : 1; }
 
     static uint64_t Pack(const SerialBytes& bytes);
     static SerialBytes Unpack(const std::atomic<uint64_t>& packed);
@@ -110,7 +113,6 @@ private:
     std::atomic<uint64_t> deviceAddress_{Pack(kBroadcastSerial)};
     std::atomic<uint64_t> serialNumber_{0};
     std::atomic<int> protocolType_{0};
-    std::atomic<int> addressLength_{6};
     std::atomic<int> exchangeState_{kIdle};
     std::atomic<int> expectedWords_{0};
     std::atomic<int> replyTimeout_{200};
@@ -119,12 +121,14 @@ private:
     std::atomic<uint32_t> lastReplyTick_{0};
     std::atomic<bool> learnAddress_{false};
     std::atomic<bool> serialCaptured_{true};
-    std::string firmwareText_;  // under portLock_
+    std::mutex firmwareLock_;
+    std::string firmwareText_;  // under firmwareLock_
 
     // Owned by the worker thread; others only ask for a reset or read the phase.
     CReplyParser parser_;
     std::atomic<bool> rxResetPending_{false};
     std::atomic<int> rxPhase_{0};
+    std::atomic<int> rxPosition_{0};
 };
 
 }  // namespace pelorane::link

@@ -219,8 +219,8 @@ std::string FormatScaled(int word, float scale) {
 }
 
 uint16_t ScaledToRaw(ModelFamily family, int protocolType, int reg, float value) {
-    const double scaled = static_cast<double>(value) *
-                          std::fabs(static_cast<double>(ScaleOf(family, protocolType, reg)));
+    // In float: 1.05 typed for a register of scale 10 is 10.5 there and goes out as 11.
+    const double scaled = value * std::fabs(ScaleOf(family, protocolType, reg));
     if (!std::isfinite(scaled)) return 0;
     const double rounded = std::trunc(scaled > 0 ? scaled + 0.5 : scaled - 0.5);
     // Keep the low 16 bits of the two's complement value without overflowing an int.

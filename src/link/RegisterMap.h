@@ -21,6 +21,8 @@ float ScaleWithFirmware(ModelFamily family, int protocolType, int reg,
                         std::string_view firmwareText);
 
 std::string FormatScaled(int word, float scale);
+// The raw word for a shown value: rounded half away from zero, low 16 bits. It does not
+// range-check: callers check the value against the editor's limits first.
 uint16_t ScaledToRaw(ModelFamily family, int protocolType, int reg, float value);
 
 // Rated power in watts from the top nibble of the model word; an unknown code is

@@ -6,6 +6,10 @@ namespace pelorane::link {
 
 std::optional<std::span<const uint8_t>> CReplyParser::Feed(uint8_t byte,
                                                            std::span<const uint8_t> address) {
+    if (address.size() != rxAddressLength_) {
+        Reset();
+        rxAddressLength_ = address.size();
+    }
     const int addressLength = static_cast<int>(address.size());
     switch (rxPhase_) {
         case kAddress:

@@ -35,6 +35,8 @@ private:
     int rxDataLength_ = 0;
     int rxFunction_ = 0;
     int rxHeaderLength_ = 0;
+    // Address length of the frame in progress; a change of protocol type drops the frame.
+    size_t rxAddressLength_ = 0;
     std::array<uint8_t, kBufferSize> rxBuffer_{};
 };
 

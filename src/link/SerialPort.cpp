@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 namespace pelorane::link {
@@ -96,7 +95,8 @@ void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {
     char text[512];
     std::snprintf(text, sizeof text,
                   "WARNING:  %s Failed with the following error: \n%s\nPort: %u\n",
-                  operation.c_str(), std::strerror(errorCode), portNumber_.load());
+                  operation.c_str(), std::system_category().message(errorCode).c_str(),
+                  portNumber_.load());
     if (errors_) errors_(kErrorTitle, text);
 }
 

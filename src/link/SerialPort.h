@@ -16,7 +16,9 @@
 
 namespace pelorane::link {
 
-// Shows a port failure to the user: a modal box where there are windows, stderr otherwise.
+// Shows a port failure to the user: a box where there are windows, stderr otherwise. Called
+// on the worker and the poll thread: it must hand the message on and return at once, never
+// wait for the user interface thread (which may be waiting for the worker to end).
 using PortErrorSink = std::function<void(const std::string& title, const std::string& text)>;
 
 // One serial port and the worker thread that does all of its I/O. It transmits the frame

@@ -60,6 +60,17 @@ TEST_F(FramesOnTheWire, WorkedExamples) {
         {"type 1 clear energy", single, 1, 1,
          [](CInverterCom& c) { return c.RequestClearEnergy(); },
          {0x01, 0x05, 0x00, 0x00, 0xFF, 0x00, 0x8C, 0x3A}},
+        // The remaining command frames: a swapped coil would start the wrong command.
+        {"type 1 self-test", single, 1, 1, [](CInverterCom& c) { return c.RequestSelfTest(); },
+         {0x01, 0x05, 0x00, 0x01, 0xFF, 0x00, 0xDD, 0xFA}},
+        {"type 2 clear energy", single, 2, 1,
+         [](CInverterCom& c) { return c.RequestClearEnergy(); },
+         {0x01, 0x10, 0x01, 0x31, 0x00, 0x01, 0x02, 0x80, 0x00, 0xD3, 0x71}},
+        {"type 0 self-test", single, 0, 0, [](CInverterCom& c) { return c.RequestSelfTest(); },
+         {0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x05, 0x00, 0x02, 0xFF, 0x00, 0x34, 0x88}},
+        {"type 0 clear energy", single, 0, 0,
+         [](CInverterCom& c) { return c.RequestClearEnergy(); },
+         {0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x05, 0x00, 0x01, 0xFF, 0x00, 0xC4, 0x88}},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +130,14 @@ TEST_F(FramesOnTheWire, TypeZeroWriteSerialNumberReaddressesTheInverter) {
     const SerialBytes expected{0, 0, 0, 0, 0, 0x42};
     EXPECT_EQ(com->deviceAddress(), expected);
     EXPECT_EQ(com->serialNumber(), expected);
+    pty.Receive(6 + 14);
+
+    // Asking for the serial number again goes to the address every inverter answers.
+    ASSERT_TRUE(com->RequestSerialNumber());
+    const Bytes wire = pty.Receive(13);
+    ASSERT_EQ(wire.size(), 13u);
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 6), Bytes(6, 0x99));
+    EXPECT_FALSE(com->serialCaptured());
 }
 
 // Payload of single-register writes: the register field and the value, as sent.

@@ -80,6 +80,7 @@ TEST(ScaledToRaw, RoundsHalfAwayFromZeroAndKeepsLow16Bits) {
     };
     const Case cases[] = {
         {kSingle, 2, 40202, 230.04f, 2300}, {kSingle, 2, 40202, 230.05f, 2301},
+        {kSingle, 2, 40202, 1.05f, 11},      // 10.5 as typed, not 10.4999995
         {kSingle, 2, 41010, -0.5f, 0xFFCE},  // -50 as two's complement
         {kSingle, 2, 40204, 1230, 123},      {kSingle, 0, 21, 50.0f, 5000},
         {kSingle, 0, 143, 7.4f, 7},          // outside the tables: magnitude 1

@@ -80,6 +80,7 @@ TEST_F(ReplyReception, ExceptionReplyPostsNothingAndResetsTheParser) {
     for (uint8_t function : {0x83, 0x84, 0x90, 0x06}) {
         com.Feed({0x01, function});
         EXPECT_EQ(com.receiverPhase(), 0) << int(function);
+        EXPECT_EQ(com.receiverPosition(), 0) << int(function);
         com.Feed({0x02, 0xC0, 0xF1});
     }
     EXPECT_TRUE(words.empty());
@@ -143,6 +144,20 @@ TEST_F(ReplyReception, OversizedByteCountIsDropped) {
     EXPECT_EQ(words.size(), 123u);
 }
 
+TEST_F(ReplyReception, ProtocolTypeChangeDropsAPartialFrame) {
+    UseType(1);
+    com.Feed({0x01, 0x03, 0xFB, 0x00});  // fits with a one-byte address only
+    UseType(0);
+    com.SetDeviceAddress({1, 1, 1, 1, 1, 1});
+    com.Feed(Bytes(260, 0x01));
+    EXPECT_TRUE(words.empty());
+
+    com.Feed({1, 1, 1});  // half a six-byte address
+    UseType(1);
+    com.Feed(WithCrc({0x01, 0x04, 0x02, 0x00, 0x09}));
+    EXPECT_EQ(words, std::vector<uint16_t>{9});
+}
+
 TEST_F(ReplyReception, ResetDropsAPartialFrame) {
     UseType(2);
     com.Feed({0x01, 0x04, 0x02, 0x12});
@@ -153,8 +168,8 @@ TEST_F(ReplyReception, ResetDropsAPartialFrame) {
     EXPECT_EQ(words, std::vector<uint16_t>{0x1234});
 }
 
-TEST_F(ReplyReception, ByteByByteEqualsBulk) {
-    // The same stream fed in one go and split at every position gives the same words.
+TEST_F(ReplyReception, SplitStreamsGiveTheSameWords) {
+    // However the bytes are chunked on the way, the same words come out.
     UseType(2);
     Bytes stream = {0x33, 0x55};
     const Bytes a = WithCrc({0x01, 0x03, 0x04, 0x00, 0x10, 0x00, 0x20});

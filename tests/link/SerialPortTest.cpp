@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <random>
 #include <thread>
 
 #include "LinkTestSupport.h"
@@ -85,8 +86,9 @@ TEST(SerialPort, BurstArrivesByteByByteInOrder) {
     ASSERT_EQ(port.OpenPort(1), 1);
     ASSERT_TRUE(port.StartIoThread());
     port.WaitUntilRunning(pty);
-    std::vector<uint8_t> burst(3000);
-    for (size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<uint8_t>(i * 7);
+    std::mt19937 random(20261215);
+    std::vector<uint8_t> burst(10000);
+    for (uint8_t& byte : burst) byte = static_cast<uint8_t>(random());
     pty.Send(burst);
     EXPECT_EQ(port.bytes.WaitFor(burst.size()), burst);
 }
@@ -105,6 +107,39 @@ TEST(SerialPort, SendsAndReceivesThroughTheSameLine) {
     ASSERT_TRUE(port.StartIoThread());
     port.Send({4});
     EXPECT_EQ(pty.Receive(1), std::vector<uint8_t>{4});
+}
+
+TEST(SerialPort, FrameHandedOverWhileBytesArriveIsSent) {
+    PtyPair pty;
+    RecordingPort port(testing::ProviderFor(pty.slavePath()), nullptr);
+    ASSERT_EQ(port.OpenPort(1), 1);
+    ASSERT_TRUE(port.StartIoThread());
+    port.WaitUntilRunning(pty);
+    std::atomic<bool> sending{true};
+    std::vector<uint8_t> incoming;
+    std::thread device([&] {
+        for (int i = 0; sending; ++i) {
+            const std::vector<uint8_t> chunk(16, static_cast<uint8_t>(i));
+            pty.Send(chunk);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    std::vector<uint8_t> frame(40);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(0xC0 + i);
+    for (int round = 0; round < 20; ++round) {
+        port.Send(frame);
+        ASSERT_EQ(pty.Receive(frame.size()), frame) << round;
+    }
+    sending = false;
+    device.join();
+    // Every chunk sent arrived whole and in order.
+    const auto received = port.bytes.WaitFor(1, 100ms);
+    ASSERT_FALSE(received.empty());
+    for (size_t i = 1; i < received.size(); ++i) {
+        const bool sameChunk = received[i] == received[i - 1];
+        const bool nextChunk = received[i] == static_cast<uint8_t>(received[i - 1] + 1);
+        ASSERT_TRUE(sameChunk || nextChunk) << i;
+    }
 }
 
 TEST(SerialPort, CloseReturnsWhenTheWorkerDoesNotReact) {
