@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace pelorane::controller {
+
+// What one finished monitoring cycle showed, for front ends that print instead of draw.
+struct CycleReport {
+    std::tm time;
+    float powerWatts;
+    float todayKwh;
+    float totalKwh;
+    std::string stateText;
+};
+
+// The Power view's widgets and the status bar, as the controller drives them. Called on
+// the user interface thread only.
+class Displays {
+public:
+    virtual ~Displays() = default;
+
+    virtual void SetChartStart(std::time_t start) = 0;
+    virtual void SetYRange(int low, int high) = 0;
+    virtual void AddSample(uint32_t tick, float watts) = 0;
+    virtual void ClearSamples() = 0;
+    virtual void SetGaugePercent(int percent) = 0;
+    virtual void SetPowerText(const std::string& text) = 0;
+    virtual void SetEnergyText(const std::string& text) = 0;
+    virtual void SetCo2(float kilograms) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void Repaint() = 0;
+    virtual void CycleDone(const CycleReport& report) = 0;
+};
+
+}  // namespace pelorane::controller

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "link/SerialBytes.h"
+
+namespace pelorane::store {
+class CTestResult;
+}
+
+namespace pelorane::controller {
+
+// What a data workbook is written from, besides the store.
+struct WorkbookRequest {
+    std::string outputPath;
+    int fromMinute = 0;
+    int toMinute = 1440;
+    int intervalMinutes = 1;
+    std::time_t startTime = 0;  // the chart's start: the time of the series' first sample
+    link::SerialBytes serialNumber{};
+    int protocolType = 0;
+};
+
+// Writes the day's history workbook. Called on the user interface thread.
+class HistoryWriter {
+public:
+    virtual ~HistoryWriter() = default;
+    // Empty when written, otherwise a message for the user.
+    virtual std::string WriteHistory(const store::CTestResult& store,
+                                     const WorkbookRequest& request) = 0;
+};
+
+}  // namespace pelorane::controller
