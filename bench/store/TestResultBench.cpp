@@ -104,5 +104,19 @@ void BM_SnapshotCopyOfDay(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotCopyOfDay)->Unit(benchmark::kMicrosecond);
 
+// Assigning over an earlier snapshot reuses its arrays: the same copy without allocation.
+void BM_SnapshotAssignOverEarlierOne(benchmark::State& state) {
+    VirtualClock clock;
+    CTestResult store(link::ModelFamily::ThreePhase, clock);
+    FeedRegisterDay(store, clock);
+    CTestResult snapshot = store;
+    for (auto _ : state) {
+        snapshot = store;
+        benchmark::DoNotOptimize(snapshot.sampleTicks().data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * DataBytes(store)));
+}
+BENCHMARK(BM_SnapshotAssignOverEarlierOne)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace pelorane::store
