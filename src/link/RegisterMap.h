@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "link/ModelFamily.h"
+#include "link/SerialBytes.h"
+
+namespace pelorane::link {
+
+// Scale factor s of a register: the shown value of a raw word w is w / |s|, with w signed
+// when s < 0. 0 means no numeric display; -1 is returned outside the tables.
+// Protocol types 0 and 1 number registers by index, type 2 by 3xxxx/4xxxx register.
+float ScaleOf(ModelFamily family, int protocolType, int reg);
+
+// Some firmware releases report register 23 unscaled.
+bool HasUnscaledRegister23(std::string_view firmwareText);
+float ScaleWithFirmware(ModelFamily family, int protocolType, int reg,
+                        std::string_view firmwareText);
+
+std::string FormatScaled(int word, float scale);
+uint16_t ScaledToRaw(ModelFamily family, int protocolType, int reg, float value);
+
+// Rated power in watts from the top nibble of the model word; an unknown code is
+// returned as it is.
+int RatedPowerOf(ModelFamily family, uint16_t modelWord);
+std::string ModelText(ModelFamily family, uint16_t modelWord);
+
+std::string SerialText(const SerialBytes& serial);
+std::string AsciiPairText(const std::array<uint16_t, 6>& words);
+std::string BcdWordText(uint16_t word);
+uint16_t ToBcdWord(int16_t value);
+// "V5.12" for the word 512.
+std::string FirmwareText(uint16_t word);
+
+}  // namespace pelorane::link

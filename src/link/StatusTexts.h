@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace pelorane::link {
+
+// Fault texts by bit number 0 to 31, then state texts from 32 on. Protocol type 2 has its
+// own table (with the three-phase texts from 38 on); types 0 and 1 share the legacy one.
+// An index outside the table gives an empty text.
+std::string StatusText(int index, int protocolType);
+
+// Index of the state text for a state word, or -1 when the code has no text.
+int StateTextIndex(int stateCode, int protocolType);
+
+}  // namespace pelorane::link
