@@ -1,8 +1,11 @@
 #include "store/TestResult.h"
 
+#include "link/RegisterMap.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -14,6 +17,7 @@ namespace pelorane::store {
 namespace {
 
 using link::ModelFamily;
+using ScaleTable = std::function<float(int)>;
 using F = FloatSeries;
 using U = IntegerSeries;
 
@@ -286,11 +290,21 @@ float SinglePhaseType2Scale(int r) {
 class IndexCycle : public ::testing::Test {
 protected:
     // Step 0 reads indexes 44 and 45, step 1 indexes 11 to 41.
-    void ReadBlock(int first, int count) {
+    void ReadBlock(int first, int count, const ScaleTable& scale) {
         for (int k = first; k < first + count; ++k) {
-            store.StoreIndexedWord(k, words.count(k) ? words.at(k) : 0, IndexScale(k));
+            store.StoreIndexedWord(k, words.count(k) ? words.at(k) : 0, scale(k));
         }
     }
+
+    void RunCycles(const ScaleTable& scale) {
+        ReadBlock(44, 2, scale);
+        clock.tick = 1000;
+        ReadBlock(11, 31, scale);
+        clock.tick = 6000;
+        ReadBlock(11, 31, scale);
+    }
+
+    void ExpectCycleSeries() const;
 
     FakeClock clock;
     CTestResult store{ModelFamily::SinglePhase, clock};
@@ -302,13 +316,7 @@ protected:
     };
 };
 
-TEST_F(IndexCycle, SinglePhaseType1CycleFillsItsSeries) {
-    ReadBlock(44, 2);
-    clock.tick = 1000;
-    ReadBlock(11, 31);
-    clock.tick = 6000;
-    ReadBlock(11, 31);
-
+void IndexCycle::ExpectCycleSeries() const {
     EXPECT_EQ(store.modelWord(), 28);
     ASSERT_EQ(store.sampleTicks().size(), 2u);
     EXPECT_EQ(store.sampleTicks()[1], 6000u);
@@ -333,16 +341,26 @@ TEST_F(IndexCycle, SinglePhaseType1CycleFillsItsSeries) {
     EXPECT_EQ(TotalElements(store), 2u * 14);
 }
 
+TEST_F(IndexCycle, SinglePhaseType1CycleFillsItsSeries) {
+    RunCycles(IndexScale);
+    ExpectCycleSeries();
+}
+
+TEST_F(IndexCycle, SinglePhaseType1CycleWithTheLinkScales) {
+    RunCycles([](int k) { return link::ScaleOf(ModelFamily::SinglePhase, 1, k); });
+    ExpectCycleSeries();
+}
+
 // Register-scheme cycle: serial number, model code, then the three live blocks.
 class RegisterCycle : public ::testing::Test {
 protected:
-    void ReadBlock(CTestResult& store, int first, int count, float (*scale)(int)) {
+    void ReadBlock(CTestResult& store, int first, int count, const ScaleTable& scale) {
         for (int r = first; r < first + count; ++r) {
             store.StoreNumberedWord(r, words.at(r), scale(r));
         }
     }
 
-    void RunCycles(CTestResult& store, int lastBlockCount, float (*scale)(int)) {
+    void RunCycles(CTestResult& store, int lastBlockCount, const ScaleTable& scale) {
         ReadBlock(store, 40007, 3, scale);
         ReadBlock(store, 40001, 2, scale);
         for (uint32_t tick : {5000u, 10000u}) {
@@ -369,10 +387,7 @@ protected:
     };
 };
 
-TEST_F(RegisterCycle, ThreePhaseType2CycleFillsEverySeries) {
-    CTestResult store(ModelFamily::ThreePhase, clock);
-    RunCycles(store, 21, ThreePhaseScale);
-
+void ExpectThreePhaseSeries(const CTestResult& store) {
     EXPECT_EQ(store.modelWord(), 0x40000123);
     ASSERT_EQ(store.sampleTicks().size(), 2u);
     EXPECT_EQ(store.sampleTicks()[0], 5000u);
@@ -407,10 +422,19 @@ TEST_F(RegisterCycle, ThreePhaseType2CycleFillsEverySeries) {
     EXPECT_EQ(store.SeriesLength(U::IacShift), 0u);
 }
 
-TEST_F(RegisterCycle, SinglePhaseType2CycleFillsTheSinglePhaseColumns) {
-    CTestResult store(ModelFamily::SinglePhase, clock);
-    RunCycles(store, 20, SinglePhaseType2Scale);
+TEST_F(RegisterCycle, ThreePhaseType2CycleFillsEverySeries) {
+    CTestResult store(ModelFamily::ThreePhase, clock);
+    RunCycles(store, 21, ThreePhaseScale);
+    ExpectThreePhaseSeries(store);
+}
 
+TEST_F(RegisterCycle, ThreePhaseType2CycleWithTheLinkScales) {
+    CTestResult store(ModelFamily::ThreePhase, clock);
+    RunCycles(store, 21, [](int r) { return link::ScaleOf(ModelFamily::ThreePhase, 2, r); });
+    ExpectThreePhaseSeries(store);
+}
+
+void ExpectSinglePhaseColumns(const CTestResult& store) {
     const std::size_t samples = store.sampleTicks().size();
     ASSERT_EQ(samples, 2u);
     const std::pair<F, float> floats[] = {
@@ -433,6 +457,16 @@ TEST_F(RegisterCycle, SinglePhaseType2CycleFillsTheSinglePhaseColumns) {
     // Registers without a numeric scale in this family still get their element.
     EXPECT_TRUE(std::isinf(store.At(F::Vac2, 0)));
     EXPECT_EQ(store.SeriesLength(U::DCIt), 0u);  // 31021 is not read by this family
+}
+
+TEST_F(RegisterCycle, SinglePhaseType2CycleFillsTheSinglePhaseColumns) {
+    const ScaleTable linkScale = [](int r) { return link::ScaleOf(ModelFamily::SinglePhase, 2, r); };
+    for (const ScaleTable& scale : {ScaleTable(SinglePhaseType2Scale), linkScale}) {
+        SCOPED_TRACE(&scale == &linkScale ? "link scales" : "restated scales");
+        CTestResult store(ModelFamily::SinglePhase, clock);
+        RunCycles(store, 20, scale);
+        ExpectSinglePhaseColumns(store);
+    }
 }
 
 TEST_F(RegisterCycle, ColumnSeriesNamesEveryThreePhaseColumn) {
