@@ -1,0 +1,106 @@
+#pragma once
+
+#include "link/Clock.h"
+#include "link/ModelFamily.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace pelorane::store {
+
+namespace detail {
+struct WordRule;  // what one register or index does to the store
+}
+
+// Measured quantities kept as 32-bit floats. The single-phase family reuses some of them:
+// Vpv1 is its DC voltage, Vac1 its AC voltage, Fr its frequency, Tambt its temperature
+// and DCIr its DC injection current.
+enum class FloatSeries : int {
+    Vpv1, Ipv1, Vpv2, Ipv2,
+    Vac1, Vac2, Vac3, Iac1, Iac2, Iac3, Fr, Fs, Ft, Pfactor,
+    Pac, Etoday, Etotal,
+    Tambt, Vbus, DCIl,
+    Tboost, Tr, Ts, Tt, Vmid, VbusDiff,
+    Ur_i, Us_i, Ut_i, Ir_i, Is_i, It_i, Vbus_i, Vmid_i,
+    Fr_i, Fs_i, Ft_i, DCIr,
+    Count
+};
+
+// Measured quantities kept as unsigned 32-bit integers. FaultState1 holds a signed
+// 32-bit state word in two's complement; the single-phase family keeps its state word 1
+// there and its state word 2 in SystemState.
+enum class IntegerSeries : int {
+    Pdc, TToday, TTotal, SystemState, FaultState1, FaultState2,
+    ACIl, Riso1, Riso2, Il_i, DCIs, DCIt, IacShift,
+    Count
+};
+
+// What one export column reads: nothing, a float series or an integer series. The spans
+// stay valid only until the next append or ClearAll on the store they came from.
+using Column = std::variant<std::monostate, std::span<const float>, std::span<const uint32_t>>;
+
+// Every value the monitoring cycle received since the current series began: one growing
+// array per quantity plus the tick of each sample's start. Fed word by word on the UI
+// thread and not locked: a reader on another thread works on a copy, which is a plain
+// copy of the arrays.
+class CTestResult {
+public:
+    static constexpr int kColumnSlots = 51;
+
+    CTestResult(link::ModelFamily family, const link::Clock& clock);
+
+    // Index numbering (single-phase family, protocol types 0 and 1); the word is divided
+    // by the scale as given.
+    void StoreIndexedWord(int index, uint16_t word, float scale);
+    // Register numbering (protocol type 2 and the three-phase family); the word is
+    // divided by the magnitude of the scale.
+    void StoreNumberedWord(int reg, uint16_t word, float scale);
+
+    // Empties and frees every series and the ticks; modelWord and the pending words stay.
+    void ClearAll();
+
+    std::size_t SeriesLength(FloatSeries series) const { return Of(series).size(); }
+    std::size_t SeriesLength(IntegerSeries series) const { return Of(series).size(); }
+    // Throws std::out_of_range past the end of the series.
+    float At(FloatSeries series, std::size_t i) const { return Of(series).at(i); }
+    uint32_t At(IntegerSeries series, std::size_t i) const { return Of(series).at(i); }
+    std::span<const float> Series(FloatSeries series) const { return Of(series); }
+    std::span<const uint32_t> Series(IntegerSeries series) const { return Of(series); }
+
+    // Three-phase export column after "Time" (0 to 50); the single-phase family has none.
+    Column ColumnSeries(int slot) const;
+
+    std::span<const uint32_t> sampleTicks() const { return sampleTicks_; }
+    int32_t modelWord() const { return modelWord_; }
+    uint16_t pendingHighWord() const { return pendingHighWord_; }
+    int32_t pendingStateHigh() const { return pendingStateHigh_; }
+    link::ModelFamily family() const { return family_; }
+
+    // Heap bytes held by the arrays, to size a day's store.
+    std::size_t ReservedBytes() const;
+
+private:
+    void Apply(const detail::WordRule& rule, uint16_t word, float divisor, bool signedWord);
+    uint32_t WithHighWord(uint16_t word) const;
+    void StartSample();
+
+    const std::vector<float>& Of(FloatSeries s) const { return floats_[static_cast<int>(s)]; }
+    const std::vector<uint32_t>& Of(IntegerSeries s) const { return integers_[static_cast<int>(s)]; }
+    std::vector<float>& Of(FloatSeries s) { return floats_[static_cast<int>(s)]; }
+    std::vector<uint32_t>& Of(IntegerSeries s) { return integers_[static_cast<int>(s)]; }
+
+    link::ModelFamily family_;
+    const link::Clock* clock_;
+    std::vector<uint32_t> sampleTicks_;
+    std::array<std::vector<float>, static_cast<int>(FloatSeries::Count)> floats_;
+    std::array<std::vector<uint32_t>, static_cast<int>(IntegerSeries::Count)> integers_;
+    int32_t modelWord_ = 0;
+    uint16_t pendingHighWord_ = 0;
+    int32_t pendingStateHigh_ = 0;
+};
+
+}  // namespace pelorane::store
