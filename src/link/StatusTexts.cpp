@@ -73,4 +73,21 @@ int StateTextIndex(int stateCode, int protocolType) {
     }
 }
 
+int ThreePhaseStateTextIndex(int stateCode) {
+    switch (stateCode) {
+        case 2: stateCode = 3; break;
+        case 8: stateCode = 5; break;
+        case 128: stateCode = 2; break;
+        default: break;
+    }
+    return stateCode >= 0 && stateCode <= 5 ? 86 + stateCode : -1;
+}
+
+std::string StateText(ModelFamily family, int protocolType, int stateCode) {
+    const int index = family == ModelFamily::ThreePhase ? ThreePhaseStateTextIndex(stateCode)
+                                                         : StateTextIndex(stateCode, protocolType);
+    // The three-phase texts live in the register-numbering table whatever the protocol type.
+    return StatusText(index, family == ModelFamily::ThreePhase ? 2 : protocolType);
+}
+
 }  // namespace pelorane::link

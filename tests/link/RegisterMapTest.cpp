@@ -154,5 +154,18 @@ TEST(StatusTexts, StateCodes) {
     EXPECT_EQ(StateTextIndex(3, 2), -1);
 }
 
+TEST(StatusTexts, StateTextPerFamily) {
+    const auto three = ModelFamily::ThreePhase;
+    const auto single = ModelFamily::SinglePhase;
+    EXPECT_EQ(StateText(three, 2, 0), "Standby");
+    EXPECT_EQ(StateText(three, 1, 2), "Connecting");
+    EXPECT_EQ(StateText(three, 2, 8), "Waiting");
+    EXPECT_EQ(StateText(three, 2, 128), "Fault");
+    EXPECT_EQ(StateText(three, 2, 4), "Power off");
+    EXPECT_EQ(StateText(three, 2, 6), "");
+    EXPECT_EQ(StateText(single, 1, 1), "Inverting");
+    EXPECT_EQ(StateText(single, 2, 2), "Connecting");
+}
+
 }  // namespace
 }  // namespace pelorane::link

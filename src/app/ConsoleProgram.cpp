@@ -1,0 +1,69 @@
+#include "app/ConsoleProgram.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "app/HistoryFolder.h"
+#include "console/ConsoleFrontEnd.h"
+#include "controller/PowerCurveController.h"
+#include "controller/PumpedQueue.h"
+#include "link/PortList.h"
+#include "link/SystemClock.h"
+#include "sim/EmbeddedSimulator.h"
+
+namespace pelorane::app {
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+// With nobody at the console to press "Com...", a failed search is tried again.
+constexpr uint32_t kRetryDetectionMs = 10000;
+
+}  // namespace
+
+int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    link::SystemClock clock;
+    std::vector<std::string> ports = options.ports;
+    std::unique_ptr<sim::CEmbeddedSimulator> simulator;
+    if (options.simulate) {
+        simulator = std::make_unique<sim::CEmbeddedSimulator>(family, clock);
+        if (!simulator->Start()) {
+            std::fprintf(stderr, "Cannot start the simulator: %s\n", simulator->error().c_str());
+            return 1;
+        }
+        std::printf("Simulated inverter on %s\n", simulator->devicePath().c_str());
+        ports.push_back(simulator->devicePath());
+    }
+
+    controller::CPumpedQueue queue;
+    console::CConsoleFrontEnd frontEnd(queue, stdout, stderr);
+    recording::CHistoryFiles history(family, clock);
+    const auto scanner = [ports] {
+        return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
+    };
+    controller::CPowerCurveController controller(
+        family, clock, scanner, HistoryFolder(), {queue, frontEnd, frontEnd, frontEnd, history});
+    controller.StartPollThread();
+
+    uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
+    while (!stopRequested) {
+        if (!controller.linkOpen() && clock.TickMs() - lastSearchEnd >= kRetryDetectionMs) {
+            controller.StartDetection();
+            lastSearchEnd = clock.TickMs();
+            if (stopRequested) break;
+        }
+        queue.WaitAndRun(std::chrono::milliseconds(200));
+    }
+    frontEnd.RequestStop();
+    controller.Shutdown();
+    queue.Discard();
+    return 0;
+}
+
+}  // namespace pelorane::app

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pelorane::app {
+
+// The command line of the Pelorane programs.
+struct ProgramOptions {
+    bool headless = false;
+    bool simulate = false;
+    bool help = false;
+    std::vector<std::string> ports;
+    std::string error;  // set when the command line cannot be used
+
+    static ProgramOptions Parse(const std::vector<std::string>& arguments);
+    static std::string Usage(const std::string& program);
+};
+
+}  // namespace pelorane::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "controller/DetectionDialog.h"
+#include "controller/Displays.h"
+#include "controller/MessageSink.h"
+#include "controller/PumpedQueue.h"
+
+namespace pelorane::console {
+
+// The program without windows: detection lines, connection changes and one line per
+// monitoring cycle go to standard output, messages to standard error. Everything runs on
+// the thread that pumps the queue.
+class CConsoleFrontEnd final : public controller::Displays,
+                               public controller::DetectionDialog,
+                               public controller::MessageSink {
+public:
+    CConsoleFrontEnd(controller::CPumpedQueue& queue, std::FILE* out, std::FILE* err);
+
+    // Displays: only what a console can show.
+    void SetChartStart(std::time_t) override {}
+    void SetYRange(int, int) override {}
+    void AddSample(uint32_t, float) override {}
+    void ClearSamples() override {}
+    void SetGaugePercent(int) override {}
+    void SetPowerText(const std::string&) override {}
+    void SetEnergyText(const std::string&) override {}
+    void SetCo2(float) override {}
+    void SetStatusText(const std::string& text) override;
+    void Repaint() override {}
+    void CycleDone(const controller::CycleReport& report) override;
+
+    // Detection "dialog": pumps the queue until an inverter answers or the list is done.
+    int Exec() override;
+    void AddDetectLine(const std::string& text) override;
+    void Close(int result) override;
+
+    void ShowMessage(const std::string& title, const std::string& text) override;
+
+    // Ends a running Exec from a signal handler's flag check.
+    void RequestStop() { stop_ = true; }
+
+private:
+    controller::CPumpedQueue& queue_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::string status_;
+    bool dialogOpen_ = false;
+    int dialogResult_ = kCancel;
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace pelorane::console

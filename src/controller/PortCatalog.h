@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/PortBackend.h"
+#include "link/PortList.h"
+
+namespace pelorane::controller {
+
+// The serial ports of one discovery: their names ("COM1", ...) with the device each
+// stands for, and how to open one by number.
+struct PortCatalog {
+    std::vector<link::PortEntry> entries;
+    link::PortProvider open;
+
+    static PortCatalog FromList(const link::CPortList& list) {
+        return {list.entries(), list.Provider()};
+    }
+};
+
+// Reads the port list afresh; called at the start of every discovery.
+using PortScanner = std::function<PortCatalog()>;
+
+}  // namespace pelorane::controller

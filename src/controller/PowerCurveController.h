@@ -1,0 +1,162 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controller/DetectionDialog.h"
+#include "controller/Displays.h"
+#include "controller/HistoryWriter.h"
+#include "controller/MessageSink.h"
+#include "controller/ParameterDialog.h"
+#include "controller/PortCatalog.h"
+#include "controller/UiQueue.h"
+#include "link/Clock.h"
+#include "link/InverterCom.h"
+#include "store/TestResult.h"
+
+namespace pelorane::controller {
+
+// The control logic of the Power view: it owns the link and the measurement store, finds
+// the inverter, runs the monitoring cycle from the poll thread, consumes every received
+// word on the user interface thread and decides when the history file is due.
+//
+// Threads: the poll thread runs PollTick; the port worker posts each word through the
+// UiQueue; everything else runs on the user interface thread. Fields both sides touch are
+// atomics.
+class CPowerCurveController {
+public:
+    struct Ui {
+        UiQueue& queue;
+        Displays& displays;
+        DetectionDialog& detectDialog;
+        MessageSink& messages;
+        HistoryWriter& history;
+    };
+
+    CPowerCurveController(link::ModelFamily family, const link::Clock& clock, PortScanner scanner,
+                          std::string historyFolder, Ui ui);
+    ~CPowerCurveController();
+    CPowerCurveController(const CPowerCurveController&) = delete;
+    CPowerCurveController& operator=(const CPowerCurveController&) = delete;
+
+    // Starts the 200 ms poll thread (once). Tests may call PollTick themselves instead.
+    void StartPollThread();
+    // Closes the port, then ends the poll thread; no tick runs after the port is closed.
+    void Shutdown();
+
+    // User interface thread.
+    void StartDetection();
+    void OnInverterWord(uint16_t word);
+    void OnLinkLost();
+    void OnComCommand();
+    void OnParCommand() { parameterDialogRequested_ = true; }
+    bool ParCommandEnabled() const { return linkOpen_; }
+    bool SaveCommandEnabled() const { return linkOpen_ && !exportRunning_; }
+    void SetExportRunning(bool running) { exportRunning_ = running; }
+    bool exportRunning() const { return exportRunning_; }
+    // The parameter dialog seam: opened modally at the end of a cycle after "Par...".
+    void SetParameterDialogOpener(std::function<void()> opener);
+    void SetParameterDialog(ParameterDialog* dialog) { parameterDialog_ = dialog; }
+
+    // Poll thread.
+    void PollTick();
+    void IssuePollStep();
+
+    link::CInverterCom& link() { return link_; }
+    const store::CTestResult& store() const { return store_; }
+    bool linkOpen() const { return linkOpen_; }
+    bool detecting() const { return detecting_; }
+    int pollStep() const { return pollStep_; }
+    unsigned currentPort() const { return currentPort_; }
+    bool pollPaused() const { return pollPaused_; }
+    bool parameterDialogRequested() const { return parameterDialogRequested_; }
+    std::time_t startTime() const { return startTime_; }
+    const std::string& historyFileName() const { return historyFileName_; }
+
+private:
+    struct Exchange {
+        bool replied;
+        bool overdue;
+        bool due;
+    };
+
+    // Discovery.
+    void DiscoveryTick();
+    void OpenNextPort();
+    void EvaluateProbe();
+    void PostDetectLine(const std::string& text);
+    void EndDetection();
+    void ProbeWith(int protocolType, uint8_t slave, int reg);
+
+    // Monitoring.
+    void MonitoringTick();
+    Exchange CheckExchange() const;
+    void RepeatAfterTimeOut();
+
+    // Word dispatch.
+    void Identify(uint16_t word);
+    void DispatchWithDialog(uint16_t word);
+    void DispatchMonitoring(uint16_t word);
+    void ShowConnected();
+    void FeedStore(int reg, uint16_t word);
+    bool AdvanceCycle();
+    void EndOfCycle();
+    long LatestSample() const;
+    void RefreshDisplays(size_t i);
+    void RefreshPower(size_t i);
+    void RefreshEnergy(size_t i);
+    void HistoryCheck();
+    void WriteHistory(bool dateChanged);
+    std::string StateTextOf(size_t i) const;
+
+    void PollThreadMain();
+
+    const link::ModelFamily family_;
+    const link::Clock& clock_;
+    PortScanner scanner_;
+    const std::string historyFolder_;
+    Ui ui_;
+
+    link::CInverterCom link_;
+    store::CTestResult store_;
+
+    // Discovery and link state, shared by the poll and user interface threads.
+    std::atomic<bool> detecting_{false};
+    std::atomic<bool> dialogShown_{false};
+    std::atomic<int> portIndex_{0};
+    std::mutex catalogLock_;
+    std::shared_ptr<const PortCatalog> catalog_;  // under catalogLock_
+    std::atomic<int> noReplyCount_{0};
+    std::atomic<unsigned> currentPort_{0};
+    std::atomic<bool> linkOpen_{false};
+    std::atomic<bool> linkLostShown_{false};
+    std::atomic<bool> serialPhase_{false};
+    std::atomic<int> probeWordCount_{0};
+    std::atomic<bool> firmwarePending_{false};
+    std::atomic<int> outstandingStep_{0};
+    std::atomic<int> pollStep_{0};
+    std::atomic<bool> pollPaused_{false};
+    std::atomic<bool> parameterDialogRequested_{false};
+    std::atomic<bool> exportRunning_{false};
+    std::atomic<ParameterDialog*> parameterDialog_{nullptr};
+    std::function<void()> openParameterDialog_;
+
+    // User interface thread only.
+    int wordCounter_ = 0;
+    bool firstSampleShown_ = false;
+    std::time_t startTime_ = 0;
+    int lastHistoryMinute_ = -1;
+    std::string historyFileName_;
+
+    std::thread pollThread_;
+    std::atomic<bool> stopping_{false};
+    std::mutex tickLock_;  // held for each tick, so that shutdown waits for a running one
+};
+
+}  // namespace pelorane::controller

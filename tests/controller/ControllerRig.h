@@ -1,0 +1,119 @@
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/PowerCurveController.h"
+#include "controller/PumpedQueue.h"
+#include "link/SystemClock.h"
+#include "link/VirtualClock.h"
+#include "sim/FaultInjector.h"
+#include "sim/InverterSim.h"
+#include "sim/MemoryPortPair.h"
+#include "sim/SimServer.h"
+
+namespace pelorane::controller::testing {
+
+// Records what the controller shows; the detection dialog runs a callback while "modal".
+class FakeUi final : public Displays,
+                     public DetectionDialog,
+                     public MessageSink,
+                     public HistoryWriter {
+public:
+    struct HistoryCall {
+        WorkbookRequest request;
+        size_t samples;
+        std::time_t sampleTime;  // of the latest sample written
+    };
+
+    void SetChartStart(std::time_t start) override { chartStart = start; }
+    void SetYRange(int low, int high) override { yRange = {low, high}; }
+    void AddSample(uint32_t tick, float watts) override { samples.push_back({tick, watts}); }
+    void ClearSamples() override { ++clearSamples; }
+    void SetGaugePercent(int percent) override { gauge = percent; }
+    void SetPowerText(const std::string& text) override { powerText = text; }
+    void SetEnergyText(const std::string& text) override { energyText = text; }
+    void SetCo2(float kg) override { co2 = kg; }
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void Repaint() override {}
+    void CycleDone(const CycleReport& report) override { cycles.push_back(report); }
+
+    int Exec() override;
+    void AddDetectLine(const std::string& text) override;
+    void Close(int result) override;
+
+    void ShowMessage(const std::string& title, const std::string& text) override {
+        messages.push_back(title + ": " + text);
+    }
+    std::string WriteHistory(const store::CTestResult& store,
+                             const WorkbookRequest& request) override;
+
+    // Runs while the detection dialog is open (the rig ticks the controller).
+    std::function<void()> whileOpen;
+    const link::CVirtualClock* clock = nullptr;
+
+    bool dialogOpen = false;
+    int dialogResult = -1;
+    std::vector<std::string> detectLines;
+    std::vector<uint32_t> detectLineTicks;
+    std::vector<std::string> statusTexts;
+    std::vector<std::pair<uint32_t, float>> samples;
+    std::vector<CycleReport> cycles;
+    std::vector<std::string> messages;
+    std::vector<HistoryCall> history;
+    std::string historyFailure;
+    std::pair<int, int> yRange{-1, -1};
+    std::time_t chartStart = 0;
+    int clearSamples = 0;
+    int gauge = -1;
+    std::string powerText;
+    std::string energyText;
+    float co2 = -1;
+};
+
+// What stands behind each listed port of a rig.
+enum class PortKind { Missing, Silent, Inverter };
+
+// The controller driven tick by tick on the test thread, which is also its user interface
+// thread, against a simulated inverter on an in-memory line. Time is virtual: a tick
+// advances it by 200 ms and then waits (in real time, briefly) for the reply to arrive.
+class ControllerRig {
+public:
+    ControllerRig(link::ModelFamily family, sim::SimConfig config, std::vector<PortKind> ports,
+                  std::time_t start);
+    ~ControllerRig();
+
+    void Tick();
+    // Ticks until the condition holds; false when maxTicks passed first.
+    bool TickUntil(const std::function<bool()>& condition, int maxTicks);
+    // Starts discovery; the dialog stays open (ticking) until it closes or maxTicks pass.
+    void Detect(int maxTicks = 400);
+    // Discovery and identification until the first monitoring request is consumed.
+    void Connect();
+    uint32_t Now() const { return clock.TickMs(); }
+
+    link::CVirtualClock clock;
+    link::SystemClock wireClock;
+    CPumpedQueue queue;
+    FakeUi ui;
+    sim::SimConfig config;
+    std::unique_ptr<sim::CMemoryPortPair> simLine;
+    std::unique_ptr<sim::CMemoryPortPair> silentLine;
+    sim::CFaultInjector faults;
+    std::unique_ptr<sim::CInverterSim> inverter;
+    std::unique_ptr<sim::CSimServer> server;
+    std::unique_ptr<CPowerCurveController> controller;
+
+private:
+    void Settle();
+    std::vector<PortKind> ports_;
+};
+
+// A local calendar time as the controller would see it.
+std::time_t LocalTime(int year, int month, int day, int hour, int minute);
+
+}  // namespace pelorane::controller::testing

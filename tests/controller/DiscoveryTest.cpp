@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "ControllerRig.h"
+
+namespace pelorane::controller::testing {
+namespace {
+
+using link::ModelFamily;
+
+struct DiscoveryCase {
+    ModelFamily family;
+    int type;
+};
+
+class Discovery : public ::testing::TestWithParam<DiscoveryCase> {};
+
+TEST_P(Discovery, FindsTheInverterBehindADeadAndASilentPort) {
+    sim::SimConfig config;
+    config.protocolType = GetParam().type;
+    config.slaveAddress = 7;
+    ControllerRig rig(GetParam().family, config,
+                      {PortKind::Missing, PortKind::Silent, PortKind::Inverter},
+                      LocalTime(2026, 6, 15, 12, 0));
+    rig.Detect();
+    auto& controller = *rig.controller;
+
+    ASSERT_EQ(rig.ui.detectLines.size(), 3u);
+    EXPECT_EQ(rig.ui.detectLines[0], "Detecting COM1 (/dev/pelorane-missing)");
+    EXPECT_EQ(rig.ui.detectLines[1], "Detecting COM2 (silent)");
+    EXPECT_EQ(rig.ui.detectLines[2], "Detecting COM3 (simulator)");
+    // The port that does not open is followed on the next tick; the silent one costs
+    // three probes of 2 s.
+    EXPECT_EQ(rig.ui.detectLineTicks[1] - rig.ui.detectLineTicks[0], 200u);
+    const uint32_t silent = rig.ui.detectLineTicks[2] - rig.ui.detectLineTicks[1];
+    EXPECT_GE(silent, 6000u);
+    EXPECT_LE(silent, 7000u);
+
+    EXPECT_EQ(rig.ui.dialogResult, DetectionDialog::kClosedByAnswer);
+    EXPECT_TRUE(controller.linkOpen());
+    EXPECT_EQ(controller.currentPort(), 3u);
+    EXPECT_EQ(controller.link().protocolType(), GetParam().type);
+    EXPECT_EQ(rig.ui.statusTexts, std::vector<std::string>{"Connected"});
+
+    // Probes go type 1, then 0, then 2, about 2 s apart.
+    const uint32_t answeredAfter = rig.Now() - rig.ui.detectLineTicks[2];
+    const uint32_t expected = GetParam().type == 1 ? 0 : GetParam().type == 0 ? 2000 : 4000;
+    EXPECT_GE(answeredAfter, expected);
+    EXPECT_LE(answeredAfter, expected + 600);
+}
+
+TEST_P(Discovery, IdentifiesTheInverter) {
+    sim::SimConfig config;
+    config.protocolType = GetParam().type;
+    config.slaveAddress = 7;
+    config.serialNumber = 210987654321ULL;
+    config.firmware = 512;
+    ControllerRig rig(GetParam().family, config, {PortKind::Inverter},
+                      LocalTime(2026, 6, 15, 12, 0));
+    rig.Connect();
+    auto& link = rig.controller->link();
+    EXPECT_FALSE(link.learnAddress());
+    EXPECT_EQ(link::SerialText(link.serialNumber()), "210987654321");
+    if (GetParam().type == 0) {
+        EXPECT_EQ(link.firmwareText(), "V5.12");
+        EXPECT_EQ(link.deviceAddress(), link.serialNumber());
+    } else {
+        EXPECT_EQ(link.deviceAddress()[0], 7);
+        EXPECT_EQ(link.firmwareText(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, Discovery,
+                         ::testing::Values(DiscoveryCase{ModelFamily::SinglePhase, 0},
+                                           DiscoveryCase{ModelFamily::SinglePhase, 1},
+                                           DiscoveryCase{ModelFamily::SinglePhase, 2},
+                                           DiscoveryCase{ModelFamily::ThreePhase, 1},
+                                           DiscoveryCase{ModelFamily::ThreePhase, 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.family == ModelFamily::SinglePhase
+                                                    ? "SinglePhase"
+                                                    : "ThreePhase") +
+                                    "Type" + std::to_string(info.param.type);
+                         });
+
+TEST(DiscoveryAbort, StopsFurtherPorts) {
+    sim::SimConfig config;
+    ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Silent, PortKind::Inverter},
+                      LocalTime(2026, 6, 15, 12, 0));
+    rig.ui.whileOpen = [&] {
+        rig.Tick();
+        rig.ui.Close(DetectionDialog::kAbort);  // the user presses "Abort" at once
+    };
+    rig.controller->StartDetection();
+    EXPECT_FALSE(rig.controller->detecting());
+    for (int i = 0; i < 60; ++i) rig.Tick();  // the first port's probes run out
+    EXPECT_EQ(rig.ui.detectLines, std::vector<std::string>{"Detecting COM1 (silent)"});
+    EXPECT_FALSE(rig.controller->linkOpen());
+}
+
+TEST(DiscoveryEnd, NoPortsShowNothing) {
+    sim::SimConfig config;
+    ControllerRig rig(ModelFamily::SinglePhase, config, {}, LocalTime(2026, 6, 15, 12, 0));
+    bool shown = false;
+    rig.ui.whileOpen = [&] { shown = true; };
+    rig.controller->StartDetection();
+    EXPECT_FALSE(shown);
+    for (int i = 0; i < 20; ++i) rig.Tick();
+    EXPECT_FALSE(rig.controller->linkOpen());
+}
+
+TEST(DiscoveryEnd, ExhaustedListSaysDetectingEnd) {
+    sim::SimConfig config;
+    ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Missing, PortKind::Silent},
+                      LocalTime(2026, 6, 15, 12, 0));
+    rig.ui.whileOpen = [&] {
+        for (int i = 0; i < 60; ++i) rig.Tick();
+    };
+    rig.controller->StartDetection();
+    EXPECT_EQ(rig.ui.detectLines,
+              (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)",
+                                        "Detecting COM2 (silent)", "Detecting End"}));
+    EXPECT_FALSE(rig.controller->ParCommandEnabled());
+}
+
+}  // namespace
+}  // namespace pelorane::controller::testing
