@@ -1,0 +1,194 @@
+#include "link/InverterCom.h"
+
+#include <array>
+
+namespace pelorane::link {
+namespace {
+
+constexpr int kReadTimeoutMs = 400;
+constexpr int kWriteTimeoutMs = 1500;
+constexpr uint64_t kLargestSerial = 999'999'999'999ULL;
+
+// Index numbering (types 0 and 1) or register numbering (type 2).
+int ByType(int protocolType, int indexRegister, int modbusRegister) {
+    return protocolType == 2 ? modbusRegister : indexRegister;
+}
+
+// Twelve digits, most significant first, one per nibble.
+std::array<int, 12> Digits(uint64_t number) {
+    std::array<int, 12> digits{};
+    for (int i = 11; i >= 0; --i) {
+        digits[i] = static_cast<int>(number % 10);
+        number /= 10;
+    }
+    return digits;
+}
+
+}  // namespace
+
+CInverterCom::CInverterCom(ModelFamily family, const Clock& clock, PortProvider ports,
+                           PortErrorSink errors, WordSink words)
+    : CSerialPort(std::move(ports), std::move(errors)),
+      family_(family),
+      clock_(clock),
+      words_(std::move(words)) {}
+
+CInverterCom::~CInverterCom() { StopIoThread(); }
+
+bool CInverterCom::RequestRead(int reg, int count) {
+    const int type = protocolType_;
+    const auto wire = TranslateRead(type, family_, reg);
+    if (!wire || count < 1 || count > MaxReadCount(type)) return false;
+    SerialBytes storage;
+    return Send(ReadFrame(AddressBytes(storage), *wire, count),
+                {kReadPending, count, kReadTimeoutMs, reg});
+}
+
+bool CInverterCom::RequestWrite(int reg, std::span<const uint16_t> values) {
+    const auto field = TranslateWrite(protocolType_, reg);
+    if (!field || values.empty() || values.size() > kMaxWriteCount) return false;
+    // The single-phase pages tell write replies from read replies by this register.
+    const std::optional<int> keptRegister =
+        family_ == ModelFamily::SinglePhase ? std::optional<int>(-1) : std::nullopt;
+    SerialBytes storage;
+    return Send(WriteFrame(AddressBytes(storage), *field, values),
+                {kWritePending, 2, kWriteTimeoutMs, keptRegister});
+}
+
+bool CInverterCom::RequestSerialNumber() {
+    serialCaptured_ = false;
+    if (protocolType_ == 0) SetDeviceAddress(kBroadcastSerial);
+    return RequestRead(ByType(protocolType_, 1, 40007), 3);
+}
+
+bool CInverterCom::RequestFirmwareVersion() {
+    return protocolType_ == 2 ? RequestRead(40003, 2) : RequestRead(45, 1);
+}
+
+bool CInverterCom::RequestSelfTest() {
+    SerialBytes storage;
+    return Send(CommandFrame(protocolType_, AddressBytes(storage), Command::SelfTest),
+                {kCommandPending, 2, kReadTimeoutMs, std::nullopt});
+}
+
+bool CInverterCom::RequestClearEnergy() {
+    SerialBytes storage;
+    return Send(CommandFrame(protocolType_, AddressBytes(storage), Command::ClearEnergy),
+                {kWritePending, 2, kReadTimeoutMs, std::nullopt});
+}
+
+bool CInverterCom::WriteSerialNumber(uint64_t number) {
+    if (number > kLargestSerial) return false;
+    const std::array<int, 12> d = Digits(number);
+    std::array<uint16_t, 3> words{};
+    SerialBytes bcd{};
+    for (int i = 0; i < 12; ++i) {
+        words[i / 4] = static_cast<uint16_t>(words[i / 4] | (d[i] << (4 * (3 - i % 4))));
+        bcd[i / 2] = static_cast<uint8_t>(bcd[i / 2] | (d[i] << (i % 2 ? 0 : 4)));
+    }
+    if (!RequestWrite(ByType(protocolType_, 82, 40007), words)) return false;
+    serialNumber_ = Pack(bcd);
+    if (protocolType_ == 0) SetDeviceAddress(bcd);
+    return true;
+}
+
+bool CInverterCom::SetGfciFunction(bool on) { return WriteSwitch(120, 41107, on ? 1 : 0); }
+
+bool CInverterCom::SetIsoFunction(bool on) { return WriteSwitch(121, 41108, on ? 1 : 0); }
+
+bool CInverterCom::SetIslandTest(bool flag) {
+    // The two numberings store the switch with opposite senses.
+    if (protocolType_ == 2) return WriteSwitch(138, 41109, flag ? 0 : 1);
+    return WriteSwitch(138, 41109, flag ? 1 : 0);
+}
+
+bool CInverterCom::WriteSwitch(int indexRegister, int modbusRegister, uint16_t value) {
+    return RequestWrite(ByType(protocolType_, indexRegister, modbusRegister),
+                        std::span<const uint16_t>(&value, 1));
+}
+
+void CInverterCom::SetProtocolType(int type) {
+    protocolType_ = type;
+    addressLength_ = type == 0 ? 6 : 1;
+}
+
+void CInverterCom::SetSlaveAddress(uint8_t address) {
+    SerialBytes bytes = deviceAddress();
+    bytes[0] = address;
+    SetDeviceAddress(bytes);
+}
+
+std::string CInverterCom::firmwareText() {
+    std::lock_guard lock(portLock_);
+    return firmwareText_;
+}
+
+void CInverterCom::SetFirmwareText(std::string text) {
+    std::lock_guard lock(portLock_);
+    firmwareText_ = std::move(text);
+}
+
+int CInverterCom::receiverPhase() const { return rxResetPending_ ? 0 : rxPhase_.load(); }
+
+bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
+    if (!LoadFrame(frame)) return false;
+    // Everything the reply side needs is in place before the frame can leave.
+    exchangeState_ = outstanding.state;
+    expectedWords_ = outstanding.words;
+    replyTimeout_ = outstanding.timeoutMs;
+    if (outstanding.reg) requestRegister_ = *outstanding.reg;
+    requestTick_ = clock_.TickMs();
+    SignalWrite();
+    return true;
+}
+
+std::span<const uint8_t> CInverterCom::AddressBytes(SerialBytes& storage) const {
+    storage = deviceAddress();
+    return std::span<const uint8_t>(storage.data(), static_cast<size_t>(addressLength_.load()));
+}
+
+void CInverterCom::ReceiveByte(uint8_t byte) {
+    if (rxResetPending_.exchange(false)) parser_.Reset();
+    SerialBytes storage;
+    const auto data = parser_.Feed(byte, AddressBytes(storage));
+    rxPhase_ = parser_.phase();
+    if (data) TakeReply(*data);
+}
+
+void CInverterCom::TakeReply(std::span<const uint8_t> data) {
+    const int type = protocolType_;
+    if (learnAddress_ && (type == 1 || type == 2) && data.size() >= 2) {
+        SetSlaveAddress(data[1]);
+    }
+    if (!serialCaptured_ && data.size() == 6) {
+        serialCaptured_ = true;
+        SerialBytes serial;
+        std::copy(data.begin(), data.end(), serial.begin());
+        serialNumber_ = Pack(serial);
+        if (type == 0) SetDeviceAddress(serial);
+    }
+    if (data.size() < 2) return;
+    lastReplyTick_ = clock_.TickMs();
+    if (!words_) return;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        words_(static_cast<uint16_t>(data[i] << 8 | data[i + 1]));
+    }
+}
+
+uint64_t CInverterCom::Pack(const SerialBytes& bytes) {
+    uint64_t packed = 0;
+    for (uint8_t byte : bytes) packed = packed << 8 | byte;
+    return packed;
+}
+
+SerialBytes CInverterCom::Unpack(const std::atomic<uint64_t>& packed) {
+    uint64_t value = packed;
+    SerialBytes bytes;
+    for (int i = 5; i >= 0; --i) {
+        bytes[i] = static_cast<uint8_t>(value & 0xFF);
+        value >>= 8;
+    }
+    return bytes;
+}
+
+}  // namespace pelorane::link

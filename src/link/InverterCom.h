@@ -1,0 +1,130 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "link/Clock.h"
+#include "link/ModelFamily.h"
+#include "link/ReplyParser.h"
+#include "link/RequestFrames.h"
+#include "link/SerialBytes.h"
+#include "link/SerialPort.h"
+
+namespace pelorane::link {
+
+// Receives each data word of a good reply, on the port's worker thread. It must hand the
+// word on (post it to the user interface thread) and never block.
+using WordSink = std::function<void(uint16_t word)>;
+
+enum ExchangeState : int {
+    kCommandPending = 1,
+    kReadPending = 2,
+    kWritePending = 3,
+    kIdle = 4,
+};
+
+// The inverter link: builds the request frames of the three protocol types, parses the
+// replies and hands every data word to the owner. One request is outstanding at a time;
+// the consumer of the reply sets the exchange back to kIdle.
+//
+// Every builder returns false and sends nothing when its arguments cannot be sent as
+// asked (a count that does not fit a frame, a register with no address on the wire).
+class CInverterCom : public CSerialPort {
+public:
+    CInverterCom(ModelFamily family, const Clock& clock, PortProvider ports, PortErrorSink errors,
+                 WordSink words);
+    ~CInverterCom() override;
+
+    bool RequestRead(int reg, int count);
+    bool RequestWrite(int reg, std::span<const uint16_t> values);
+    bool RequestSerialNumber();
+    bool RequestFirmwareVersion();
+    bool RequestSelfTest();
+    bool RequestClearEnergy();
+    // Up to 12 decimal digits.
+    bool WriteSerialNumber(uint64_t number);
+    bool SetGfciFunction(bool on);
+    bool SetIsoFunction(bool on);
+    // Pages pass true when the island test box is not ticked.
+    bool SetIslandTest(bool flag);
+
+    ModelFamily family() const { return family_; }
+    int protocolType() const { return protocolType_; }
+    // Also sets the address length: 6 bytes for type 0, 1 otherwise.
+    void SetProtocolType(int type);
+    int addressLength() const { return addressLength_; }
+    SerialBytes deviceAddress() const { return Unpack(deviceAddress_); }
+    void SetDeviceAddress(const SerialBytes& address) { deviceAddress_ = Pack(address); }
+    void SetSlaveAddress(uint8_t address);
+    SerialBytes serialNumber() const { return Unpack(serialNumber_); }
+
+    bool learnAddress() const { return learnAddress_; }
+    void SetLearnAddress(bool on) { learnAddress_ = on; }
+    bool serialCaptured() const { return serialCaptured_; }
+    void SetSerialCaptured(bool captured) { serialCaptured_ = captured; }
+
+    int exchangeState() const { return exchangeState_; }
+    void SetExchangeState(int state) { exchangeState_ = state; }
+    int expectedWords() const { return expectedWords_; }
+    int replyTimeout() const { return replyTimeout_; }
+    int requestRegister() const { return requestRegister_; }
+    uint32_t requestTick() const { return requestTick_; }
+    uint32_t lastReplyTick() const { return lastReplyTick_; }
+
+    std::string firmwareText();
+    void SetFirmwareText(std::string text);
+
+    // Drops a partly received frame; takes effect before the next received byte.
+    void ResetReceiver() { rxResetPending_ = true; }
+    int receiverPhase() const;
+
+    static constexpr SerialBytes kBroadcastSerial{0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
+
+protected:
+    void ReceiveByte(uint8_t byte) override;
+
+private:
+    struct Outstanding {
+        int state;
+        int words;
+        int timeoutMs;
+        std::optional<int> reg;  // left as it was when empty
+    };
+
+    bool Send(const Frame& frame, const Outstanding& outstanding);
+    bool WriteSwitch(int indexRegister, int modbusRegister, uint16_t value);
+    void TakeReply(std::span<const uint8_t> data);
+    std::span<const uint8_t> AddressBytes(SerialBytes& storage) const;
+
+    static uint64_t Pack(const SerialBytes& bytes);
+    static SerialBytes Unpack(const std::atomic<uint64_t>& packed);
+
+    const ModelFamily family_;
+    const Clock& clock_;
+    WordSink words_;
+
+    std::atomic<uint64_t> deviceAddress_{Pack(kBroadcastSerial)};
+    std::atomic<uint64_t> serialNumber_{0};
+    std::atomic<int> protocolType_{0};
+    std::atomic<int> addressLength_{6};
+    std::atomic<int> exchangeState_{kIdle};
+    std::atomic<int> expectedWords_{0};
+    std::atomic<int> replyTimeout_{200};
+    std::atomic<int> requestRegister_{0};
+    std::atomic<uint32_t> requestTick_{0};
+    std::atomic<uint32_t> lastReplyTick_{0};
+    std::atomic<bool> learnAddress_{false};
+    std::atomic<bool> serialCaptured_{true};
+    std::string firmwareText_;  // under portLock_
+
+    // Owned by the worker thread; others only ask for a reset or read the phase.
+    CReplyParser parser_;
+    std::atomic<bool> rxResetPending_{false};
+    std::atomic<int> rxPhase_{0};
+};
+
+}  // namespace pelorane::link

@@ -1,0 +1,198 @@
+#include "link/SerialPort.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+namespace pelorane::link {
+namespace {
+
+constexpr int kCloseRounds = 10;
+constexpr int kCloseRoundMs = 500;
+// After a hang-up the line is looked at again at this pace instead of spinning on it.
+constexpr int kHangUpRetryMs = 50;
+
+std::chrono::milliseconds WriteLimit(int length) {
+    return std::chrono::milliseconds(5 * length + 50);
+}
+
+}  // namespace
+
+CSerialPort::CSerialPort(PortProvider ports, PortErrorSink errors)
+    : ports_(std::move(ports)), errors_(std::move(errors)) {}
+
+CSerialPort::~CSerialPort() {
+    StopIoThread();
+    std::lock_guard lock(portLock_);
+    if (port_) port_->Close();
+}
+
+int CSerialPort::OpenPort(unsigned portNumber) {
+    StopIoThread();
+    writeEvent_.Reset();
+    shutdownEvent_.Reset();
+    portNumber_ = portNumber;
+
+    std::unique_lock lock(portLock_);
+    if (port_) port_->Close();
+    port_ = ports_ ? ports_(portNumber) : nullptr;
+    if (!port_ || !port_->Open()) {
+        port_.reset();
+        return 0;
+    }
+    PortStatus status = port_->Purge(true, true);
+    if (status.ok()) status = port_->Configure();
+    if (status.ok()) status = port_->Purge(true, true);
+    lock.unlock();
+    if (!status.ok()) ShowPortError(status.operation(), status.errorCode());
+    return 1;
+}
+
+bool CSerialPort::StartIoThread() {
+    if (threadAlive_) return false;
+    JoinEndedThread();
+    failureShown_ = false;
+    threadAlive_ = true;
+    try {
+        ioThread_ = std::thread(&CSerialPort::IoThread, this);
+    } catch (const std::system_error&) {
+        threadAlive_ = false;
+        return false;
+    }
+    return true;
+}
+
+void CSerialPort::ClosePort() {
+    for (int round = 0; round < kCloseRounds && threadAlive_; ++round) {
+        shutdownEvent_.Set();
+        WaitForThreadEnd(kCloseRoundMs);
+    }
+    JoinEndedThread();
+    std::lock_guard lock(portLock_);
+    if (port_) port_->Close();
+}
+
+void CSerialPort::StopIoThread() {
+    while (threadAlive_) {
+        shutdownEvent_.Set();
+        WaitForThreadEnd(kCloseRoundMs);
+    }
+    JoinEndedThread();
+}
+
+bool CSerialPort::LoadFrame(std::span<const uint8_t> frame) {
+    if (frame.size() > txBuffer_.size()) return false;
+    std::lock_guard lock(portLock_);
+    std::copy(frame.begin(), frame.end(), txBuffer_.begin());
+    txLength_ = static_cast<int>(frame.size());
+    return true;
+}
+
+void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "WARNING:  %s Failed with the following error: \n%s\nPort: %u\n",
+                  operation.c_str(), std::strerror(errorCode), portNumber_.load());
+    if (errors_) errors_(kErrorTitle, text);
+}
+
+void CSerialPort::IoThread() {
+    {
+        std::lock_guard lock(portLock_);
+        if (port_ && port_->IsOpen()) port_->Purge(true, true);
+    }
+    bool hungUp = false;
+    for (;;) {
+        pollfd waits[3] = {{writeEvent_.fd(), POLLIN, 0},
+                           {shutdownEvent_.fd(), POLLIN, 0},
+                           {hungUp ? -1 : PortDescriptor(), POLLIN, 0}};
+        const int ready = poll(waits, 3, hungUp ? kHangUpRetryMs : -1);
+        hungUp = false;
+        if (ready < 0 && errno != EINTR) {
+            ReportFailure(PortStatus::Failed("WaitCommEvent()", errno));
+            hungUp = true;
+            continue;
+        }
+        // The order is the priority: a frame to send wins over shutdown and received bytes.
+        if (waits[0].revents & POLLIN) {
+            Transmit();
+        } else if (waits[1].revents & POLLIN) {
+            break;
+        } else if (waits[2].revents != 0 && !Receive()) {
+            // Readable without a byte: the line hung up (cable or adapter gone).
+            if (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                ReportFailure(PortStatus::Failed("WaitCommEvent()", EIO));
+            }
+            hungUp = true;
+        }
+    }
+    std::lock_guard lock(lifeMutex_);
+    threadAlive_ = false;
+    threadEnded_.notify_all();
+}
+
+bool CSerialPort::Transmit() {
+    writeEvent_.Reset();
+    PortStatus status = PortStatus::Ok();
+    {
+        std::lock_guard lock(portLock_);
+        if (!port_ || !port_->IsOpen()) return false;
+        status = port_->Purge(false, true);
+        if (status.ok()) {
+            status = port_->Write(std::span(txBuffer_.data(), static_cast<size_t>(txLength_)),
+                                  WriteLimit(txLength_));
+        }
+    }
+    ReportFailure(status);
+    if (status.ok()) MarkLineWorking();
+    return status.ok();
+}
+
+bool CSerialPort::Receive() {
+    bool any = false;
+    for (;;) {
+        uint8_t byte = 0;
+        bool got = false;
+        PortStatus status = PortStatus::Ok();
+        {
+            std::lock_guard lock(portLock_);
+            if (!port_ || !port_->IsOpen()) return any;
+            std::size_t queued = 0;
+            status = port_->QueuedBytes(queued);
+            if (status.ok() && queued == 0) return any;
+            if (status.ok()) status = port_->ReadByte(byte, got);
+        }
+        ReportFailure(status);
+        if (!status.ok() || !got) return any;
+        any = true;
+        MarkLineWorking();
+        ReceiveByte(byte);
+    }
+}
+
+int CSerialPort::PortDescriptor() {
+    std::lock_guard lock(portLock_);
+    return port_ && port_->IsOpen() ? port_->Descriptor() : -1;
+}
+
+bool CSerialPort::WaitForThreadEnd(int milliseconds) {
+    std::unique_lock lock(lifeMutex_);
+    return threadEnded_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [this] { return !threadAlive_; });
+}
+
+void CSerialPort::ReportFailure(const PortStatus& status) {
+    if (status.ok() || failureShown_) return;
+    failureShown_ = true;
+    ShowPortError(status.operation(), status.errorCode());
+}
+
+void CSerialPort::JoinEndedThread() {
+    if (!threadAlive_ && ioThread_.joinable()) ioThread_.join();
+}
+
+}  // namespace pelorane::link

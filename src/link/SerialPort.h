@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "link/EventFd.h"
+#include "link/PortBackend.h"
+
+namespace pelorane::link {
+
+// Shows a port failure to the user: a modal box where there are windows, stderr otherwise.
+using PortErrorSink = std::function<void(const std::string& title, const std::string& text)>;
+
+// One serial port and the worker thread that does all of its I/O. It transmits the frame
+// it is handed and passes every received byte, one at a time, to ReceiveByte.
+class CSerialPort {
+public:
+    static constexpr int kTxBufferSize = 512;
+    static constexpr const char* kErrorTitle = "Application Error";
+
+    CSerialPort(PortProvider ports, PortErrorSink errors);
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // 1 when the port was opened, 0 when it is absent or busy (nothing is shown then).
+    // Stops a running worker thread and closes the previous port first. A failure while
+    // setting the line up is shown but the port stays open.
+    int OpenPort(unsigned portNumber);
+    bool StartIoThread();
+    // Bounded: asks the worker to stop for at most 10 rounds of 500 ms, then closes.
+    void ClosePort();
+
+    unsigned portNumber() const { return portNumber_; }
+    bool threadAlive() const { return threadAlive_; }
+
+protected:
+    // Runs on the worker thread, outside the port lock; must not block.
+    virtual void ReceiveByte(uint8_t byte) = 0;
+
+    // The frame hand-over: load the frame, record what is outstanding, then signal.
+    bool LoadFrame(std::span<const uint8_t> frame);
+    void SignalWrite() { writeEvent_.Set(); }
+    // Waits as long as it takes; a subclass calls it first in its destructor, so that
+    // ReceiveByte is never called on a half-destroyed object.
+    void StopIoThread();
+
+    void ShowPortError(const std::string& operation, int errorCode);
+
+    std::mutex portLock_;
+
+private:
+    void IoThread();
+    bool Transmit();
+    bool Receive();
+    int PortDescriptor();
+    bool WaitForThreadEnd(int milliseconds);
+    void ReportFailure(const PortStatus& status);
+    void MarkLineWorking() { failureShown_ = false; }
+    void JoinEndedThread();
+
+    PortProvider ports_;
+    PortErrorSink errors_;
+    std::atomic<unsigned> portNumber_{0};
+    std::thread ioThread_;
+    std::atomic<bool> threadAlive_{false};
+    std::unique_ptr<CPortBackend> port_;  // under portLock_
+    CEventFd writeEvent_;
+    CEventFd shutdownEvent_;
+    std::array<uint8_t, kTxBufferSize> txBuffer_{};  // under portLock_
+    int txLength_ = 0;                               // under portLock_
+
+    std::mutex lifeMutex_;
+    std::condition_variable threadEnded_;
+    // A dead line fails on every call: the worker shows the first failure only, until
+    // bytes move again. Worker thread only.
+    bool failureShown_ = false;
+};
+
+}  // namespace pelorane::link

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "LinkTestSupport.h"
+#include "link/Crc16Modbus.h"
+#include "link/InverterCom.h"
+
+namespace pelorane::link {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes WithCrc(Bytes frame) {
+    const uint16_t crc = Crc16Modbus(frame);
+    frame.push_back(static_cast<uint8_t>(crc & 0xFF));
+    frame.push_back(static_cast<uint8_t>(crc >> 8));
+    return frame;
+}
+
+// Bytes go straight into the receive operation, synchronously, as the worker would pass them.
+class ReceivingCom : public CInverterCom {
+public:
+    ReceivingCom(const Clock& clock, std::vector<uint16_t>& words)
+        : CInverterCom(ModelFamily::SinglePhase, clock, nullptr, nullptr,
+                       [&words](uint16_t w) { words.push_back(w); }) {}
+    void Feed(const Bytes& bytes) {
+        for (uint8_t b : bytes) ReceiveByte(b);
+    }
+};
+
+class ReplyReception : public ::testing::Test {
+protected:
+    void UseType(int type, uint8_t slave = 1) {
+        com.SetProtocolType(type);
+        if (type != 0) com.SetSlaveAddress(slave);
+    }
+
+    testing::FakeClock clock;
+    std::vector<uint16_t> words;
+    ReceivingCom com{clock, words};
+};
+
+TEST_F(ReplyReception, ReadReplyPostsItsWord) {
+    UseType(2);
+    clock.tick = 777;
+    com.Feed({0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47});
+    EXPECT_EQ(words, std::vector<uint16_t>{0x1234});
+    EXPECT_EQ(com.lastReplyTick(), 777u);
+    EXPECT_EQ(com.receiverPhase(), 0);
+}
+
+TEST_F(ReplyReception, AnyFlippedBitDropsTheFrame) {
+    UseType(2);
+    const Bytes good = {0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47};
+    for (size_t byte = 3; byte < good.size(); ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            Bytes bad = good;
+            bad[byte] ^= static_cast<uint8_t>(1 << bit);
+            com.Feed(bad);
+        }
+    }
+    EXPECT_TRUE(words.empty());
+    EXPECT_EQ(com.lastReplyTick(), 0u);
+    com.Feed(good);  // and the parser is ready for the next frame
+    EXPECT_EQ(words, std::vector<uint16_t>{0x1234});
+}
+
+TEST_F(ReplyReception, NoiseBeforeAFrameIsSkipped) {
+    UseType(1, 7);
+    Bytes stream = {0x00, 0xFF, 0x55, 0x07, 0x99};  // including a false start
+    const Bytes reply = WithCrc({0x07, 0x03, 0x04, 0xAB, 0xCD, 0x00, 0x01});
+    stream.insert(stream.end(), reply.begin(), reply.end());
+    com.Feed(stream);
+    EXPECT_EQ(words, (std::vector<uint16_t>{0xABCD, 0x0001}));
+}
+
+TEST_F(ReplyReception, ExceptionReplyPostsNothingAndResetsTheParser) {
+    UseType(2);
+    for (uint8_t function : {0x83, 0x84, 0x90, 0x06}) {
+        com.Feed({0x01, function});
+        EXPECT_EQ(com.receiverPhase(), 0) << int(function);
+        com.Feed({0x02, 0xC0, 0xF1});
+    }
+    EXPECT_TRUE(words.empty());
+}
+
+TEST_F(ReplyReception, WriteAndCommandRepliesPostTwoWords) {
+    UseType(1);
+    com.Feed(WithCrc({0x01, 0x10, 0x00, 0x38, 0x00, 0x01}));
+    com.Feed(WithCrc({0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}));
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x0038, 0x0001, 0x0000, 0xFF00}));
+}
+
+TEST_F(ReplyReception, TypeZeroCapturesTheSerialOnce) {
+    UseType(0);
+    ASSERT_EQ(com.deviceAddress(), CInverterCom::kBroadcastSerial);
+    com.SetSerialCaptured(false);  // as the serial number request does
+    const Bytes address(6, 0x99);
+    Bytes reply = address;
+    const Bytes body = {0x04, 0x06, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
+    reply.insert(reply.end(), body.begin(), body.end());
+    com.Feed(WithCrc(reply));
+    const SerialBytes serial{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
+    EXPECT_EQ(com.serialNumber(), serial);
+    EXPECT_EQ(com.deviceAddress(), serial);
+    EXPECT_EQ(words.size(), 3u);
+
+    Bytes later(serial.begin(), serial.end());
+    const Bytes other = {0x04, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
+    later.insert(later.end(), other.begin(), other.end());
+    com.Feed(WithCrc(later));
+    EXPECT_EQ(com.serialNumber(), serial);
+    EXPECT_EQ(com.deviceAddress(), serial);
+    EXPECT_EQ(words.size(), 6u);
+}
+
+TEST_F(ReplyReception, DiscoveryLearnsTheSlaveAddress) {
+    UseType(1, 255);
+    com.SetLearnAddress(true);
+    com.Feed(WithCrc({0xFF, 0x03, 0x02, 0x00, 0x05}));
+    EXPECT_EQ(com.deviceAddress()[0], 5);
+    EXPECT_EQ(words, std::vector<uint16_t>{5});
+}
+
+TEST_F(ReplyReception, OversizedByteCountIsDropped) {
+    UseType(1);
+    com.Feed({0x01, 0x03, 252});  // 1 + 2 + 252 + 2 would not fit 256 bytes
+    EXPECT_EQ(com.receiverPhase(), 0);
+    Bytes full = {0x01, 0x03, 250};
+    full.resize(3 + 250, 0x11);
+    com.Feed(WithCrc(full));
+    EXPECT_EQ(words.size(), 125u);
+
+    UseType(0);
+    com.SetDeviceAddress({1, 2, 3, 4, 5, 6});
+    words.clear();
+    com.Feed({1, 2, 3, 4, 5, 6, 0x03, 248});  // 6 + 2 + 248 + 2 > 256
+    EXPECT_EQ(com.receiverPhase(), 0);
+    Bytes longest = {1, 2, 3, 4, 5, 6, 0x03, 246};
+    longest.resize(8 + 246, 0x22);
+    com.Feed(WithCrc(longest));
+    EXPECT_EQ(words.size(), 123u);
+}
+
+TEST_F(ReplyReception, ResetDropsAPartialFrame) {
+    UseType(2);
+    com.Feed({0x01, 0x04, 0x02, 0x12});
+    EXPECT_EQ(com.receiverPhase(), 2);
+    com.ResetReceiver();
+    EXPECT_EQ(com.receiverPhase(), 0);
+    com.Feed({0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47});
+    EXPECT_EQ(words, std::vector<uint16_t>{0x1234});
+}
+
+TEST_F(ReplyReception, ByteByByteEqualsBulk) {
+    // The same stream fed in one go and split at every position gives the same words.
+    UseType(2);
+    Bytes stream = {0x33, 0x55};
+    const Bytes a = WithCrc({0x01, 0x03, 0x04, 0x00, 0x10, 0x00, 0x20});
+    const Bytes b = {0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47};
+    stream.insert(stream.end(), a.begin(), a.end());
+    stream.insert(stream.end(), b.begin(), b.end());
+    com.Feed(stream);
+    const std::vector<uint16_t> bulk = words;
+    ASSERT_EQ(bulk, (std::vector<uint16_t>{0x0010, 0x0020, 0x1234}));
+    for (size_t split = 1; split < stream.size(); ++split) {
+        words.clear();
+        com.Feed(Bytes(stream.begin(), stream.begin() + split));
+        com.Feed(Bytes(stream.begin() + split, stream.end()));
+        EXPECT_EQ(words, bulk) << split;
+    }
+}
+
+}  // namespace
+}  // namespace pelorane::link

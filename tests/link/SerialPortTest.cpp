@@ -1,0 +1,185 @@
+#include "link/SerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "LinkTestSupport.h"
+#include "link/InverterCom.h"
+
+namespace pelorane::link {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Collector;
+using testing::PtyPair;
+using testing::ScriptedPort;
+
+struct Message {
+    std::string title;
+    std::string text;
+};
+
+// Records every received byte; can be told to hang inside the receive operation.
+class RecordingPort : public CSerialPort {
+public:
+    RecordingPort(PortProvider ports, Collector<Message>* errors)
+        : CSerialPort(std::move(ports), [errors](const std::string& title, const std::string& text) {
+              if (errors) errors->Add({title, text});
+          }) {}
+    ~RecordingPort() override {
+        release.set_value();
+        StopIoThread();
+    }
+    void Send(const std::vector<uint8_t>& frame) {
+        LoadFrame(frame);
+        SignalWrite();
+    }
+    // The worker purges the line when it starts; once it has sent a byte, whatever the
+    // device sends from then on is kept.
+    void WaitUntilRunning(PtyPair& pty) {
+        Send({0xAA});
+        ASSERT_EQ(pty.Receive(1), std::vector<uint8_t>{0xAA});
+    }
+
+    Collector<uint8_t> bytes;
+    bool hangOnFirstByte = false;
+    std::promise<void> hanging;
+    std::promise<void> release;
+
+protected:
+    void ReceiveByte(uint8_t byte) override {
+        bytes.Add(byte);
+        if (hangOnFirstByte) {
+            hangOnFirstByte = false;
+            hanging.set_value();
+            release.get_future().wait();
+        }
+    }
+};
+
+TEST(SerialPort, MissingDeviceOpensSilently) {
+    Collector<Message> errors;
+    RecordingPort port(testing::ProviderFor("/dev/no-such-serial-port"), &errors);
+    EXPECT_EQ(port.OpenPort(4), 0);
+    RecordingPort unnumbered([](unsigned) { return nullptr; }, &errors);
+    EXPECT_EQ(unnumbered.OpenPort(9), 0);
+    EXPECT_TRUE(errors.Snapshot().empty());
+}
+
+TEST(SerialPort, PortIsExclusive) {
+    PtyPair pty;
+    RecordingPort first(testing::ProviderFor(pty.slavePath()), nullptr);
+    RecordingPort second(testing::ProviderFor(pty.slavePath()), nullptr);
+    ASSERT_EQ(first.OpenPort(1), 1);
+    EXPECT_EQ(second.OpenPort(1), 0);
+    first.ClosePort();
+    EXPECT_EQ(second.OpenPort(1), 1);
+}
+
+TEST(SerialPort, BurstArrivesByteByByteInOrder) {
+    PtyPair pty;
+    RecordingPort port(testing::ProviderFor(pty.slavePath()), nullptr);
+    ASSERT_EQ(port.OpenPort(1), 1);
+    ASSERT_TRUE(port.StartIoThread());
+    port.WaitUntilRunning(pty);
+    std::vector<uint8_t> burst(3000);
+    for (size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<uint8_t>(i * 7);
+    pty.Send(burst);
+    EXPECT_EQ(port.bytes.WaitFor(burst.size()), burst);
+}
+
+TEST(SerialPort, SendsAndReceivesThroughTheSameLine) {
+    PtyPair pty;
+    RecordingPort port(testing::ProviderFor(pty.slavePath()), nullptr);
+    ASSERT_EQ(port.OpenPort(1), 1);
+    ASSERT_TRUE(port.StartIoThread());
+    port.Send({1, 2, 3});
+    EXPECT_EQ(pty.Receive(3), (std::vector<uint8_t>{1, 2, 3}));
+    pty.Send({9});  // the worker is past its start-up purge: it has sent
+    EXPECT_EQ(port.bytes.WaitFor(1), std::vector<uint8_t>{9});
+    // Reopening stops the old worker and starts clean.
+    ASSERT_EQ(port.OpenPort(1), 1);
+    ASSERT_TRUE(port.StartIoThread());
+    port.Send({4});
+    EXPECT_EQ(pty.Receive(1), std::vector<uint8_t>{4});
+}
+
+TEST(SerialPort, CloseReturnsWhenTheWorkerDoesNotReact) {
+    PtyPair pty;
+    auto port = std::make_unique<RecordingPort>(testing::ProviderFor(pty.slavePath()), nullptr);
+    port->hangOnFirstByte = true;
+    ASSERT_EQ(port->OpenPort(1), 1);
+    ASSERT_TRUE(port->StartIoThread());
+    port->WaitUntilRunning(pty);
+    pty.Send({1});
+    ASSERT_EQ(port->hanging.get_future().wait_for(5s), std::future_status::ready);
+
+    const auto start = std::chrono::steady_clock::now();
+    port->ClosePort();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 4900ms);
+    EXPECT_LE(took, 6s);
+    EXPECT_TRUE(port->threadAlive());
+    port.reset();  // the destructor lets the worker finish and waits for it
+}
+
+TEST(SerialPort, CloseIsQuickWhenTheWorkerReacts) {
+    PtyPair pty;
+    RecordingPort port(testing::ProviderFor(pty.slavePath()), nullptr);
+    ASSERT_EQ(port.OpenPort(1), 1);
+    ASSERT_TRUE(port.StartIoThread());
+    const auto start = std::chrono::steady_clock::now();
+    port.ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+    EXPECT_FALSE(port.threadAlive());
+}
+
+TEST(SerialPort, TransmitWinsOverReceivedBytes) {
+    ScriptedPort::Script script;
+    RecordingPort port([&](unsigned) { return std::make_unique<ScriptedPort>(script); }, nullptr);
+    ASSERT_EQ(port.OpenPort(1), 1);
+    script.Queue({1, 2});
+    port.Send({7, 7, 7});  // both are waiting when the worker first looks
+    ASSERT_TRUE(port.StartIoThread());
+    port.bytes.WaitFor(2);
+    const auto log = script.Log();
+    const auto write = std::find(log.begin(), log.end(), "write 3");
+    const auto read = std::find(log.begin(), log.end(), "read");
+    ASSERT_NE(write, log.end());
+    EXPECT_LT(write, read);
+}
+
+TEST(SerialPort, SetupFailureIsShownButThePortIsOpen) {
+    ScriptedPort::Script script;
+    script.configureResult = PortStatus::Failed("SetCommState()", EIO);
+    Collector<Message> errors;
+    RecordingPort port([&](unsigned) { return std::make_unique<ScriptedPort>(script); }, &errors);
+    EXPECT_EQ(port.OpenPort(3), 1);
+    const auto shown = errors.Snapshot();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Application Error");
+    EXPECT_EQ(shown[0].text,
+              "WARNING:  SetCommState() Failed with the following error: \n"
+              "Input/output error\nPort: 3\n");
+}
+
+TEST(SerialPort, HangUpIsShownOnceAndDoesNotStopTheWorker) {
+    PtyPair pty;
+    Collector<Message> errors;
+    RecordingPort port(testing::ProviderFor(pty.slavePath()), &errors);
+    ASSERT_EQ(port.OpenPort(2), 1);
+    ASSERT_TRUE(port.StartIoThread());
+    pty.CloseMaster();
+    ASSERT_EQ(errors.WaitFor(1).size(), 1u);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(errors.Snapshot().size(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    port.ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+}
+
+}  // namespace
+}  // namespace pelorane::link
