@@ -51,7 +51,7 @@ CDayModel::CDayModel(const SimConfig& config, int ratedPower, const link::Clock&
     // already fit the hour the simulation starts at.
     const double start = StartSeconds(config, clock);
     simSeconds_ = static_cast<double>(DayOf(start)) * kSecondsPerDay;
-    while (simSeconds_ < start) Step(std::min(60.0, start - simSeconds_));
+    while (simSeconds_ < start) Step(std::min(kMaxStepSeconds, start - simSeconds_));
 }
 
 void CDayModel::Advance() {

@@ -80,12 +80,17 @@ bool CRegisterImage::IsProtected(int reg) const {
     return (reg >= 40001 && reg <= 40012 && reg != kWriteEnableRegister) || reg >= 41001;
 }
 
+// The serial number is read at indexes 1 to 3 and written at index 82; in the three-phase
+// family index 82 reaches the cells of read indexes 60 to 62 with type 1.
+int CRegisterImage::SerialWriteIndex() const {
+    const bool threePhaseTypeOne = config_.family == link::ModelFamily::ThreePhase && config_.protocolType == 1;
+    return threePhaseTypeOne ? 60 : 82;
+}
+
 std::optional<int> CRegisterImage::SerialWordOf(int reg) const {
     if (UsesIndexes() && reg >= 1 && reg <= 3) return reg - 1;
-    if (UsesIndexes() && config_.family == link::ModelFamily::SinglePhase && reg >= 82 &&
-        reg <= 84) {
-        return reg - 82;
-    }
+    const int written = SerialWriteIndex();
+    if (UsesIndexes() && reg >= written && reg < written + 3) return reg - written;
     if (reg >= 40007 && reg <= 40009) return reg - 40007;
     return std::nullopt;
 }

@@ -55,6 +55,7 @@ private:
     bool IsProtected(int reg) const;
     std::optional<uint16_t> ReadIdentity(int reg) const;
     std::optional<uint16_t> ReadLive(int reg) const;
+    int SerialWriteIndex() const;
     std::optional<int> SerialWordOf(int reg) const;
     bool IsSlaveAddress(int reg) const;
     uint16_t ClockWord(int reg) const;

@@ -1,5 +1,6 @@
 #include "sim/SimServer.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ void CSimServer::Start() {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
     stopping_ = false;
+    fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -105,7 +107,8 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
     const std::vector<uint8_t> reply =
         fault == FaultKind::Exception ? sim_.ExceptionReply(frame, kDeviceFailure) : sim_.Handle(frame);
     const ReplyPlan plan = ShapeReply(fault, reply, sim_.AddressLength(), faults_.slowByteMs());
-    uint32_t due = output_.empty() ? now : std::max(now, output_.back().dueMs);
+    uint32_t due = now + turnaroundMs_;
+    if (!output_.empty() && static_cast<int32_t>(output_.back().dueMs - due) > 0) due = output_.back().dueMs;
     for (size_t i = 0; i < plan.bytes.size(); ++i) {
         due += plan.byteGapMs;
         output_.push_back({plan.bytes[i], due, i + 1 == plan.bytes.size()});

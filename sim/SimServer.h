@@ -26,6 +26,9 @@ public:
 
     void Start();
     void Stop();
+    // Time between the end of a request and the first byte of the reply; an inverter is
+    // never instant. Set before Start.
+    void SetTurnaroundMs(uint32_t ms) { turnaroundMs_ = ms; }
 
     // Frames taken as addressed to this inverter, answered or not.
     uint64_t requestsSeen() const { return requestsSeen_; }
@@ -62,6 +65,7 @@ private:
     CRequestSplitter splitter_;
     uint32_t lastInputMs_ = 0;
     std::deque<OutByte> output_;
+    uint32_t turnaroundMs_ = 10;
 
     std::atomic<uint64_t> requestsSeen_{0};
     std::atomic<uint64_t> repliesSent_{0};
