@@ -1,0 +1,160 @@
+#include "sim/MemoryPortPair.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace pelorane::sim {
+
+struct CMemoryPortPair::Shared {
+    int engineFd = -1;
+    int simFd = -1;
+    std::atomic<bool> present{true};
+    std::atomic<bool> engineOpen{false};
+    std::atomic<int> configured{0};
+    std::atomic<bool> lineSet{false};
+
+    ~Shared() {
+        close(engineFd);
+        close(simFd);
+    }
+
+    // Bytes that arrive while the port is closed reach no one.
+    void Drain() const {
+        uint8_t buffer[256];
+        while (recv(engineFd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+        }
+    }
+};
+
+namespace {
+
+using link::PortStatus;
+
+class CMemoryPort final : public link::CPortBackend {
+public:
+    explicit CMemoryPort(std::shared_ptr<CMemoryPortPair::Shared> shared) : shared_(std::move(shared)) {}
+    ~CMemoryPort() override { Close(); }
+
+    bool Open() override {
+        if (open_ || !shared_->present) return false;
+        bool expected = false;
+        if (!shared_->engineOpen.compare_exchange_strong(expected, true)) return false;
+        open_ = true;
+        shared_->Drain();
+        return true;
+    }
+
+    PortStatus Configure() override {
+        if (!open_) return PortStatus::Failed("SetCommState()", EBADF);
+        shared_->lineSet = true;
+        ++shared_->configured;
+        return PortStatus::Ok();
+    }
+
+    void Close() override {
+        if (!open_) return;
+        open_ = false;
+        shared_->engineOpen = false;
+    }
+
+    bool IsOpen() const override { return open_; }
+    int Descriptor() const override { return open_ ? shared_->engineFd : -1; }
+
+    PortStatus Purge(bool receive, bool) override {
+        if (!open_) return PortStatus::Failed("PurgeComm()", EBADF);
+        if (receive) shared_->Drain();
+        return PortStatus::Ok();
+    }
+
+    PortStatus QueuedBytes(std::size_t& count) override {
+        int queued = 0;
+        if (!open_ || ioctl(shared_->engineFd, FIONREAD, &queued) != 0) {
+            return PortStatus::Failed("ClearCommError()", open_ ? errno : EBADF);
+        }
+        count = queued > 0 ? static_cast<std::size_t>(queued) : 0;
+        return PortStatus::Ok();
+    }
+
+    PortStatus ReadByte(uint8_t& byte, bool& got) override {
+        got = false;
+        if (!open_) return PortStatus::Failed("ReadFile()", EBADF);
+        const ssize_t n = recv(shared_->engineFd, &byte, 1, MSG_DONTWAIT);
+        got = n == 1;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return PortStatus::Failed("ReadFile()", errno);
+        return PortStatus::Ok();
+    }
+
+    PortStatus Write(std::span<const uint8_t> bytes, std::chrono::milliseconds limit) override {
+        if (!open_) return PortStatus::Failed("WriteFile()", EBADF);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!bytes.empty()) {
+            const ssize_t n = send(shared_->engineFd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) {
+                bytes = bytes.subspan(static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                return PortStatus::Failed("WriteFile()", errno);
+            } else if (!WaitWritable(deadline)) {
+                return PortStatus::Failed("WriteFile()", ETIMEDOUT);
+            }
+        }
+        return PortStatus::Ok();
+    }
+
+private:
+    bool WaitWritable(std::chrono::steady_clock::time_point deadline) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wait{shared_->engineFd, POLLOUT, 0};
+        return poll(&wait, 1, static_cast<int>(left.count())) > 0;
+    }
+
+    std::shared_ptr<CMemoryPortPair::Shared> shared_;
+    bool open_ = false;
+};
+
+}  // namespace
+
+CMemoryPortPair::CMemoryPortPair() : shared_(std::make_shared<Shared>()) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        throw std::system_error(errno, std::generic_category(), "socketpair");
+    }
+    shared_->engineFd = fds[0];
+    shared_->simFd = fds[1];
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+}
+
+CMemoryPortPair::~CMemoryPortPair() = default;
+
+std::unique_ptr<link::CPortBackend> CMemoryPortPair::MakeBackend() const {
+    return std::make_unique<CMemoryPort>(shared_);
+}
+
+link::PortProvider CMemoryPortPair::Provider(unsigned portNumber) const {
+    return [shared = shared_, portNumber](unsigned n) -> std::unique_ptr<link::CPortBackend> {
+        if (n != portNumber) return nullptr;
+        return std::make_unique<CMemoryPort>(shared);
+    };
+}
+
+int CMemoryPortPair::SimulatorDescriptor() const { return shared_->simFd; }
+
+void CMemoryPortPair::SetPresent(bool present) { shared_->present = present; }
+
+bool CMemoryPortPair::EngineOpen() const { return shared_->engineOpen; }
+
+CMemoryPortPair::LineSettings CMemoryPortPair::lineSettings() const {
+    if (!shared_->lineSet) return {};
+    return {9600, 8, 'N', 1, true};
+}
+
+int CMemoryPortPair::configureCount() const { return shared_->configured; }
+
+}  // namespace pelorane::sim

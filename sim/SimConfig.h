@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "link/ModelFamily.h"
+
+namespace pelorane::sim {
+
+#ifndef PELORANE_WRITE_ENABLE_WORD
+#define PELORANE_WRITE_ENABLE_WORD 0x5AA5
+#endif
+
+// The write-enable word the inverter wants in 40011 before protected writes; one build
+// setting shared with the program.
+inline constexpr uint16_t kWriteEnableWord = PELORANE_WRITE_ENABLE_WORD;
+
+// Everything that makes one simulated inverter differ from another.
+struct SimConfig {
+    link::ModelFamily family = link::ModelFamily::SinglePhase;
+    int protocolType = 2;
+    // Twelve decimal digits; the inverter carries them as BCD.
+    uint64_t serialNumber = 123456789012ULL;
+    uint8_t slaveAddress = 1;
+    // Watts; 0 picks 3000 for the single-phase family and 10000 for the three-phase one.
+    int ratedPower = 0;
+    // Model code of 40002 (type 2 numbering); -1 derives it from the rated power.
+    int modelCode = -1;
+    // Firmware version in hundredths: 512 is version 5.12.
+    int firmware = 512;
+    // Simulated seconds per real second: 60 runs an hour per minute.
+    double speed = 1.0;
+    // Minute of the day the simulation starts at; -1 starts at the clock's local time.
+    int startMinute = -1;
+    // Seed of the cloud pattern; the same seed gives the same day.
+    uint32_t seed = 1;
+    // How long a self-test keeps the inverter off the grid, in clock milliseconds.
+    uint32_t selfTestMs = 20000;
+};
+
+}  // namespace pelorane::sim

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "link/Clock.h"
+#include "sim/FaultInjector.h"
+#include "sim/InverterSim.h"
+#include "sim/SimServer.h"
+
+namespace pelorane::sim {
+
+// The commands pelorane-sim takes on standard input while it serves.
+class CSimConsole {
+public:
+    CSimConsole(CInverterSim& sim, CFaultInjector& faults, const CSimServer& server,
+                const link::Clock& clock)
+        : sim_(sim), faults_(faults), server_(server), clock_(clock) {}
+
+    // Runs one command line and returns what to print (one line, no newline).
+    std::string Run(const std::string& line);
+    bool quitRequested() const { return quit_; }
+
+    std::string StatusLine();
+
+private:
+    std::string Fault(const std::string& kind, const std::string& count);
+    std::string Pull(const std::string& seconds);
+    std::string Trip(const std::string& first, const std::string& second);
+
+    CInverterSim& sim_;
+    CFaultInjector& faults_;
+    const CSimServer& server_;
+    const link::Clock& clock_;
+    bool quit_ = false;
+};
+
+}  // namespace pelorane::sim

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/FaultInjector.h"
+#include "sim/SimConfig.h"
+
+namespace pelorane::sim {
+
+// What the command line asks of pelorane-sim.
+struct SimOptions {
+    SimConfig config;
+    std::string linkPath;
+    FaultKind fault = FaultKind::None;
+    int faultCount = 0;
+    uint32_t slowByteMs = 20;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    SimOptions options;
+    std::string error;  // empty when the command line was good
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace pelorane::sim

@@ -1,0 +1,54 @@
+#include "sim/SimOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorane::sim {
+namespace {
+
+TEST(SimOptions, ReadsEveryOption) {
+    const ParsedOptions parsed = ParseOptions(
+        {"--type", "1", "--family", "1", "--serial", "001234567890", "--address", "17", "--power", "15000",
+         "--firmware", "8.05", "--speed", "60", "--start", "06:30", "--seed", "9", "--self-test", "5",
+         "--link", "here", "--fault", "wrong-crc:3", "--slow-byte", "40"});
+    ASSERT_EQ(parsed.error, "");
+    const SimOptions& o = parsed.options;
+    EXPECT_EQ(o.config.protocolType, 1);
+    EXPECT_EQ(o.config.family, link::ModelFamily::ThreePhase);
+    EXPECT_EQ(o.config.serialNumber, 1234567890u);
+    EXPECT_EQ(o.config.slaveAddress, 17);
+    EXPECT_EQ(o.config.ratedPower, 15000);
+    EXPECT_EQ(o.config.firmware, 805);
+    EXPECT_EQ(o.config.speed, 60);
+    EXPECT_EQ(o.config.startMinute, 6 * 60 + 30);
+    EXPECT_EQ(o.config.seed, 9u);
+    EXPECT_EQ(o.config.selfTestMs, 5000u);
+    EXPECT_EQ(o.linkPath, "here");
+    EXPECT_EQ(o.fault, FaultKind::WrongCrc);
+    EXPECT_EQ(o.faultCount, 3);
+    EXPECT_EQ(o.slowByteMs, 40u);
+    EXPECT_FALSE(o.help);
+}
+
+TEST(SimOptions, RefusesWhatNoInverterCouldBe) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--type", "3"},          {"--family", "2"},      {"--serial", "12345"},
+        {"--serial", "12345678901a"}, {"--address", "0"},  {"--address", "248"},
+        {"--power", "3000", "--family", "1"},             {"--power", "3100"},
+        {"--speed", "0"},         {"--start", "24:00"},   {"--start", "7"},
+        {"--fault", "lightning"}, {"--fault", "garbage:0"}, {"--model-code", "0x10000"},
+        {"--type"},               {"--bogus", "1"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_NE(ParseOptions(args).error, "") << args[0];
+    }
+}
+
+TEST(SimOptions, HelpAndModelCode) {
+    EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+    const ParsedOptions parsed = ParseOptions({"--model-code", "0x8123"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.config.modelCode, 0x8123);
+}
+
+}  // namespace
+}  // namespace pelorane::sim
