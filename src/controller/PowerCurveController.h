@@ -72,6 +72,7 @@ public:
     const store::CTestResult& store() const { return store_; }
     bool linkOpen() const { return linkOpen_; }
     bool detecting() const { return detecting_; }
+    bool serialPhase() const { return serialPhase_; }
     int pollStep() const { return pollStep_; }
     unsigned currentPort() const { return currentPort_; }
     bool pollPaused() const { return pollPaused_; }

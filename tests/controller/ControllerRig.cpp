@@ -119,8 +119,12 @@ void ControllerRig::Detect(int maxTicks) {
 
 void ControllerRig::Connect() {
     Detect();
-    TickUntil([this] { return !controller->link().learnAddress() && controller->pollStep() > 0; },
-              200);
+    // Identified: the probe, serial number (and firmware) replies are all taken.
+    TickUntil([this] {
+        const auto& link = controller->link();
+        return controller->linkOpen() && !link.learnAddress() && !controller->serialPhase() &&
+               link.exchangeState() == link::kIdle;
+    }, 200);
 }
 
 }  // namespace pelorane::controller::testing

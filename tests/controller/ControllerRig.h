@@ -92,7 +92,7 @@ public:
     bool TickUntil(const std::function<bool()>& condition, int maxTicks);
     // Starts discovery; the dialog stays open (ticking) until it closes or maxTicks pass.
     void Detect(int maxTicks = 400);
-    // Discovery and identification until the first monitoring request is consumed.
+    // Discovery and identification, up to the first request of the monitoring cycle.
     void Connect();
     uint32_t Now() const { return clock.TickMs(); }
 

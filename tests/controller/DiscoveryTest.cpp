@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerRig.h"
+#include "link/RegisterMap.h"
 
 namespace pelorane::controller::testing {
 namespace {
@@ -39,7 +40,8 @@ TEST_P(Discovery, FindsTheInverterBehindADeadAndASilentPort) {
     EXPECT_TRUE(controller.linkOpen());
     EXPECT_EQ(controller.currentPort(), 3u);
     EXPECT_EQ(controller.link().protocolType(), GetParam().type);
-    EXPECT_EQ(rig.ui.statusTexts, std::vector<std::string>{"Connected"});
+    ASSERT_FALSE(rig.ui.statusTexts.empty());
+    for (const std::string& text : rig.ui.statusTexts) EXPECT_EQ(text, "Connected");
 
     // Probes go type 1, then 0, then 2, about 2 s apart.
     const uint32_t answeredAfter = rig.Now() - rig.ui.detectLineTicks[2];

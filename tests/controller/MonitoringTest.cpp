@@ -68,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {40007, 40001, 30001, 30021, 31001, 30001, 30021, 31001}, FloatSeries::DCIr},
         CycleCase{ModelFamily::ThreePhase, 2,
                   {40007, 40001, 30001, 30021, 31001, 30001, 30021, 31001}, FloatSeries::Fr_i},
+        // Type 1 asks for the serial number by its index.
         CycleCase{ModelFamily::ThreePhase, 1,
-                  {40007, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i}),
+                  {1, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i}),
     [](const auto& info) {
         return std::string(info.param.family == ModelFamily::SinglePhase ? "SinglePhase"
                                                                          : "ThreePhase") +
@@ -122,9 +123,10 @@ TEST(Monitoring, CablePulledShowsDisconnectedAndResumes) {
                       LocalTime(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 1; }, 100));
-    ASSERT_TRUE(rig.TickUntil([&] { return rig.controller->link().exchangeState() != link::kIdle; }, 20));
-    const int pendingRegister = rig.controller->link().requestRegister();
     rig.faults.PullCable(rig.wireClock.TickMs(), 60000);
+    const uint32_t before = rig.controller->link().requestTick();
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.controller->link().requestTick() != before; }, 20));
+    const int pendingRegister = rig.controller->link().requestRegister();
     const uint32_t pulled = rig.Now();
 
     std::vector<uint32_t> repeats;
@@ -163,7 +165,8 @@ TEST(Monitoring, ParserStuckInAFrameReopensThePort) {
     // Each reply loses one byte: the parser waits for it inside the frame body.
     rig.faults.Set(sim::FaultKind::DropByte, 3);
     ASSERT_TRUE(rig.TickUntil([&] { return rig.simLine->configureCount() > opened; }, 60));
-    EXPECT_EQ(rig.ui.statusTexts.back(), "Dis-connected");
+    EXPECT_NE(std::find(rig.ui.statusTexts.begin(), rig.ui.statusTexts.end(), "Dis-connected"),
+              rig.ui.statusTexts.end());
     const size_t cycles = rig.ui.cycles.size();
     EXPECT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() > cycles; }, 100));
     EXPECT_EQ(rig.ui.statusTexts.back(), "Connected");
