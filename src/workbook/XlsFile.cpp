@@ -3,6 +3,7 @@
 #include <freexl.h>
 
 #include <charconv>
+#include <utility>
 
 namespace pelorane::workbook {
 
@@ -88,6 +89,16 @@ std::string FieldNameOf(const Cell& cell) {
 
 XlsFile::~XlsFile() {
     Close();
+}
+
+XlsFile::XlsFile(XlsFile&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+XlsFile& XlsFile::operator=(XlsFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
 }
 
 bool XlsFile::Open(const std::string& path, ReadError& error) {

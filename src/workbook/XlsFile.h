@@ -16,6 +16,8 @@ public:
     ~XlsFile();
     XlsFile(const XlsFile&) = delete;
     XlsFile& operator=(const XlsFile&) = delete;
+    XlsFile(XlsFile&& other) noexcept;
+    XlsFile& operator=(XlsFile&& other) noexcept;
 
     // On failure no file stays open and `error` says why. Workbooks that carry a password
     // are refused: their records are encrypted and would read as garbage.
