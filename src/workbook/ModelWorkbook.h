@@ -38,7 +38,7 @@ public:
     // Open, both loads and close; true when everything read cleanly.
     bool Load(const std::vector<std::filesystem::path>& dataFolders);
 
-    // Fills the columns of slot `slot` from the cursor's records, one column per spec.
+    // Fills the columns of slot `slot` from the cursor's records, one column per ColumnSpec.
     void ReadSheet(int slot, RecordsetCursor& cursor, std::span<const ColumnSpec> specs);
 
     // 0 and `value` set when the parameter has a value for the standard, -1 otherwise.

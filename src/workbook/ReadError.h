@@ -22,6 +22,7 @@ enum ReaderErrorCode : long {
     kPasswordProtected = 5,
     kNotOpen = 6,
     kNoCurrentRecord = 7,
+    kReaderFailed = 8,
 };
 
 // The multi-line status text of a failure: "Error:\n", code, meaning, source, description.

@@ -1,207 +1,175 @@
 #include "workbook/XlsFile.h"
 
-#include <freexl.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <charconv>
-#include <utility>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "workbook/SheetCodec.h"
 
 namespace pelorane::workbook {
 
 namespace {
 
 constexpr const char* kSource = "FreeXL";
+// A sample workbook reads in milliseconds; this only bounds a reader that never ends.
+constexpr std::chrono::seconds kReadDeadline{10};
 
-const char* MeaningOf(int code) {
-    switch (code) {
-    case FREEXL_FILE_NOT_FOUND: return "The file does not exist or cannot be read.";
-    case FREEXL_NULL_HANDLE:
-    case FREEXL_INVALID_HANDLE: return "The workbook handle is not valid.";
-    case FREEXL_INSUFFICIENT_MEMORY: return "Not enough memory to read the workbook.";
-    case FREEXL_INVALID_CFBF_HEADER: return "The file is not a compound document (.xls).";
-    case FREEXL_CFBF_READ_ERROR:
-    case FREEXL_CFBF_SEEK_ERROR: return "The file is truncated or corrupt.";
-    case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
-    case FREEXL_CFBF_EMPTY_FAT_CHAIN: return "The compound document header is corrupt.";
-    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY: return "The file allocation table is corrupt.";
-    case FREEXL_BIFF_INVALID_BOF: return "The workbook stream has an invalid record.";
-    case FREEXL_BIFF_INVALID_SST:
-    case FREEXL_BIFF_ILLEGAL_SST_INDEX: return "The workbook's string table is corrupt.";
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return "The file holds no workbook.";
-    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX: return "The worksheet is not in the workbook.";
-    case FREEXL_INVALID_CHARACTER:
-    case FREEXL_UNSUPPORTED_CHARSET: return "The workbook's text cannot be converted.";
-    case FREEXL_ILLEGAL_CELL_ROW_COL: return "The cell lies outside the worksheet.";
-    case FREEXL_ILLEGAL_RK_VALUE: return "A number cell is corrupt.";
-    case FREEXL_INVALID_MINI_STREAM:
-    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY: return "The compound document's small-block stream is corrupt.";
-    case FREEXL_CRAFTED_FILE: return "The file is severely corrupt.";
-    default: return "Unknown error.";
-    }
+ReadError ReaderFailure(const std::string& path, const std::string& why) {
+    return {kReaderFailed, "The workbook reader stopped on a damaged file.", kSource,
+            "Reading " + path + " " + why + "."};
 }
 
-ReadError LibraryError(int code, std::string description) {
-    return {code, MeaningOf(code), kSource, std::move(description)};
-}
-
-Cell CellFrom(const FreeXL_CellValue& value) {
-    Cell cell;
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        cell.kind = Cell::Kind::Integer;
-        cell.number = value.value.int_value;
-        break;
-    case FREEXL_CELL_DOUBLE:
-        cell.kind = Cell::Kind::Number;
-        cell.number = value.value.double_value;
-        break;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        if (value.value.text_value != nullptr) {
-            cell.kind = Cell::Kind::Text;
-            cell.text = value.value.text_value;
+void WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
-        break;
-    default:
-        break;
+        if (written <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(written);
     }
-    return cell;
 }
 
-// A field name is the text of its header cell; a number in the header row names the field
-// by its written form.
-std::string FieldNameOf(const Cell& cell) {
-    if (cell.kind == Cell::Kind::Text) {
-        return cell.text;
+// Everything the child writes until it closes the pipe; false when the deadline passes.
+bool ReadUntilClosed(int fd, std::string& bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + kReadDeadline;
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    if (cell.kind == Cell::Kind::Empty) {
-        return {};
+}
+
+[[noreturn]] void RunChild(const std::string& path, int fd) {
+    std::vector<NamedSheet> sheets;
+    ReadError error;
+    const bool ok = ReadWithFreeXl(path, sheets, error);
+    WriteAll(fd, EncodeReadResult(ok, sheets, error));
+    ::_exit(0);
+}
+
+std::string ExitText(int status) {
+    if (WIFSIGNALED(status)) {
+        return "ended with signal " + std::to_string(WTERMSIG(status));
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.number, std::chars_format::general, 15);
-    return {buffer, result.ptr};
+    return "ended with exit code " + std::to_string(WEXITSTATUS(status));
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// The child only reads the file, allocates and writes to the pipe before _exit, which stays
+// safe after a fork from a process that has other threads.
+bool ReadInChild(const std::string& path, std::vector<NamedSheet>& sheets, ReadError& error) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        error = ReaderFailure(path, std::string("could not start: ") + std::strerror(errno));
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        error = ReaderFailure(path, std::string("could not start: ") + std::strerror(errno));
+        return false;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        RunChild(path, fds[1]);
+    }
+    ::close(fds[1]);
+    std::string bytes;
+    const bool complete = ReadUntilClosed(fds[0], bytes);
+    ::close(fds[0]);
+    if (!complete) {
+        ::kill(child, SIGKILL);
+    }
+    const int status = WaitFor(child);
+    if (!complete) {
+        error = ReaderFailure(path, "took too long");
+        return false;
+    }
+    bool ok = false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !DecodeReadResult(bytes, ok, sheets, error)) {
+        sheets.clear();
+        error = ReaderFailure(path, ExitText(status));
+        return false;
+    }
+    return ok;
 }
 
 }  // namespace
 
-XlsFile::~XlsFile() {
-    Close();
-}
-
-XlsFile::XlsFile(XlsFile&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-
-XlsFile& XlsFile::operator=(XlsFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
-
 bool XlsFile::Open(const std::string& path, ReadError& error) {
     Close();
-    const void* handle = nullptr;
-    const int result = freexl_open(path.c_str(), &handle);
-    if (result != FREEXL_OK) {
-        freexl_close(handle);  // the library asks for a close even after a failed open
-        error = LibraryError(result, "Cannot open the workbook " + path + ".");
+    std::vector<NamedSheet> sheets;
+    if (!ReadInChild(path, sheets, error)) {
         return false;
     }
-    unsigned int password = 0;
-    const int infoResult = freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password);
-    if (infoResult != FREEXL_OK) {
-        freexl_close(handle);
-        error = LibraryError(infoResult, "Cannot read the workbook " + path + ".");
-        return false;
-    }
-    if (password == FREEXL_BIFF_OBFUSCATED) {
-        freexl_close(handle);
-        error = {kPasswordProtected, "The workbook is password protected.", kSource,
-                 "Cannot read the protected workbook " + path + "."};
-        return false;
-    }
-    handle_ = handle;
+    sheets_ = std::move(sheets);
+    open_ = true;
     return true;
 }
 
 void XlsFile::Close() {
-    if (handle_ != nullptr) {
-        freexl_close(handle_);
-        handle_ = nullptr;
-    }
+    sheets_.clear();
+    open_ = false;
 }
 
 std::vector<std::string> XlsFile::SheetNames() const {
     std::vector<std::string> names;
-    unsigned int count = 0;
-    if (handle_ == nullptr || freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        return names;
-    }
-    for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
-        const char* name = nullptr;
-        const int result = freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name);
-        names.emplace_back(result == FREEXL_OK && name != nullptr ? name : "");
+    for (const auto& sheet : sheets_) {
+        names.push_back(sheet.name);
     }
     return names;
 }
 
 bool XlsFile::ReadSheet(const std::string& sheetName, SheetTable& table, ReadError& error) const {
     table = {};
-    if (handle_ == nullptr) {
+    if (!open_) {
         error = {kNotOpen, "No workbook is open.", kSource, "Cannot read the worksheet " + sheetName + "."};
         return false;
     }
-    const std::vector<std::string> names = SheetNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] != sheetName) {
-            continue;
+    for (const auto& sheet : sheets_) {
+        if (sheet.name == sheetName) {
+            table = sheet.table;
+            return true;
         }
-        const int result = freexl_select_active_worksheet(handle_, static_cast<unsigned short>(i));
-        if (result != FREEXL_OK) {
-            error = LibraryError(result, "Cannot select the worksheet " + sheetName + ".");
-            return false;
-        }
-        return ReadActiveSheet(table, error);
     }
     error = {kNoSuchSheet, "The worksheet is not in the workbook.", kSource,
              "The workbook has no worksheet named '" + sheetName + "'."};
     return false;
-}
-
-bool XlsFile::ReadActiveSheet(SheetTable& table, ReadError& error) const {
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    int result = freexl_worksheet_dimensions(handle_, &rows, &columns);
-    if (result != FREEXL_OK) {
-        error = LibraryError(result, "Cannot read the worksheet's size.");
-        return false;
-    }
-    for (unsigned int row = 0; row < rows; ++row) {
-        std::vector<Cell> cells;
-        cells.reserve(columns);
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue value{};
-            result = freexl_get_cell_value(handle_, row, column, &value);
-            if (result != FREEXL_OK) {
-                error = LibraryError(result, "Cannot read row " + std::to_string(row + 1) + ", column " +
-                                                 std::to_string(column + 1) + ".");
-                table = {};
-                return false;
-            }
-            cells.push_back(CellFrom(value));
-        }
-        if (row == 0) {
-            for (const Cell& cell : cells) {
-                table.fieldNames.push_back(FieldNameOf(cell));
-            }
-        } else {
-            table.records.push_back(std::move(cells));
-        }
-    }
-    return true;
 }
 
 }  // namespace pelorane::workbook
