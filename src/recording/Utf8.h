@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelorane::recording {
+
+// UTF-8 to UTF-16 code units (characters beyond the first plane become surrogate pairs).
+// Returns false for text that is not well-formed UTF-8: overlong forms, encoded
+// surrogates, values beyond U+10FFFF, stray or missing continuation bytes.
+bool Utf8ToUtf16(std::string_view text, std::u16string& out);
+
+}  // namespace pelorane::recording
