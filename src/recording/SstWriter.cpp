@@ -22,6 +22,19 @@ bool NeedsWideCharacters(const std::u16string& units) {
     return std::any_of(units.begin(), units.end(), [](char16_t u) { return u > 0xFF; });
 }
 
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// Bytes of the header and the first character, which must share a record.
+size_t FirstPieceSize(const std::u16string& units, bool wide) {
+    if (units.empty()) {
+        return kStringHeader;
+    }
+    if (!wide) {
+        return kStringHeader + 1;
+    }
+    return kStringHeader + (IsHighSurrogate(units[0]) ? 4 : 2);
+}
+
 }  // namespace
 
 void CSstWriter::Write(const std::deque<std::string>& texts, size_t cellCount) {
@@ -36,8 +49,7 @@ void CSstWriter::Write(const std::deque<std::string>& texts, size_t cellCount) {
     for (size_t i = 0; i < texts.size(); ++i) {
         Utf8ToUtf16(texts[i], units);
         const bool wide = NeedsWideCharacters(units);
-        const size_t firstPiece = kStringHeader + (units.empty() ? 0 : (wide ? 2 : 1));
-        if (out_.RecordDataSize() + firstPiece > CBiffBuffer::kMaxRecordData) {
+        if (out_.RecordDataSize() + FirstPieceSize(units, wide) > CBiffBuffer::kMaxRecordData) {
             StartContinue();
         }
         if (i % perBucket == 0) {
@@ -57,7 +69,12 @@ void CSstWriter::WriteString(const std::u16string& units, bool wide) {
     size_t done = 0;
     for (;;) {
         const size_t room = (CBiffBuffer::kMaxRecordData - out_.RecordDataSize()) / characterSize;
-        const size_t count = std::min(room, units.size() - done);
+        size_t count = std::min(room, units.size() - done);
+        // Keep surrogate pairs whole: readers that decode record by record would
+        // otherwise meet half a character on each side.
+        if (count < units.size() - done && IsHighSurrogate(units[done + count - 1])) {
+            --count;
+        }
         WriteCharacters(units, done, count, wide);
         done += count;
         if (done == units.size()) {

@@ -141,6 +141,7 @@ TEST_F(XlsReadBack, StringsAcrossContinueBoundaries) {
         {"first string fills the record exactly", {Repeat("c", kFirstRecordRoom), "next"}},
         {"UTF-16 header and first character need 5 bytes, 4 are left",
          {Repeat("d", kFirstRecordRoom - 4), "℃x", "tail"}},
+        {"the cut would fall inside a surrogate pair", {"x" + Repeat("🔆", 2100), "after"}},
         {"8-bit string followed by a cut UTF-16 string",
          {Repeat("e", 8000), Repeat("°℃", 300), "z"}},
     };
