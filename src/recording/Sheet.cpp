@@ -7,20 +7,18 @@ namespace pelorane::recording {
 namespace {
 
 Status CheckText(int row, int column, std::string_view text) {
-    std::u16string units;
-    if (!Utf8ToUtf16(text, units)) {
-        return Status::Error("Cell " + CellName(static_cast<unsigned>(column),
-                                                static_cast<unsigned>(row) + 1) +
-                             ": the text is not valid UTF-8");
+    const std::optional<size_t> length = Utf16Length(text);
+    if (length && *length <= CSheet::kMaxTextLength) {
+        return Status::Ok();
     }
-    if (units.size() > CSheet::kMaxTextLength) {
-        return Status::Error("Cell " +
-                             CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1) +
-                             ": the text has " + std::to_string(units.size()) +
-                             " characters, a cell holds at most " +
-                             std::to_string(CSheet::kMaxTextLength));
+    const std::string cell =
+        "Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1);
+    if (!length) {
+        return Status::Error(cell + ": the text is not valid UTF-8");
     }
-    return Status::Ok();
+    return Status::Error(cell + ": the text has " + std::to_string(*length) +
+                         " characters, a cell holds at most " +
+                         std::to_string(CSheet::kMaxTextLength));
 }
 
 }  // namespace
@@ -74,7 +72,7 @@ Status CSheet::SetCell(int row, int column, std::string_view text) {
     if (cells[c] == kNoCell) {
         ++cellCount_;
     }
-    cells[c] = InternText(text);
+    cells[c] = texts_.Intern(text);
     return Status::Ok();
 }
 
@@ -84,7 +82,7 @@ std::optional<std::string_view> CSheet::Cell(int row, int column) const {
         cells[static_cast<size_t>(column)] == kNoCell) {
         return std::nullopt;
     }
-    return texts_[cells[static_cast<size_t>(column)]];
+    return texts_.Texts()[cells[static_cast<size_t>(column)]];
 }
 
 std::span<const uint32_t> CSheet::RowTexts(int row) const {
@@ -99,16 +97,6 @@ void CSheet::ClearCell(size_t row, size_t column) {
         rows_[row][column] = kNoCell;
         --cellCount_;
     }
-}
-
-uint32_t CSheet::InternText(std::string_view text) {
-    if (const auto found = textIndex_.find(text); found != textIndex_.end()) {
-        return found->second;
-    }
-    const auto index = static_cast<uint32_t>(texts_.size());
-    texts_.emplace_back(text);
-    textIndex_.emplace(texts_.back(), index);
-    return index;
 }
 
 }  // namespace pelorane::recording

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/Status.h"
+#include "recording/TextTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace pelorane::recording {
@@ -28,11 +28,6 @@ public:
     static constexpr uint32_t kNoCell = UINT32_MAX;
 
     CSheet();
-    // The text table holds views into its own strings: a copy would point into the original.
-    CSheet(const CSheet&) = delete;
-    CSheet& operator=(const CSheet&) = delete;
-    CSheet(CSheet&&) = default;
-    CSheet& operator=(CSheet&&) = default;
 
     const std::string& Name() const { return name_; }
     // 1 to 31 characters, none of : \ / ? * [ ], and no apostrophe at either end.
@@ -48,17 +43,15 @@ public:
     // Per column of `row`, the index of its text in Texts(), or kNoCell. The span may be
     // shorter than kMaxColumns: columns past its end hold no cells.
     std::span<const uint32_t> RowTexts(int row) const;
-    const std::deque<std::string>& Texts() const { return texts_; }
+    const std::deque<std::string>& Texts() const { return texts_.Texts(); }
     size_t CellCount() const { return cellCount_; }
 
 private:
     void ClearCell(size_t row, size_t column);
-    uint32_t InternText(std::string_view text);
 
     std::string name_;
     std::vector<std::vector<uint32_t>> rows_;
-    std::deque<std::string> texts_;  // a deque never moves its elements as it grows
-    std::unordered_map<std::string_view, uint32_t> textIndex_;
+    CTextTable texts_;
     size_t cellCount_ = 0;
 };
 
