@@ -1,0 +1,18 @@
+#pragma once
+
+#include "recording/Status.h"
+
+#include <cstdint>
+#include <span>
+
+namespace pelorane::recording {
+
+// Where the bytes of a file go, in order. A failed write ends the file: the caller stops
+// and passes the status on.
+class IByteSink {
+public:
+    virtual ~IByteSink() = default;
+    virtual Status Write(std::span<const uint8_t> bytes) = 0;
+};
+
+}  // namespace pelorane::recording

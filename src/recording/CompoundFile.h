@@ -1,0 +1,30 @@
+#pragma once
+
+#include "recording/ByteSink.h"
+#include "recording/Status.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace pelorane::recording {
+
+// An OLE2 compound file (version 3, 512-byte sectors) holding one stream under the root
+// storage, as an .xls file holds its `Workbook` stream.
+//
+// Sectors in the order written: the stream, one directory sector, the allocation table
+// (FAT), then the DIFAT sectors that list the FAT sectors beyond the 109 the header holds
+// (files from about 7 MB on).
+class CCompoundFile {
+public:
+    // Streams shorter than this belong in the mini stream, which this writer does not
+    // produce: they are filled with zeros up to it.
+    static constexpr size_t kMiniStreamCutoff = 4096;
+    static constexpr size_t kSectorSize = 512;
+
+    // `streamName` is ASCII of at most 31 characters.
+    static Status Write(IByteSink& sink, std::string_view streamName,
+                        std::span<const uint8_t> stream);
+};
+
+}  // namespace pelorane::recording

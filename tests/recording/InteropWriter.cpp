@@ -1,0 +1,144 @@
+// Writes the workbooks that the interoperability check reads with other programs (xlrd,
+// LibreOffice), each with a JSON file of the cells it must find.
+//
+// Usage: xls_interop_writer OUTPUT_FOLDER
+#include "recording/XlsWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pelorane::recording::CSheet;
+using pelorane::recording::CXlsWriter;
+using pelorane::recording::Status;
+
+std::string Repeat(std::string_view piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (static_cast<unsigned char>(ch) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+struct Cell {
+    int row;
+    int column;
+    std::string text;
+};
+
+// The cells are listed in the JSON file unless `pattern` describes them.
+bool WriteCase(const std::filesystem::path& folder, const std::string& name, CSheet& sheet,
+               const std::vector<Cell>& cells, const std::string& pattern = {}) {
+    for (const Cell& cell : cells) {
+        if (Status status = sheet.SetCell(cell.row, cell.column, cell.text); !status.ok()) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), status.message().c_str());
+            return false;
+        }
+    }
+    if (Status status = CXlsWriter().WriteFile(folder / (name + ".xls"), sheet); !status.ok()) {
+        std::fprintf(stderr, "%s\n", status.message().c_str());
+        return false;
+    }
+    std::ofstream json(folder / (name + ".json"));
+    json << "{\"sheet\": " << JsonString(sheet.Name());
+    if (!pattern.empty()) {
+        json << ", " << pattern << "}\n";
+        return true;
+    }
+    json << ", \"cells\": [";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        json << (i ? ",\n" : "\n") << "[" << cells[i].row << ", " << cells[i].column << ", "
+             << JsonString(cells[i].text) << "]";
+    }
+    json << "]}\n";
+    return bool(json);
+}
+
+bool Mixed(const std::filesystem::path& folder) {
+    CSheet sheet;
+    sheet.SetName("Données ℃");
+    return WriteCase(folder, "mixed", sheet,
+                     {{0, 0, "SN: 123456789012,Model: 2000"},
+                      {1, 0, "Time"}, {1, 9, "T(°C)"}, {1, 25, "Tambt(℃)"}, {1, 51, "DCIt(mA)"},
+                      {2, 0, "2024-05-01 06-12-00"}, {2, 1, "350.5"}, {3, 1, "350.5"},
+                      {4, 3, "确认退出监控吗?"}, {5, 2, "sun ☀ and 🔆"}, {6, 4, "Größe ÿ"},
+                      {7, 13, "  5"}, {9, 255, "last column"}});
+}
+
+// Strings placed so that the 8224-byte record limit falls inside them or at their start,
+// including the longest texts a cell holds, which span up to nine records.
+bool Continue(const std::filesystem::path& folder) {
+    constexpr size_t kFirstRecordRoom = 8224 - 8 - 3;
+    const std::vector<std::string> texts = {
+        Repeat("a", 9000), "after",
+        Repeat("b", kFirstRecordRoom), "exact fill",
+        Repeat("℃", 5000), "℃",
+        Repeat("e", 8000), Repeat("°℃", 300), "z",
+        Repeat("℃", CSheet::kMaxTextLength), Repeat("f", CSheet::kMaxTextLength),
+        Repeat("🔆", CSheet::kMaxTextLength / 2), "end",
+    };
+    std::vector<Cell> cells;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        cells.push_back({static_cast<int>(i), static_cast<int>(i % 3), texts[i]});
+    }
+    CSheet sheet;
+    return WriteCase(folder, "continue", sheet, cells);
+}
+
+bool Sweep(const std::filesystem::path& folder) {
+    std::vector<Cell> cells;
+    for (int i = 0; i < 4000; ++i) {
+        const size_t length = static_cast<size_t>(i % 300) + 1;
+        const bool wide = (i / 300) % 2 == 1;
+        cells.push_back({i / 10, i % 10, Repeat(wide ? "ж" : "q", length) + std::to_string(i)});
+    }
+    CSheet sheet;
+    return WriteCase(folder, "sweep", sheet, cells);
+}
+
+bool Empty(const std::filesystem::path& folder) {
+    CSheet sheet;
+    return WriteCase(folder, "empty", sheet, {});
+}
+
+// 65530 x 52 distinct texts "r<row>c<column>": 3.4 million strings, about 90 MB.
+bool Full(const std::filesystem::path& folder) {
+    CSheet sheet;
+    for (int row = 0; row < 65530; ++row) {
+        for (int column = 0; column < 52; ++column) {
+            sheet.SetCell(row, column, "r" + std::to_string(row) + "c" + std::to_string(column));
+        }
+    }
+    return WriteCase(folder, "full", sheet, {}, "\"rows\": 65530, \"columns\": 52");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    const bool ok = Mixed(folder) && Continue(folder) && Sweep(folder) && Empty(folder) && Full(folder);
+    return ok ? 0 : 1;
+}

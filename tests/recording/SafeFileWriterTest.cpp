@@ -1,0 +1,162 @@
+// Replacing a workbook file: the old file survives every failure, and nothing is left
+// behind.
+#include "FreeXlReader.h"
+#include "TempFolder.h"
+#include "recording/XlsWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace pelorane::recording {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::ReadWithFreeXl;
+using testing::TempFolder;
+
+// Passes on the first `limit` bytes, then fails as a full disk would.
+class FailingSink : public IByteSink {
+public:
+    FailingSink(IByteSink& next, size_t limit) : next_(next), limit_(limit) {}
+
+    Status Write(std::span<const uint8_t> bytes) override {
+        const size_t allowed = std::min(bytes.size(), limit_ - passed_);
+        if (allowed > 0) {
+            if (Status status = next_.Write(bytes.first(allowed)); !status.ok()) return status;
+            passed_ += allowed;
+        }
+        if (allowed < bytes.size()) {
+            return Status::Error("No space left on device");
+        }
+        return Status::Ok();
+    }
+
+private:
+    IByteSink& next_;
+    size_t limit_;
+    size_t passed_ = 0;
+};
+
+CXlsWriter WriterFailingAfter(size_t bytes) {
+    return CXlsWriter(CSafeFileWriter([bytes](IByteSink& fileSink) {
+        return std::make_unique<FailingSink>(fileSink, bytes);
+    }));
+}
+
+CSheet SheetWith(const std::string& text, int rows = 1) {
+    CSheet sheet;
+    for (int row = 0; row < rows; ++row) {
+        EXPECT_TRUE(sheet.SetCell(row, 0, text + std::to_string(row)).ok());
+    }
+    return sheet;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class SafeFileWriter : public ::testing::Test {
+protected:
+    TempFolder folder_;
+    std::filesystem::path target_ = folder_ / "123456789012,2000,2024-05-01 06-12.xls";
+};
+
+TEST_F(SafeFileWriter, FailureAfterPartOfTheBytesKeepsThePreviousFile) {
+    ASSERT_TRUE(CXlsWriter().WriteFile(target_, SheetWith("old")).ok());
+    const std::string before = FileBytes(target_);
+    // Nothing written; part of the header; part of the stream; all but the last sector.
+    const CSheet bigger = SheetWith("new and longer ", 3000);
+    for (const size_t limit : {size_t{0}, size_t{100}, size_t{5 * 512 + 3}, size_t{60000}}) {
+        SCOPED_TRACE(limit);
+        const Status status = WriterFailingAfter(limit).WriteFile(target_, bigger);
+        ASSERT_FALSE(status.ok());
+        EXPECT_THAT(status.message(), HasSubstr(target_.string()));
+        EXPECT_THAT(status.message(), HasSubstr("No space left on device"));
+        EXPECT_EQ(FileBytes(target_), before);
+        EXPECT_THAT(folder_.Entries(), ElementsAre(target_.filename().string()));
+    }
+    const auto read = ReadWithFreeXl(target_.string());
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.cells[0][0], "old0");
+}
+
+TEST_F(SafeFileWriter, FailureWithoutPreviousFileLeavesNothing) {
+    const Status status = WriterFailingAfter(4096).WriteFile(target_, SheetWith("x"));
+    EXPECT_FALSE(status.ok());
+    EXPECT_TRUE(folder_.Entries().empty());
+}
+
+TEST_F(SafeFileWriter, SuccessReplacesThePreviousFile) {
+    ASSERT_TRUE(CXlsWriter().WriteFile(target_, SheetWith("old")).ok());
+    ASSERT_TRUE(CXlsWriter().WriteFile(target_, SheetWith("new", 2)).ok());
+    const auto read = ReadWithFreeXl(target_.string());
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.cells[1][0], "new1");
+    EXPECT_THAT(folder_.Entries(), ElementsAre(target_.filename().string()));
+}
+
+TEST_F(SafeFileWriter, SystemFailuresNameThePathAndTheReason) {
+    std::filesystem::create_directory(folder_ / "is-a-folder.xls");
+    struct Case {
+        std::filesystem::path path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder_ / "is-a-folder.xls", "Is a directory"},
+        {folder_ / "hisdata" / "day.xls", "No such file or directory"},
+        {folder_.path() / "", "names no file"},
+    };
+    for (const Case& c : cases) {
+        const Status status = CXlsWriter().WriteFile(c.path, SheetWith("x"));
+        ASSERT_FALSE(status.ok()) << c.path;
+        EXPECT_THAT(status.message(), HasSubstr("\"" + c.path.string() + "\""));
+        EXPECT_THAT(status.message(), HasSubstr(c.reason));
+    }
+    EXPECT_THAT(folder_.Entries(), ElementsAre("is-a-folder.xls"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder_ / "is-a-folder.xls"));
+}
+
+TEST_F(SafeFileWriter, FolderWithoutWritePermission) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+    const Status status = CXlsWriter().WriteFile(target_, SheetWith("x"));
+    EXPECT_FALSE(status.ok());
+    EXPECT_THAT(status.message(), HasSubstr("Permission denied"));
+}
+
+// A real write failure from the system: the file size limit makes write() fail with
+// EFBIG part of the way through, as a full disk fails with ENOSPC.
+TEST_F(SafeFileWriter, WriteRefusedBySystemPartWay) {
+    ASSERT_TRUE(CXlsWriter().WriteFile(target_, SheetWith("old")).ok());
+    const std::string before = FileBytes(target_);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 20000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Status status = CXlsWriter().WriteFile(target_, SheetWith("too big ", 5000));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    ASSERT_FALSE(status.ok());
+    EXPECT_THAT(status.message(), HasSubstr(target_.string()));
+    EXPECT_THAT(status.message(), HasSubstr("File too large"));
+    EXPECT_EQ(FileBytes(target_), before);
+    EXPECT_THAT(folder_.Entries(), ElementsAre(target_.filename().string()));
+}
+
+}  // namespace
+}  // namespace pelorane::recording

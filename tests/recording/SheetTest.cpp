@@ -1,0 +1,94 @@
+#include "recording/Sheet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace pelorane::recording {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(Sheet, CellsOutsideTheSheetAreRefused) {
+    const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {65536, 0}, {0, 256}, {70000, 300}};
+    for (const auto& [row, column] : outside) {
+        CSheet sheet;
+        const Status status = sheet.SetCell(row, column, "x");
+        EXPECT_FALSE(status.ok()) << row << "," << column;
+        EXPECT_THAT(status.message(), HasSubstr("outside the sheet"));
+        EXPECT_EQ(sheet.CellCount(), 0u);
+        EXPECT_EQ(sheet.RowCount(), 0);
+    }
+    CSheet sheet;
+    EXPECT_TRUE(sheet.SetCell(65535, 255, "corner").ok());
+    EXPECT_EQ(sheet.Cell(65535, 255), "corner");
+}
+
+TEST(Sheet, TextsAreCheckedBeforeAnyChange) {
+    CSheet sheet;
+    ASSERT_TRUE(sheet.SetCell(0, 0, "kept").ok());
+    const Status badUtf8 = sheet.SetCell(0, 0, "\xC3\x28");
+    EXPECT_FALSE(badUtf8.ok());
+    EXPECT_THAT(badUtf8.message(), HasSubstr("A1"));
+    EXPECT_THAT(badUtf8.message(), HasSubstr("UTF-8"));
+
+    const Status tooLong = sheet.SetCell(2, 27, std::string(CSheet::kMaxTextLength + 1, 'x'));
+    EXPECT_FALSE(tooLong.ok());
+    EXPECT_THAT(tooLong.message(), HasSubstr("AB3"));
+    // The limit counts UTF-16 units: 32767 characters beyond Latin-1 still fit.
+    std::string longest;
+    for (size_t i = 0; i < CSheet::kMaxTextLength; ++i) longest += "℃";
+    EXPECT_TRUE(sheet.SetCell(1, 0, longest).ok());
+
+    EXPECT_EQ(sheet.Cell(0, 0), "kept");
+    EXPECT_EQ(sheet.CellCount(), 2u);
+}
+
+TEST(Sheet, SameTextIsKeptOnceOverwriteKeepsTheCountEmptyTextEmptiesTheCell) {
+    CSheet sheet;
+    ASSERT_TRUE(sheet.SetCell(0, 0, "50.00").ok());
+    ASSERT_TRUE(sheet.SetCell(3, 5, "50.00").ok());
+    ASSERT_TRUE(sheet.SetCell(0, 0, "49.99").ok());
+    EXPECT_EQ(sheet.CellCount(), 2u);
+    EXPECT_EQ(sheet.Texts().size(), 2u);
+    EXPECT_EQ(sheet.Cell(0, 0), "49.99");
+    EXPECT_EQ(sheet.Cell(3, 5), "50.00");
+    EXPECT_EQ(sheet.Cell(3, 4), std::nullopt);
+    EXPECT_EQ(sheet.Cell(9, 0), std::nullopt);
+    EXPECT_EQ(sheet.RowCount(), 4);
+
+    ASSERT_TRUE(sheet.SetCell(3, 5, "").ok());
+    ASSERT_TRUE(sheet.SetCell(7, 7, "").ok());
+    EXPECT_EQ(sheet.Cell(3, 5), std::nullopt);
+    EXPECT_EQ(sheet.Cell(7, 7), std::nullopt);
+    EXPECT_EQ(sheet.CellCount(), 1u);
+}
+
+TEST(Sheet, Names) {
+    struct Case {
+        std::string name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"Sheet1", true},
+        {"Données ℃", true},
+        {std::string(31, 'n'), true},
+        {std::string(32, 'n'), false},
+        {"", false},
+        {"a:b", false},
+        {"a/b", false},
+        {"a[1]", false},
+        {"what?", false},
+        {"'quoted'", false},
+        {"it's", true},
+        {"\xFF", false},
+    };
+    for (const Case& c : cases) {
+        CSheet sheet;
+        const Status status = sheet.SetName(c.name);
+        EXPECT_EQ(status.ok(), c.valid) << c.name << ": " << status.message();
+        EXPECT_EQ(sheet.Name(), c.valid ? c.name : "Sheet1");
+    }
+}
+
+}  // namespace
+}  // namespace pelorane::recording

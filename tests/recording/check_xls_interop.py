@@ -1,0 +1,111 @@
+"""Reads the workbooks of xls_interop_writer with another program and compares every cell.
+
+Usage: check_xls_interop.py xlrd|libreoffice WRITER
+
+xlrd reads every case, the 3.4-million-string workbook included. LibreOffice converts
+each case to CSV; without soffice the check is skipped (exit code 77).
+"""
+import csv
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIPPED = 77
+
+
+def expected_text(case):
+    """Returns a function from (row, column) to the text written there, or None."""
+    if "cells" in case:
+        cells = {(row, column): text for row, column, text in case["cells"]}
+        return (lambda row, column: cells.get((row, column))), len(cells)
+    rows, columns = case["rows"], case["columns"]
+
+    def pattern(row, column):
+        return "r%dc%d" % (row, column) if row < rows and column < columns else None
+    return pattern, rows * columns
+
+
+def read_with_xlrd(path):
+    """Yields the sheet name, then (row, column, text) for every cell that is not empty."""
+    import xlrd
+    book = xlrd.open_workbook(path)
+    if book.nsheets != 1:
+        raise AssertionError("%d sheets" % book.nsheets)
+    sheet = book.sheet_by_index(0)
+    yield sheet.name
+    for row in range(sheet.nrows):
+        for column, cell in enumerate(sheet.row(row)):
+            if cell.ctype == xlrd.XL_CELL_EMPTY:
+                continue
+            if cell.ctype != xlrd.XL_CELL_TEXT:
+                raise AssertionError("cell %d,%d is not text" % (row, column))
+            yield row, column, cell.value
+
+
+def read_with_libreoffice(path, work):
+    out = os.path.join(work, "csv")
+    profile = "file://" + os.path.join(work, "profile")
+    # UTF-8 (76), comma separated, quoted texts.
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
+                    "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                    "--outdir", out, path],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+    name = os.path.splitext(os.path.basename(path))[0] + ".csv"
+    yield None  # CSV carries no sheet name
+    with open(os.path.join(out, name), encoding="utf-8", newline="") as f:
+        for row, values in enumerate(csv.reader(f)):
+            for column, value in enumerate(values):
+                if value != "":
+                    yield row, column, value
+
+
+def compare(name, case, cells):
+    problems = []
+    sheet_name = next(cells)
+    if sheet_name is not None and sheet_name != case["sheet"]:
+        problems.append("sheet name %r, wrote %r" % (sheet_name, case["sheet"]))
+    expected, expected_count = expected_text(case)
+    read_count = 0
+    for row, column, text in cells:
+        read_count += 1
+        wrote = expected(row, column)
+        if text != wrote:
+            problems.append("cell %d,%d: read %r, wrote %r" % (row, column, text[:40], (wrote or "nothing")[:40]))
+    # Every cell read was written; equal counts mean none was lost.
+    if read_count != expected_count:
+        problems.append("read %d cells, wrote %d" % (read_count, expected_count))
+    for problem in problems[:5]:
+        print("%s: %s" % (name, problem))
+    return not problems
+
+
+def main():
+    reader, writer = sys.argv[1], sys.argv[2]
+    if reader == "libreoffice" and shutil.which("soffice") is None:
+        print("soffice not installed: LibreOffice check skipped")
+        return SKIPPED
+    with tempfile.TemporaryDirectory(prefix="pelorane-interop-") as work:
+        subprocess.run([writer, work], check=True)
+        names = sorted(f[:-5] for f in os.listdir(work) if f.endswith(".json"))
+        passed = failed = 0
+        for name in names:
+            with open(os.path.join(work, name + ".json"), encoding="utf-8") as f:
+                case = json.load(f)
+            path = os.path.join(work, name + ".xls")
+            if reader == "xlrd":
+                cells = read_with_xlrd(path)
+            else:
+                cells = read_with_libreoffice(path, work)
+            if compare(name, case, cells):
+                passed += 1
+            else:
+                failed += 1
+        print("%d passed, %d failed" % (passed, failed))
+        return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
