@@ -10,6 +10,7 @@
 #include "controller/PumpedQueue.h"
 #include "link/PortList.h"
 #include "link/SystemClock.h"
+#include "recording/HistoryFiles.h"
 #include "sim/EmbeddedSimulator.h"
 
 namespace pelorane::app {
@@ -43,7 +44,7 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
 
     controller::CPumpedQueue queue;
     console::CConsoleFrontEnd frontEnd(queue, stdout, stderr);
-    recording::CHistoryFiles history(family, clock);
+    recording::CHistoryFiles history;
     const auto scanner = [ports] {
         return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
     };

@@ -1,0 +1,165 @@
+#include "recording/DataWorkbook.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <variant>
+#include <vector>
+
+#include "controller/DisplayNumbers.h"
+#include "link/RegisterMap.h"
+#include "recording/FormatByScale.h"
+#include "recording/XlsWriter.h"
+#include "store/NearestSample.h"
+
+namespace pelorane::recording {
+namespace {
+
+using link::ModelFamily;
+using store::CTestResult;
+using store::FloatSeries;
+using store::IntegerSeries;
+
+// Single-phase column: its series and the index whose scale sets the decimals.
+struct SinglePhaseColumn {
+    const char* title;
+    std::variant<FloatSeries, IntegerSeries> series;
+    int index;
+};
+
+const SinglePhaseColumn kSinglePhaseColumns[] = {
+    {"Udc(V)", FloatSeries::Vpv1, 11},         {"Uac(V)", FloatSeries::Vac1, 15},
+    {"f(Hz)", FloatSeries::Fr, 21},            {"Pac(W)", FloatSeries::Pac, 23},
+    {"Etoday(kWh)", FloatSeries::Etoday, 24},  {"Etotal(kWh)", FloatSeries::Etotal, 26},
+    {"Ttoday(min)", IntegerSeries::TToday, 28}, {"Ttotal(h)", IntegerSeries::TTotal, 30},
+    {"T(°C)", FloatSeries::Tambt, 31},         {"Iac-Shift", IntegerSeries::IacShift, 32},
+    {"DCI(mA)", FloatSeries::DCIr, 35},        {"State 1", IntegerSeries::FaultState1, 40},
+    {"State 2", IntegerSeries::SystemState, 41},
+};
+constexpr int kIacShiftColumn = 10;
+
+const char* const kThreePhaseTitles[] = {
+    "Time",        "Vpv1(V)",     "Ipv1(A)",     "Vpv2(V)",    "Ipv2(A)",     "Pdc(W)",
+    "Vac1(V)",     "Vac2(V)",     "Vac3(V)",     "Iac1(A)",    "Iac2(A)",     "Iac3(A)",
+    "Fr(Hz)",      "Fs(Hz)",      "Ft(Hz)",      "Pfactor",    "Pac(W)",      "Etoday(kWh)",
+    "Etotal(kWh)", "TToday(Min)", "TTotal(h)",   "SystemState", "FaultState1", "FaultState2",
+    "FaultState3", "Tambt(℃)",    "Vbus(V)",     "DCIl(mA)",   "ACIl(mA)",    "Riso1(Kohm)",
+    "Riso2(Kohm)", "Tboost(℃)",   "Tr(℃)",       "Ts(℃)",      "Tt(℃)",       "Vmid(V)",
+    "VbusDiff(V)", "Ur_i(V)",     "Us_i(V)",     "Ut_i(V)",    "Ir_i(A)",     "Is_i(A)",
+    "It_i(A)",     "Vbus_i(V)",   "Vmid_i(V)",   "Il_i(mA)",   "Fr_i(Hz)",    "Fs_i(Hz)",
+    "Ft_i(Hz)",    "DCIr(mA)",    "DCIs(mA)",    "DCIt(mA)",
+};
+
+std::string Printf(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string SampleTime(const controller::WorkbookRequest& request,
+                       std::span<const uint32_t> ticks, size_t i) {
+    const std::time_t time = request.startTime + (ticks[i] - ticks[0]) / 1000;
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H-%M-%S", &local);
+    return text;
+}
+
+// Empty when the series has no element i: a series may be shorter than the sample count.
+std::string SinglePhaseCell(const CTestResult& store, int protocolType, int column, size_t i) {
+    const SinglePhaseColumn& c = kSinglePhaseColumns[column - 1];
+    const float scale = link::ScaleOf(ModelFamily::SinglePhase, 0, c.index);
+    if (column == kIacShiftColumn && protocolType == 2) return FormatByScale(scale, -1);
+    if (const auto* f = std::get_if<FloatSeries>(&c.series)) {
+        return i < store.SeriesLength(*f) ? FormatByScale(scale, store.At(*f, i)) : "";
+    }
+    const auto series = std::get<IntegerSeries>(c.series);
+    return i < store.SeriesLength(series) ? FormatByScale(scale, store.At(series, i)) : "";
+}
+
+std::string ThreePhaseCell(const CTestResult& store, int column, size_t i) {
+    const store::Column series = store.ColumnSeries(column - 1);
+    if (const auto* f = std::get_if<std::span<const float>>(&series)) {
+        return i < f->size() ? Printf("%3.2f", (*f)[i]) : "";
+    }
+    if (const auto* u = std::get_if<std::span<const uint32_t>>(&series)) {
+        if (i >= u->size()) return "";
+        return std::to_string(static_cast<int32_t>((*u)[i]));
+    }
+    return "";  // FaultState3: the inverter's registers for it are not kept
+}
+
+size_t SampleCount(const CTestResult& store, int protocolType) {
+    if (protocolType != 2) return store.SeriesLength(IntegerSeries::SystemState);
+    if (store.family() == ModelFamily::ThreePhase) return store.SeriesLength(IntegerSeries::DCIt);
+    return std::min({store.SeriesLength(FloatSeries::DCIr), store.SeriesLength(FloatSeries::Etoday),
+                     store.SeriesLength(IntegerSeries::Riso1)});
+}
+
+Status WriteHeader(const CTestResult& store, const controller::WorkbookRequest& request,
+                   CSheet& sheet) {
+    const int rated = controller::RatedPowerForFiles(store.family(), request.protocolType,
+                                                     store.modelWord());
+    char a1[64];
+    std::snprintf(a1, sizeof a1, "SN: %s,Model: %d", link::SerialText(request.serialNumber).c_str(),
+                  rated);
+    Status status = sheet.SetCell(0, 0, a1);
+    const bool single = store.family() == ModelFamily::SinglePhase;
+    const int columns = single ? 14 : 52;
+    for (int c = 0; c < columns && status.ok(); ++c) {
+        status = sheet.SetCell(1, c, single ? (c == 0 ? "Time" : kSinglePhaseColumns[c - 1].title)
+                                            : kThreePhaseTitles[c]);
+    }
+    return status;
+}
+
+}  // namespace
+
+Status CDataWorkbook::Fill(const CTestResult& store, const controller::WorkbookRequest& request,
+                           CSheet& sheet, const ExportProgress& progress) {
+    Status status = WriteHeader(store, request, sheet);
+    const auto ticks = store.sampleTicks();
+    const long first = store::NearestSample(ticks, request.fromMinute);
+    const long last = store::NearestSample(ticks, request.toMinute);
+    const size_t start = first < 0 ? 0 : static_cast<size_t>(first);
+    const size_t end = std::min(last < 0 ? SampleCount(store, request.protocolType)
+                                         : static_cast<size_t>(last),
+                                ticks.size());
+    const bool single = store.family() == ModelFamily::SinglePhase;
+    const int columns = single ? 14 : 52;
+    const uint64_t spacingMs = static_cast<uint64_t>(std::max(request.intervalMinutes, 0)) * 60000;
+
+    int row = 3;
+    long reference = static_cast<long>(start) - 1;
+    size_t examined = 0;
+    const size_t total = end > start ? end - start : 0;
+    for (size_t i = start; i < end && status.ok(); ++i, ++examined) {
+        if (reference >= 0 && ticks[i] - ticks[reference] < spacingMs) continue;
+        reference = static_cast<long>(i);
+        status = sheet.SetCell(row - 1, 0, SampleTime(request, ticks, i));
+        for (int c = 1; c < columns && status.ok(); ++c) {
+            status = sheet.SetCell(row - 1, c,
+                                   single ? SinglePhaseCell(store, request.protocolType, c, i)
+                                          : ThreePhaseCell(store, c, i));
+        }
+        if (progress && total > 10 && examined % (total / 10) == 0) progress(examined, total);
+        if (++row > kLastDataRow) break;
+    }
+    return status;
+}
+
+std::string CDataWorkbook::WithXlsSuffix(const std::string& path) {
+    const std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    return tail == ".xls" || tail == ".XLS" ? path : path + ".xls";
+}
+
+Status CDataWorkbook::Write(const CTestResult& store, const controller::WorkbookRequest& request,
+                            const ExportProgress& progress) {
+    CSheet sheet;
+    Status status = Fill(store, request, sheet, progress);
+    if (!status.ok()) return status;
+    return CXlsWriter().WriteFile(WithXlsSuffix(request.outputPath), sheet);
+}
+
+}  // namespace pelorane::recording
