@@ -1,0 +1,30 @@
+#include "app/DataFiles.h"
+
+#include <filesystem>
+
+#include "app/HistoryFolder.h"
+
+namespace pelorane::app {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> DataFolders() {
+    std::error_code error;
+    std::vector<std::string> folders = {fs::current_path(error).string()};
+    folders.push_back((fs::path(ProgramFolder()) / ".." / "share" / "pelorane").lexically_normal().string());
+#ifdef PELORANE_SOURCE_ASSETS_DIR
+    folders.push_back(PELORANE_SOURCE_ASSETS_DIR);
+#endif
+    return folders;
+}
+
+std::string FindDataFile(const std::string& name) {
+    std::error_code error;
+    for (const std::string& folder : DataFolders()) {
+        const fs::path candidate = fs::path(folder) / name;
+        if (fs::is_regular_file(candidate, error)) return candidate.string();
+    }
+    return {};
+}
+
+}  // namespace pelorane::app

@@ -1,0 +1,55 @@
+#include "recording/ExportJob.h"
+
+#include "recording/DataWorkbook.h"
+
+namespace pelorane::recording {
+
+ExportWindow ExportWindow::FromClock(std::time_t seriesStart, int fromHour, int fromMinute,
+                                     int toHour, int toMinute) {
+    std::tm start{};
+    int hour = -1;
+    int minute = -1;
+    if (localtime_r(&seriesStart, &start)) {
+        hour = start.tm_hour;
+        minute = start.tm_min;
+    }
+    return {(fromHour - hour) * 60 + fromMinute - minute, (toHour - hour) * 60 + toMinute - minute};
+}
+
+CExportJob::~CExportJob() {
+    if (thread_.joinable()) thread_.join();
+}
+
+bool CExportJob::Start(const store::CTestResult& store, controller::WorkbookRequest request,
+                       ExportObserver& observer) {
+    if (running_) return false;
+    if (thread_.joinable()) thread_.join();
+    running_ = true;
+    auto snapshot = std::make_shared<const store::CTestResult>(store);
+    thread_ = std::thread(&CExportJob::Run, this, std::move(snapshot), std::move(request),
+                          std::ref(observer));
+    return true;
+}
+
+void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
+                     controller::WorkbookRequest request, ExportObserver& observer) {
+    std::string error;
+    try {
+        const Status status = CDataWorkbook::Write(
+            *snapshot, request, [this, &observer](size_t examined, size_t total) {
+                queue_.Post([&observer, examined, total] {
+                    observer.OnExportProgress(examined, total);
+                });
+            });
+        if (!status.ok()) error = status.message();
+    } catch (const std::exception& failure) {
+        // Out of memory while building a large sheet, for one.
+        error = std::string("The export failed: ") + failure.what();
+    }
+    queue_.Post([this, &observer, error] {
+        running_ = false;
+        observer.OnExportDone(error);
+    });
+}
+
+}  // namespace pelorane::recording
