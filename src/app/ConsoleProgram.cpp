@@ -62,6 +62,7 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
         queue.WaitAndRun(std::chrono::milliseconds(200));
     }
     frontEnd.RequestStop();
+    controller.FlushHistory();
     controller.Shutdown();
     queue.Discard();
     return 0;

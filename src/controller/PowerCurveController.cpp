@@ -498,6 +498,7 @@ void CPowerCurveController::WriteHistory(bool dateChanged) {
     request.serialNumber = link_.serialNumber();
     request.protocolType = type;
     const std::string failure = ui_.history.WriteHistory(store_, request);
+    if (failure.empty()) samplesInHistory_ = store_.sampleTicks().size();
     if (!failure.empty()) ui_.messages.ShowMessage("Pelorane", failure);
 
     if (dateChanged) {
@@ -506,8 +507,13 @@ void CPowerCurveController::WriteHistory(bool dateChanged) {
         firstSampleShown_ = false;
         lastHistoryMinute_ = -1;
         historyFileName_.clear();
+        samplesInHistory_ = 0;
     }
     pollPaused_ = false;
+}
+
+void CPowerCurveController::FlushHistory() {
+    if (firstSampleShown_ && store_.sampleTicks().size() > samplesInHistory_) WriteHistory(false);
 }
 
 }  // namespace pelorane::controller

@@ -60,6 +60,9 @@ public:
     bool SaveCommandEnabled() const { return linkOpen_ && !exportRunning_; }
     void SetExportRunning(bool running) { exportRunning_ = running; }
     bool exportRunning() const { return exportRunning_; }
+    // Writes the samples taken since the last history write, so that closing the program
+    // loses none of them.
+    void FlushHistory();
     // The parameter dialog seam: opened modally at the end of a cycle after "Par...".
     void SetParameterDialogOpener(std::function<void()> opener);
     void SetParameterDialog(ParameterDialog* dialog) { parameterDialog_ = dialog; }
@@ -154,6 +157,7 @@ private:
     std::time_t startTime_ = 0;
     int lastHistoryMinute_ = -1;
     std::string historyFileName_;
+    size_t samplesInHistory_ = 0;  // samples the history file held after the last write
 
     std::thread pollThread_;
     std::atomic<bool> stopping_{false};

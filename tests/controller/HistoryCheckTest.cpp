@@ -70,6 +70,15 @@ TEST_F(HistoryCheck, EveryTenMinutesThenOnceMoreAtTheDayChange) {
     EXPECT_NE(rig.ui.history.back().request.outputPath.find(",2026-06-16 00-0"), std::string::npos);
 }
 
+TEST_F(HistoryCheck, ClosingWritesWhatTheFileLacks) {
+    RunUntil(23, 35);
+    rig.controller->FlushHistory();
+    ASSERT_EQ(rig.ui.history.size(), 1u);
+    EXPECT_EQ(rig.ui.history.back().samples, rig.controller->store().sampleTicks().size());
+    rig.controller->FlushHistory();  // nothing new: nothing written
+    EXPECT_EQ(rig.ui.history.size(), 1u);
+}
+
 TEST_F(HistoryCheck, WaitsWhileAnExportRuns) {
     RunUntil(23, 33);
     const size_t before = rig.ui.history.size();
