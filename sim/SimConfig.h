@@ -6,7 +6,6 @@
 
 namespace pelorane::sim {
 
-
 // The write-enable word the inverter wants in 40011 before protected writes; one build
 // setting shared with the program.
 inline constexpr uint16_t kWriteEnableWord = PELORANE_WRITE_ENABLE_WORD;
