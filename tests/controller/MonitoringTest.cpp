@@ -107,6 +107,10 @@ TEST(Monitoring, ABusyUserInterfaceDoesNotSkipOrRepeatSteps) {
     ASSERT_GE(registers.end() - first, 6);
     const std::map<int, int> next = {{30001, 30021}, {30021, 31001}, {31001, 30001}};
     for (auto it = first + 1; it != registers.end(); ++it) EXPECT_EQ(*it, next.at(*(it - 1)));
+    // At the end of a cycle every series has one element per sample.
+    ASSERT_TRUE(rig.TickUntil([&] {
+        return rig.controller->link().exchangeState() == link::kIdle && rig.controller->pollStep() == 3;
+    }, 50));
     const auto& store = rig.controller->store();
     EXPECT_EQ(store.SeriesLength(store::FloatSeries::Etotal), store.sampleTicks().size());
     EXPECT_EQ(store.SeriesLength(store::IntegerSeries::DCIt), store.sampleTicks().size());
