@@ -73,11 +73,7 @@ void CTavrolinDlg::CreateButtons() {
 // About item lives in the dialog's context menu instead.
 void CTavrolinDlg::CreateAboutItem() {
     auto* about = new QAction(QStringLiteral("&About Tavrolin..."), this);
-    connect(about, &QAction::triggered, this, [this] {
-        CAboutDlg box(this);
-        box.setWindowIcon(windowIcon());
-        box.exec();
-    });
+    connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }

@@ -17,6 +17,9 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <ostream>
+#include <string>
 
 namespace pelorane::launcher {
 namespace {
@@ -45,16 +48,16 @@ protected:
 
     // The builds that ran, each with its argument count, after waiting for `expected` to show
     // up (or, with none expected, long enough for a wrongly started one to show up).
-    QMap<QString, QString> Started(const QString& expected = {}) {
+    std::map<std::string, std::string> Started(const QString& expected = {}) {
         const QDeadlineTimer deadline(expected.isEmpty() ? 500 : 5000);
         while (!deadline.hasExpired() &&
                (expected.isEmpty() || !QFile::exists(folder_.filePath(expected + ".started")))) {
             QThread::msleep(20);
         }
-        QMap<QString, QString> started;
+        std::map<std::string, std::string> started;
         for (const QString& build : kBuilds) {
             QFile record(folder_.filePath(build + ".started"));
-            if (record.open(QIODevice::ReadOnly)) started[build] = QString::fromUtf8(record.readAll()).trimmed();
+            if (record.open(QIODevice::ReadOnly)) started[build.toStdString()] = record.readAll().trimmed().toStdString();
         }
         return started;
     }
@@ -130,6 +133,8 @@ struct ChoiceCase {
     const char* name;
     std::vector<int> clicks;
     const char* build;
+
+    friend void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ContinueTest : public TavrolinDlgTest, public ::testing::WithParamInterface<ChoiceCase> {};
@@ -139,8 +144,8 @@ TEST_P(ContinueTest, StartsTheChosenBuildWithoutArgumentsAndCloses) {
     PressContinue();
     EXPECT_FALSE(dialog_.isVisible());
     EXPECT_EQ(dialog_.result(), QDialog::Accepted);
-    const QMap<QString, QString> started = Started(GetParam().build);
-    EXPECT_EQ(started, (QMap<QString, QString>{{GetParam().build, "0"}}));
+    const std::map<std::string, std::string> started = Started(GetParam().build);
+    EXPECT_EQ(started, (std::map<std::string, std::string>{{GetParam().build, "0"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +169,7 @@ TEST_F(TavrolinDlgTest, ExitAndClosingStartNothing) {
         EXPECT_EQ(dialog_.result(), QDialog::Rejected);
         dialog_.show();
     }
-    EXPECT_TRUE(Started().isEmpty());
+    EXPECT_TRUE(Started().empty());
 }
 
 TEST_F(TavrolinDlgTest, ABuildThatCannotStartIsReportedAndTheLauncherCloses) {
@@ -185,7 +190,7 @@ TEST_F(TavrolinDlgTest, ABuildThatCannotStartIsReportedAndTheLauncherCloses) {
         EXPECT_TRUE(shown);
         EXPECT_TRUE(message.contains(folder_.filePath("Pelorane-sp2"))) << message.toStdString();
         EXPECT_FALSE(dialog_.isVisible());
-        EXPECT_TRUE(Started().isEmpty());
+        EXPECT_TRUE(Started().empty());
         build.remove();
         WriteStandIn("Pelorane-sp2");
         dialog_.show();
@@ -210,7 +215,7 @@ TEST_F(TavrolinDlgTest, TheContextMenuOpensTheAboutBox) {
     EXPECT_EQ(caption, "About Tavrolin");
     EXPECT_TRUE(texts.contains("Tavrolin, Version 1.0")) << texts.join("|").toStdString();
     EXPECT_TRUE(dialog_.isVisible());
-    EXPECT_TRUE(Started().isEmpty());
+    EXPECT_TRUE(Started().empty());
 }
 
 }  // namespace
