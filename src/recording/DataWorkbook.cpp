@@ -1,6 +1,7 @@
 #include "recording/DataWorkbook.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <variant>
@@ -50,10 +51,12 @@ const char* const kThreePhaseTitles[] = {
     "Ft_i(Hz)",    "DCIr(mA)",    "DCIs(mA)",    "DCIt(mA)",
 };
 
-std::string Printf(const char* format, double value) {
+// "%3.2f" of the value: a full export formats 3.4 million of them, and to_chars does it
+// several times faster than snprintf with the same correctly rounded digits.
+std::string TwoDecimals(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return std::string(text, end.ptr);
 }
 
 std::string SampleTime(const controller::WorkbookRequest& request,
@@ -81,7 +84,7 @@ std::string SinglePhaseCell(const CTestResult& store, int protocolType, int colu
 std::string ThreePhaseCell(const CTestResult& store, int column, size_t i) {
     const store::Column series = store.ColumnSeries(column - 1);
     if (const auto* f = std::get_if<std::span<const float>>(&series)) {
-        return i < f->size() ? Printf("%3.2f", (*f)[i]) : "";
+        return i < f->size() ? TwoDecimals((*f)[i]) : "";
     }
     if (const auto* u = std::get_if<std::span<const uint32_t>>(&series)) {
         if (i >= u->size()) return "";

@@ -202,6 +202,25 @@ TEST(DataWorkbook, ProgressOfAnExport) {
     EXPECT_EQ(examined, (std::vector<size_t>{0, 25, 50, 75, 100, 125, 150, 175, 200, 225}));
 }
 
+// The three-phase cells are formatted without printf; they must read as "%3.2f" does.
+TEST(DataWorkbook, ThreePhaseValuesReadAsPrintfWouldPrintThem) {
+    StoreBuilder b(ModelFamily::ThreePhase);
+    const uint16_t words[] = {0, 1, 5, 15, 25, 125, 999, 1005, 32767, 65535, 12345, 2};
+    for (uint16_t word : words) {
+        b.clock.Advance(1000);
+        b.store.StoreNumberedWord(30001, word, 1000);  // three decimals in, two out
+        b.store.StoreNumberedWord(31021, 0, 1);        // the sample count goes by DCIt
+    }
+    CSheet sheet;
+    ASSERT_TRUE(CDataWorkbook::Fill(b.store, Request("x", 0, 1440, 0, 2), sheet).ok());
+    for (size_t i = 0; i < std::size(words); ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%3.2f",
+                      static_cast<double>(b.store.At(store::FloatSeries::Vpv1, i)));
+        EXPECT_EQ(sheet.Cell(static_cast<int>(i) + 2, 1), std::string(expected)) << words[i];
+    }
+}
+
 TEST(DataWorkbook, XlsSuffix) {
     const std::pair<const char*, const char*> cases[] = {
         {"day1", "day1.xls"},

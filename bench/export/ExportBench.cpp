@@ -1,0 +1,49 @@
+// The data workbook from a full store: the export of 65530 three-phase rows of 52 columns
+// and the single-phase history file of a day at one row per minute (1440 x 14).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "ExportDay.h"
+#include "recording/DataWorkbook.h"
+
+namespace {
+
+using namespace pelorane;
+
+controller::WorkbookRequest Request(const std::string& path, int interval, int protocolType) {
+    controller::WorkbookRequest request;
+    request.outputPath = path;
+    request.fromMinute = 0;
+    request.toMinute = 1440 * 2;
+    request.intervalMinutes = interval;
+    request.startTime = 1750000000;
+    request.protocolType = protocolType;
+    return request;
+}
+
+void Run(benchmark::State& state, link::ModelFamily family, uint32_t samples, uint32_t stepMs,
+         int interval, int protocolType) {
+    link::CVirtualClock clock(1750000000);
+    store::CTestResult store(family, clock);
+    bench::FillStore(store, clock, samples, stepMs);
+    const auto path = std::filesystem::temp_directory_path() / "pelorane-export-bench";
+    for (auto _ : state) {
+        const auto status = recording::CDataWorkbook::Write(store, Request(path.string(), interval, protocolType));
+        if (!status.ok()) state.SkipWithError(status.message().c_str());
+    }
+    std::filesystem::remove(path.string() + ".xls");
+}
+
+void FullExport(benchmark::State& state) {
+    Run(state, link::ModelFamily::ThreePhase, 65530, 1000, 0, 2);
+}
+BENCHMARK(FullExport)->Unit(benchmark::kMillisecond);
+
+void DayOfHistory(benchmark::State& state) {
+    // A day at one sample every 5 s, written at one row per minute: 1440 rows.
+    Run(state, link::ModelFamily::SinglePhase, 17280, 5000, 1, 1);
+}
+BENCHMARK(DayOfHistory)->Unit(benchmark::kMillisecond);
+
+}  // namespace

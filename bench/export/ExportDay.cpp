@@ -1,0 +1,49 @@
+#include "ExportDay.h"
+
+#include <cmath>
+
+#include "link/RegisterMap.h"
+
+namespace pelorane::bench {
+namespace {
+
+using link::ModelFamily;
+
+// A word that wanders with the sample and the register, like live values do.
+uint16_t Word(uint32_t sample, int reg) {
+    const double day = std::sin(sample / 2000.0) * 0.5 + 0.5;
+    return static_cast<uint16_t>(static_cast<int>(day * 2000 + reg * 7 + sample % 13) & 0x7FFF);
+}
+
+void ThreePhaseCycle(store::CTestResult& store, uint32_t sample) {
+    for (int first : {30001, 30021, 31001}) {
+        const int count = first == 30001 ? 20 : first == 30021 ? 17 : 21;
+        for (int reg = first; reg < first + count; ++reg) {
+            store.StoreNumberedWord(reg, Word(sample, reg),
+                                    link::ScaleOf(ModelFamily::ThreePhase, 2, reg));
+        }
+    }
+}
+
+void SinglePhaseCycle(store::CTestResult& store, uint32_t sample) {
+    for (int index = 11; index <= 41; ++index) {
+        store.StoreIndexedWord(index, Word(sample, index),
+                               link::ScaleOf(ModelFamily::SinglePhase, 1, index));
+    }
+}
+
+}  // namespace
+
+void FillStore(store::CTestResult& store, link::CVirtualClock& clock, uint32_t samples,
+               uint32_t stepMs) {
+    for (uint32_t sample = 0; sample < samples; ++sample) {
+        if (store.family() == ModelFamily::ThreePhase) {
+            ThreePhaseCycle(store, sample);
+        } else {
+            SinglePhaseCycle(store, sample);
+        }
+        clock.Advance(stepMs);
+    }
+}
+
+}  // namespace pelorane::bench
