@@ -43,7 +43,7 @@ AxisStep AxisStep::NiceStep(double low, double high) {
         g = 1;
     }
     const int decimals = f > 0 ? 1 : -f + (g == 2.5 ? 1 : 0);
-    char format[16];
+    char format[32];
     std::snprintf(format, sizeof format, "%%%i.%if", decimals + 2, decimals);
     return {g * PowerOfTen(f), decimals, format};
 }

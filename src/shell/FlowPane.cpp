@@ -102,9 +102,10 @@ bool CFlowPane::EnsureLayout() {
     layoutSize_ = size();
     const QFontMetrics metrics = fontMetrics();
     const int reference = metrics.horizontalAdvance(QStringLiteral("-0.0000000"));
-    plot_ = {reference, metrics.height(),
-             width() - 2 * metrics.horizontalAdvance(QString::fromUtf8("时间")),
-             height() - 2 * metrics.height()};
+    // Room for the time axis' arrow and its "Time" label, whatever the font's CJK width.
+    const int rightMargin = std::max(2 * metrics.horizontalAdvance(QString::fromUtf8("时间")),
+                                     15 + metrics.horizontalAdvance(QStringLiteral("Time")) + 2);
+    plot_ = {reference, metrics.height(), width() - rightMargin, height() - 2 * metrics.height()};
     Redraw();
     return false;
 }

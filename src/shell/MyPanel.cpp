@@ -4,7 +4,6 @@
 #include <QPainterPath>
 
 #include "shell/Backdrop.h"
-#include "shell/GaugeGeometry.h"
 
 namespace pelorane::shell {
 namespace {
@@ -18,10 +17,32 @@ QColor BandColour(int k) { return QColor(0, 255, 255 - 60 * k); }
 int BandStart(int k) { return -(180 + 46 * k); }
 constexpr int kBandSweep = -42;
 
+constexpr int kLabelRoom = 20;
+
+// Bold Arial whose character cell (not its em) is 16 pixels high.
+QFont LabelFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    int size = 16;
+    do {
+        font.setPixelSize(size--);
+    } while (QFontMetrics(font).height() > 16 && size > 8);
+    return font;
+}
+
 }  // namespace
 
 CMyPanel::CMyPanel(const CBackdrop& backdrop, QWidget* view)
     : QWidget(view), backdrop_(backdrop), view_(*view) {}
+
+void CMyPanel::PlaceOn(const QRect& placeholder) {
+    labelRoom_ = kLabelRoom;
+    setGeometry(placeholder.adjusted(-labelRoom_, 0, labelRoom_, 0));
+}
+
+GaugeGeometry CMyPanel::Geometry() const {
+    return GaugeGeometry::ForPanel(width() - 2 * labelRoom_, height());
+}
 
 void CMyPanel::SetPercent(int percent) {
     const float angle = GaugeGeometry::NeedleAngle(percent);
@@ -34,12 +55,13 @@ void CMyPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     backdrop_.PaintUnder(painter, *this, view_);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(labelRoom_, 0);
     DrawDial(painter);
     DrawNeedle(painter);
 }
 
 void CMyPanel::DrawDial(QPainter& painter) const {
-    const GaugeGeometry g = GaugeGeometry::ForPanel(width(), height());
+    const GaugeGeometry g = Geometry();
     QPainterPath outer;
     outer.addEllipse(QRectF(g.x0, g.y0, g.w, g.w));
     QPainterPath inner;
@@ -51,9 +73,7 @@ void CMyPanel::DrawDial(QPainter& painter) const {
         gaps.closeSubpath();
     }
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setBold(true);
+    const QFont font = LabelFont();
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font);
@@ -86,7 +106,7 @@ void CMyPanel::DrawDial(QPainter& painter) const {
 }
 
 void CMyPanel::DrawNeedle(QPainter& painter) const {
-    const GaugeGeometry g = GaugeGeometry::ForPanel(width(), height());
+    const GaugeGeometry g = Geometry();
     QPolygonF needle;
     for (const PointF& p : g.NeedleOutline(needleAngle_)) needle << ToQt(p);
     painter.setPen(Qt::NoPen);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "shell/GaugeGeometry.h"
+
 namespace pelorane::shell {
 
 class CBackdrop;
@@ -13,6 +15,9 @@ class CMyPanel final : public QWidget {
 public:
     CMyPanel(const CBackdrop& backdrop, QWidget* view);
 
+    // Places the dial on the placeholder rectangle, with room either side for the end
+    // labels "0%" and "100%", which stand beside the dial.
+    void PlaceOn(const QRect& placeholder);
     // Not limited: past 100 % the needle turns below the right end of the dial.
     void SetPercent(int percent);
     float needleAngle() const { return needleAngle_; }
@@ -21,12 +26,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    GaugeGeometry Geometry() const;
     void DrawDial(QPainter& painter) const;
     void DrawNeedle(QPainter& painter) const;
 
     const CBackdrop& backdrop_;
     QWidget& view_;
     float needleAngle_ = 90;
+    int labelRoom_ = 0;
 };
 
 }  // namespace pelorane::shell

@@ -76,7 +76,7 @@ void CPowerCurveView::CreateWidgets() {
     energyBox_ = new CMyTextBox(backdrop_, this);
     energyBox_->setGeometry(du.Rect(107, 194, 148, 32));
     gauge_ = new CMyPanel(backdrop_, this);
-    gauge_->setGeometry(du.Rect(283, 189, 138, 75));
+    gauge_->PlaceOn(du.Rect(283, 189, 138, 75));
     powerBox_ = new CMyTextBox(backdrop_, this);
     powerBox_->setGeometry(du.Rect(300, 264, 109, 25));
 

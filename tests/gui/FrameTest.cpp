@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST(PowerView, ExportThroughTheDialogsWritesAReadableWorkbook) {
             auto* files = qobject_cast<QFileDialog*>(next);
             if (!files) return false;
             files->selectFile(chosen);
-            files->accept();
+            static_cast<QDialog*>(files)->accept();
             OnNextModal([&](QWidget* last) {
                 if (!qobject_cast<CProgressDlg*>(last)) return false;
                 disabledWhileRunning = !Enabled(rig, kIdSaveData);
@@ -203,6 +204,7 @@ TEST(PowerView, ExportThroughTheDialogsWritesAReadableWorkbook) {
         options->accept();
         return true;
     });
+    ASSERT_TRUE(Enabled(rig, kIdSaveData));
     rig.frame->action(kIdSaveData)->trigger();
     rig.TickUntil([&] { return !rig.view().exportRunning(); }, 200);
 

@@ -11,6 +11,12 @@
 
 namespace pelorane::shell::testing {
 
+// Pollers still waiting when a rig ends must not act on the next test's windows.
+QObject& ModalPollers() {
+    static QObject pollers;
+    return pollers;
+}
+
 std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
     std::tm local{};
     local.tm_year = year - 1900;
@@ -58,6 +64,7 @@ ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::t
 }
 
 ShellRig::~ShellRig() {
+    qDeleteAll(ModalPollers().children());
     frame->powerView().Shutdown();
     server->Stop();
     frame.reset();
@@ -122,7 +129,7 @@ void ShellRig::Monitor(uint32_t milliseconds) {
 }
 
 void OnNextModal(const std::function<bool(QWidget*)>& handler) {
-    auto* poll = new QTimer(qApp);
+    auto* poll = new QTimer(&ModalPollers());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, handler] {
         QWidget* modal = QApplication::activeModalWidget();

@@ -46,10 +46,13 @@ TEST_F(FlowPaneTest, AKnownSampleLandsOnItsPixel) {
     // The full redraw puts it on the same pixel.
     chart.SetYRange(0, 1000);
     EXPECT_TRUE(IsColour(Shot().pixel(at), 255, 0, 0));
-    // Above the curve stays clear, below it is tinted.
+    // Above the curve the view shows through, below it is tinted red.
     const QImage shot = Shot();
-    EXPECT_EQ(qAlpha(shot.pixel(at.x(), at.y() - 20)), 0);
-    EXPECT_GT(qRed(shot.pixel(at.x() - 1, at.y() + 20)), 0);
+    const QRgb above = shot.pixel(at.x(), at.y() - 20);
+    const QRgb below = shot.pixel(at.x() - 1, at.y() + 20);
+    EXPECT_EQ(above, shot.pixel(chart.plotRect().right - 5, chart.plotRect().top + 10));
+    EXPECT_GE(qRed(below), qRed(above));
+    EXPECT_LT(qGreen(below), qGreen(above));
 }
 
 TEST_F(FlowPaneTest, TrackingWidensTheWindowPastTheLatestSample) {
@@ -141,7 +144,9 @@ TEST_P(GaugeTest, NeedlePointsWhereThePercentSays) {
     }
     const QPoint aside(static_cast<int>(std::lround(130 - 40 * std::sin(angle + M_PI / 2))),
                        static_cast<int>(std::lround(130 - 40 * std::cos(angle + M_PI / 2))));
-    if (shot.rect().contains(aside)) EXPECT_FALSE(IsColour(shot.pixel(aside), 25, 25, 25, 8));
+    if (shot.rect().contains(aside)) {
+        EXPECT_FALSE(IsColour(shot.pixel(aside), 25, 25, 25, 8));
+    }
     testing::SaveScreenshot(gauge, QStringLiteral("gauge-%1").arg(GetParam()));
 }
 
