@@ -16,6 +16,7 @@
 #include "ShellRig.h"
 #include "controller/PowerCurveController.h"
 #include "shell/AutoComDlg.h"
+#include "shell/AxisSetDlg.h"
 #include "shell/CommandRouting.h"
 #include "shell/ExportSetDlg.h"
 #include "shell/FlowPane.h"
@@ -104,6 +105,8 @@ TEST(MainFrame, CommandStatesFollowThePageAndTheLink) {
 
     rig.frame->tabs().setCurrentIndex(0);
     rig.frame->action(kIdCom)->trigger();  // closes the link
+    EXPECT_FALSE(rig.view().linkOpen());
+    EXPECT_EQ(rig.frame->connectionText(), "Connected");  // the pane keeps its last text
     EXPECT_FALSE(Enabled(rig, kIdPar));
     EXPECT_FALSE(Enabled(rig, kIdSaveData));
     EXPECT_TRUE(Enabled(rig, kIdCom));
@@ -162,6 +165,38 @@ TEST(PowerView, AnHourOfMonitoring) {
                       QPoint(view.chart().plotRect().left + view.chart().plotRect().right, 60) / 2);
     QApplication::processEvents();
     SaveScreenshot(*rig.frame, "power-view-hour");
+}
+
+// Sets the time span dialog's fields and presses OK when it opens.
+void AnswerTimeSpan(int fromHour, int fromMinute, int toHour, int toMinute) {
+    OnNextModal([=](QWidget* modal) {
+        auto* dialog = qobject_cast<CAxisSetDlg*>(modal);
+        if (!dialog) return false;
+        dialog->SetTimes(fromHour, fromMinute, toHour, toMinute);
+        dialog->accept();
+        return true;
+    });
+}
+
+TEST(PowerView, TimeSpanDialogSetsTheVisibleWindowByClockTime) {
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    CFlowPane& chart = rig.view().chart();  // started at 10:30
+    for (uint32_t minute = 0; minute <= 40; ++minute) chart.AddSample(1000 + minute * 60'000, 100);
+
+    AnswerTimeSpan(10, 40, 11, 0);
+    rig.frame->action(kIdXScope)->trigger();
+    EXPECT_DOUBLE_EQ(chart.xStart(), 10);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 30);
+
+    AnswerTimeSpan(10, 0, 9, 59);  // From after To: nothing changes
+    rig.frame->action(kIdXScope)->trigger();
+    EXPECT_DOUBLE_EQ(chart.xStart(), 10);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 30);
+
+    AnswerTimeSpan(10, 0, 10, 50);  // From before the first sample starts at the first
+    rig.frame->action(kIdXScope)->trigger();
+    EXPECT_DOUBLE_EQ(chart.xStart(), 0);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 20);
 }
 
 // What Python's xlrd, a reader that shares no code with ours, finds in the first sheet.
