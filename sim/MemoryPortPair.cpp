@@ -1,5 +1,7 @@
 #include "sim/MemoryPortPair.h"
 
+#include "link/BoundedWrite.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -92,29 +94,14 @@ public:
 
     PortStatus Write(std::span<const uint8_t> bytes, std::chrono::milliseconds limit) override {
         if (!open_) return PortStatus::Failed("WriteFile()", EBADF);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!bytes.empty()) {
-            const ssize_t n = send(shared_->engineFd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n > 0) {
-                bytes = bytes.subspan(static_cast<std::size_t>(n));
-            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                return PortStatus::Failed("WriteFile()", errno);
-            } else if (!WaitWritable(deadline)) {
-                return PortStatus::Failed("WriteFile()", ETIMEDOUT);
-            }
-        }
-        return PortStatus::Ok();
+        // send, not write: a simulator that has gone away must not raise SIGPIPE.
+        return link::BoundedWrite(shared_->engineFd, bytes, limit,
+                                  [](int fd, const void* data, size_t size) {
+                                      return send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+                                  });
     }
 
 private:
-    bool WaitWritable(std::chrono::steady_clock::time_point deadline) const {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd wait{shared_->engineFd, POLLOUT, 0};
-        return poll(&wait, 1, static_cast<int>(left.count())) > 0;
-    }
-
     std::shared_ptr<CMemoryPortPair::Shared> shared_;
     bool open_ = false;
 };

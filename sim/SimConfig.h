@@ -6,10 +6,6 @@
 
 namespace pelorane::sim {
 
-#ifndef PELORANE_WRITE_ENABLE_WORD
-#define PELORANE_WRITE_ENABLE_WORD 0x5AA5
-#endif
-
 // The write-enable word the inverter wants in 40011 before protected writes; one build
 // setting shared with the program.
 inline constexpr uint16_t kWriteEnableWord = PELORANE_WRITE_ENABLE_WORD;

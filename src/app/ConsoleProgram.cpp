@@ -1,5 +1,6 @@
 #include "app/ConsoleProgram.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -16,9 +17,10 @@
 namespace pelorane::app {
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void RequestStop(int) { stopRequested = 1; }
+void RequestStop(int) { stopRequested = true; }
 
 // With nobody at the console to press "Com...", a failed search is tried again.
 constexpr uint32_t kRetryDetectionMs = 10000;
@@ -43,7 +45,7 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
     }
 
     controller::CPumpedQueue queue;
-    console::CConsoleFrontEnd frontEnd(queue, stdout, stderr);
+    console::CConsoleFrontEnd frontEnd(queue, stdout, stderr, stopRequested);
     recording::CHistoryFiles history;
     const auto scanner = [ports] {
         return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
@@ -61,7 +63,7 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
         }
         queue.WaitAndRun(std::chrono::milliseconds(200));
     }
-    frontEnd.RequestStop();
+    controller.FlushHistory();
     controller.Shutdown();
     queue.Discard();
     return 0;

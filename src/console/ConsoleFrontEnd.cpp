@@ -5,8 +5,8 @@
 namespace pelorane::console {
 
 CConsoleFrontEnd::CConsoleFrontEnd(controller::CPumpedQueue& queue, std::FILE* out,
-                                   std::FILE* err)
-    : queue_(queue), out_(out), err_(err) {}
+                                   std::FILE* err, const std::atomic<bool>& stop)
+    : queue_(queue), out_(out), err_(err), stop_(stop) {}
 
 void CConsoleFrontEnd::SetStatusText(const std::string& text) {
     if (text == status_) return;

@@ -18,7 +18,9 @@ class CConsoleFrontEnd final : public controller::Displays,
                                public controller::DetectionDialog,
                                public controller::MessageSink {
 public:
-    CConsoleFrontEnd(controller::CPumpedQueue& queue, std::FILE* out, std::FILE* err);
+    // `stop` may be set by a signal handler: a running Exec then returns.
+    CConsoleFrontEnd(controller::CPumpedQueue& queue, std::FILE* out, std::FILE* err,
+                     const std::atomic<bool>& stop);
 
     // Displays: only what a console can show.
     void SetChartStart(std::time_t) override {}
@@ -40,9 +42,6 @@ public:
 
     void ShowMessage(const std::string& title, const std::string& text) override;
 
-    // Ends a running Exec from a signal handler's flag check.
-    void RequestStop() { stop_ = true; }
-
 private:
     controller::CPumpedQueue& queue_;
     std::FILE* out_;
@@ -50,7 +49,7 @@ private:
     std::string status_;
     bool dialogOpen_ = false;
     int dialogResult_ = kCancel;
-    std::atomic<bool> stop_{false};
+    const std::atomic<bool>& stop_;
 };
 
 }  // namespace pelorane::console

@@ -48,9 +48,9 @@ CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clo
               return catalog_ && catalog_->open ? catalog_->open(portNumber) : nullptr;
           },
           [this](const std::string& title, const std::string& text) {
-              ui_.queue.Post([this, title, text] { ui_.messages.ShowMessage(title, text); });
+              PostToUi([this, title, text] { ui_.messages.ShowMessage(title, text); });
           },
-          [this](uint16_t word) { ui_.queue.Post([this, word] { OnInverterWord(word); }); }),
+          [this](uint16_t word) { PostToUi([this, word] { OnInverterWord(word); }); }),
       store_(family, clock) {}
 
 CPowerCurveController::~CPowerCurveController() { Shutdown(); }
@@ -67,6 +67,12 @@ void CPowerCurveController::Shutdown() {
         link_.ClosePort();
     }
     if (pollThread_.joinable()) pollThread_.join();
+}
+
+void CPowerCurveController::PostToUi(std::function<void()> task) {
+    ui_.queue.Post([alive = std::weak_ptr<int>(alive_), task = std::move(task)] {
+        if (alive.lock()) task();
+    });
 }
 
 void CPowerCurveController::PollThreadMain() {
@@ -94,6 +100,9 @@ void CPowerCurveController::StartDetection() {
     portIndex_ = 0;
     firmwarePending_ = false;
     probeWordCount_ = 0;
+    // An exhausted earlier search leaves the probe flag set with nothing outstanding;
+    // without clearing it no port would be opened again.
+    link_.SetLearnAddress(false);
     detecting_ = true;
     if (catalog->entries.empty()) return;
     dialogShown_ = true;
@@ -158,7 +167,11 @@ void CPowerCurveController::ProbeWith(int protocolType, uint8_t slave, int reg) 
 }
 
 void CPowerCurveController::EvaluateProbe() {
-    if (link_.exchangeState() == link::kIdle ||
+    // A reply that arrived but waits in the queue for the user interface thread counts as
+    // an answer: switching the protocol type under it would mix up two exchanges.
+    const bool answered =
+        static_cast<int32_t>(link_.lastReplyTick() - link_.requestTick()) >= 0;
+    if (link_.exchangeState() == link::kIdle || answered ||
         clock_.TickMs() - link_.requestTick() < kProbeTimeoutMs) {
         return;
     }
@@ -190,7 +203,7 @@ void CPowerCurveController::EndDetection() {
 }
 
 void CPowerCurveController::PostDetectLine(const std::string& text) {
-    ui_.queue.Post([this, text] { ui_.detectDialog.AddDetectLine(text); });
+    PostToUi([this, text] { ui_.detectDialog.AddDetectLine(text); });
 }
 
 // ---------------------------------------------------------------- monitoring
@@ -225,9 +238,9 @@ CPowerCurveController::Exchange CPowerCurveController::CheckExchange() const {
 void CPowerCurveController::RepeatAfterTimeOut() {
     if (++noReplyCount_ >= kTimeOutsBeforeLost) {
         noReplyCount_ = 0;
-        ui_.queue.Post([this] { OnLinkLost(); });
+        PostToUi([this] { OnLinkLost(); });
         // A lost byte leaves the parser waiting inside a frame body: start the line afresh.
-        if (link_.receiverPhase() == link::CReplyParser::kBody) {
+        if (linkOpen_ && link_.receiverPhase() == link::CReplyParser::kBody) {
             link_.ClosePort();
             clock_.SleepMs(100);
             if (!link_.OpenPort(currentPort_)) return;
@@ -261,9 +274,12 @@ void CPowerCurveController::IssuePollStep() {
 
 void CPowerCurveController::OnComCommand() {
     if (linkOpen_) {
-        link_.ClosePort();
-        clock_.SleepMs(500);
         linkOpen_ = false;
+        {
+            std::lock_guard lock(tickLock_);
+            link_.ClosePort();
+        }
+        clock_.SleepMs(500);
     } else {
         StartDetection();
     }
@@ -271,6 +287,11 @@ void CPowerCurveController::OnComCommand() {
 
 void CPowerCurveController::SetParameterDialogOpener(std::function<void()> opener) {
     openParameterDialog_ = std::move(opener);
+}
+
+void CPowerCurveController::SetParameterDialog(ParameterDialog* dialog) {
+    std::lock_guard lock(tickLock_);
+    parameterDialog_ = dialog;
 }
 
 void CPowerCurveController::OnLinkLost() {
@@ -371,14 +392,17 @@ void CPowerCurveController::DispatchMonitoring(uint16_t word) {
     if (link_.exchangeState() == link::kReadPending) FeedStore(reg, word);
     if (++wordCounter_ < link_.expectedWords()) return;
 
-    link_.SetExchangeState(link::kIdle);
     wordCounter_ = 0;
+    bool cycleComplete = false;
     if (serialPhase_) {
         serialPhase_ = false;
         if (family_ == ModelFamily::ThreePhase || link_.protocolType() == 2) pollStep_ = 1;
-        return;
+    } else {
+        cycleComplete = AdvanceCycle();
     }
-    if (AdvanceCycle()) EndOfCycle();
+    // The poll thread sends the next step as soon as it sees Idle: the step comes first.
+    link_.SetExchangeState(link::kIdle);
+    if (cycleComplete) EndOfCycle();
 }
 
 // True when the reply just taken completed a monitoring cycle.
@@ -498,16 +522,28 @@ void CPowerCurveController::WriteHistory(bool dateChanged) {
     request.serialNumber = link_.serialNumber();
     request.protocolType = type;
     const std::string failure = ui_.history.WriteHistory(store_, request);
-    if (!failure.empty()) ui_.messages.ShowMessage("Pelorane", failure);
+    if (failure.empty()) samplesInHistory_ = store_.sampleTicks().size();
+    // A disk that stays full fails every time: say so once, not every cycle.
+    if (!failure.empty() && failure != lastHistoryFailure_) {
+        ui_.messages.ShowMessage("Pelorane", failure);
+    }
+    lastHistoryFailure_ = failure;
 
-    if (dateChanged) {
+    // The day's series is only dropped once its file is safe; until then every cycle
+    // tries again under the old name.
+    if (dateChanged && failure.empty()) {
         store_.ClearAll();
         ui_.displays.ClearSamples();
         firstSampleShown_ = false;
         lastHistoryMinute_ = -1;
         historyFileName_.clear();
+        samplesInHistory_ = 0;
     }
     pollPaused_ = false;
+}
+
+void CPowerCurveController::FlushHistory() {
+    if (firstSampleShown_ && store_.sampleTicks().size() > samplesInHistory_) WriteHistory(false);
 }
 
 }  // namespace pelorane::controller

@@ -60,9 +60,13 @@ public:
     bool SaveCommandEnabled() const { return linkOpen_ && !exportRunning_; }
     void SetExportRunning(bool running) { exportRunning_ = running; }
     bool exportRunning() const { return exportRunning_; }
+    // Writes the samples taken since the last history write, so that closing the program
+    // loses none of them.
+    void FlushHistory();
     // The parameter dialog seam: opened modally at the end of a cycle after "Par...".
     void SetParameterDialogOpener(std::function<void()> opener);
-    void SetParameterDialog(ParameterDialog* dialog) { parameterDialog_ = dialog; }
+    // Waits for a running tick, so that a closed dialog is never ticked.
+    void SetParameterDialog(ParameterDialog* dialog);
 
     // Poll thread.
     void PollTick();
@@ -117,6 +121,8 @@ private:
     std::string StateTextOf(size_t i) const;
 
     void PollThreadMain();
+    // Tasks still queued when the controller is gone are dropped, not run.
+    void PostToUi(std::function<void()> task);
 
     const link::ModelFamily family_;
     const link::Clock& clock_;
@@ -124,6 +130,7 @@ private:
     const std::string historyFolder_;
     Ui ui_;
 
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     link::CInverterCom link_;
     store::CTestResult store_;
 
@@ -154,6 +161,8 @@ private:
     std::time_t startTime_ = 0;
     int lastHistoryMinute_ = -1;
     std::string historyFileName_;
+    size_t samplesInHistory_ = 0;  // samples the history file held after the last write
+    std::string lastHistoryFailure_;
 
     std::thread pollThread_;
     std::atomic<bool> stopping_{false};

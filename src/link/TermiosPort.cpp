@@ -1,5 +1,7 @@
 #include "link/TermiosPort.h"
 
+#include "link/BoundedWrite.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -80,26 +82,8 @@ PortStatus CTermiosPort::ReadByte(uint8_t& byte, bool& got) {
 }
 
 PortStatus CTermiosPort::Write(std::span<const uint8_t> bytes, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd_, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes = bytes.subspan(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            return PortStatus::Failed("WriteFile()", errno);
-        } else if (!WaitWritable(deadline)) {
-            return PortStatus::Failed("WriteFile()", ETIMEDOUT);
-        }
-    }
-    return PortStatus::Ok();
-}
-
-bool CTermiosPort::WaitWritable(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd wait{fd_, POLLOUT, 0};
-    return poll(&wait, 1, static_cast<int>(left.count())) > 0;
+    return BoundedWrite(fd_, bytes, limit,
+                        [](int fd, const void* data, size_t size) { return write(fd, data, size); });
 }
 
 }  // namespace pelorane::link

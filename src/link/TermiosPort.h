@@ -25,8 +25,6 @@ public:
     const std::string& devicePath() const { return devicePath_; }
 
 private:
-    bool WaitWritable(std::chrono::steady_clock::time_point deadline);
-
     std::string devicePath_;
     int fd_ = -1;
 };

@@ -2,6 +2,8 @@
 
 #include "recording/DataWorkbook.h"
 
+#include <system_error>
+
 namespace pelorane::recording {
 
 ExportWindow ExportWindow::FromClock(std::time_t seriesStart, int fromHour, int fromMinute,
@@ -24,11 +26,22 @@ bool CExportJob::Start(const store::CTestResult& store, controller::WorkbookRequ
                        ExportObserver& observer) {
     if (running_) return false;
     if (thread_.joinable()) thread_.join();
-    running_ = true;
     auto snapshot = std::make_shared<const store::CTestResult>(store);
-    thread_ = std::thread(&CExportJob::Run, this, std::move(snapshot), std::move(request),
-                          std::ref(observer));
+    running_ = true;
+    try {
+        thread_ = std::thread(&CExportJob::Run, this, std::move(snapshot), std::move(request),
+                              std::ref(observer));
+    } catch (const std::system_error&) {
+        running_ = false;
+        return false;
+    }
     return true;
+}
+
+void CExportJob::PostToUi(std::function<void()> task) {
+    queue_.Post([alive = std::weak_ptr<int>(alive_), task = std::move(task)] {
+        if (alive.lock()) task();
+    });
 }
 
 void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
@@ -37,7 +50,7 @@ void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
     try {
         const Status status = CDataWorkbook::Write(
             *snapshot, request, [this, &observer](size_t examined, size_t total) {
-                queue_.Post([&observer, examined, total] {
+                PostToUi([&observer, examined, total] {
                     observer.OnExportProgress(examined, total);
                 });
             });
@@ -46,7 +59,7 @@ void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
         // Out of memory while building a large sheet, for one.
         error = std::string("The export failed: ") + failure.what();
     }
-    queue_.Post([this, &observer, error] {
+    PostToUi([this, &observer, error] {
         running_ = false;
         observer.OnExportDone(error);
     });

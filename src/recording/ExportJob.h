@@ -31,7 +31,8 @@ struct ExportWindow {
 };
 
 // "Save data": writes a data workbook on a thread of its own from a copy of the store
-// taken when it starts, so that monitoring goes on appending meanwhile.
+// taken when it starts, so that monitoring goes on appending meanwhile. The observer must
+// outlive the job; reports still queued when the job is destroyed are dropped.
 class CExportJob {
 public:
     explicit CExportJob(controller::UiQueue& queue) : queue_(queue) {}
@@ -47,10 +48,12 @@ public:
 private:
     void Run(std::shared_ptr<const store::CTestResult> snapshot,
              controller::WorkbookRequest request, ExportObserver& observer);
+    void PostToUi(std::function<void()> task);
 
     controller::UiQueue& queue_;
     std::thread thread_;
     std::atomic<bool> running_{false};
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace pelorane::recording

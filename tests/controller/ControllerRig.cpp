@@ -101,6 +101,12 @@ void ControllerRig::Tick() {
     Settle();
 }
 
+void ControllerRig::TickWithoutPumping() {
+    clock.Advance(200);
+    controller->PollTick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 bool ControllerRig::TickUntil(const std::function<bool()>& condition, int maxTicks) {
     for (int i = 0; i < maxTicks; ++i) {
         if (condition()) return true;

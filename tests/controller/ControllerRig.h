@@ -88,6 +88,8 @@ public:
     ~ControllerRig();
 
     void Tick();
+    // A tick after which the user interface thread is busy: replies wait in the queue.
+    void TickWithoutPumping();
     // Ticks until the condition holds; false when maxTicks passed first.
     bool TickUntil(const std::function<bool()>& condition, int maxTicks);
     // Starts discovery; the dialog stays open (ticking) until it closes or maxTicks pass.

@@ -110,6 +110,19 @@ TEST(DiscoveryEnd, NoPortsShowNothing) {
     EXPECT_FALSE(rig.controller->linkOpen());
 }
 
+TEST(DiscoveryEnd, ASearchAfterAFailedOneTriesThePortsAgain) {
+    sim::SimConfig config;
+    ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Missing},
+                      LocalTime(2026, 6, 15, 12, 0));
+    for (int search = 0; search < 2; ++search) {
+        rig.ui.detectLines.clear();
+        rig.Detect(20);
+        EXPECT_EQ(rig.ui.detectLines,
+                  (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)", "Detecting End"}))
+            << "search " << search;
+    }
+}
+
 TEST(DiscoveryEnd, ExhaustedListSaysDetectingEnd) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Missing, PortKind::Silent},

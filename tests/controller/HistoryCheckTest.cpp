@@ -70,6 +70,30 @@ TEST_F(HistoryCheck, EveryTenMinutesThenOnceMoreAtTheDayChange) {
     EXPECT_NE(rig.ui.history.back().request.outputPath.find(",2026-06-16 00-0"), std::string::npos);
 }
 
+TEST_F(HistoryCheck, AFailedWriteAtTheDayChangeKeepsTheDay) {
+    RunUntil(23, 58);
+    rig.ui.historyFailure = "Cannot write the history file: No space left on device";
+    const size_t messagesBefore = rig.ui.messages.size();
+    RunUntil(0, 1, 16);
+    EXPECT_EQ(rig.ui.clearSamples, 0);  // nothing dropped while the file is not safe
+    EXPECT_EQ(rig.ui.messages.size(), messagesBefore + 1);  // said once, tried every cycle
+    const auto failed = rig.ui.history.back();
+    rig.ui.historyFailure.clear();
+    RunUntil(0, 2, 16);
+    EXPECT_EQ(rig.ui.clearSamples, 1);
+    EXPECT_EQ(rig.ui.history.back().request.outputPath, failed.request.outputPath);
+    EXPECT_GT(rig.ui.history.back().samples, failed.samples);
+}
+
+TEST_F(HistoryCheck, ClosingWritesWhatTheFileLacks) {
+    RunUntil(23, 35);
+    rig.controller->FlushHistory();
+    ASSERT_EQ(rig.ui.history.size(), 1u);
+    EXPECT_EQ(rig.ui.history.back().samples, rig.controller->store().sampleTicks().size());
+    rig.controller->FlushHistory();  // nothing new: nothing written
+    EXPECT_EQ(rig.ui.history.size(), 1u);
+}
+
 TEST_F(HistoryCheck, WaitsWhileAnExportRuns) {
     RunUntil(23, 33);
     const size_t before = rig.ui.history.size();

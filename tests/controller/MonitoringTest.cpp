@@ -3,6 +3,8 @@
 #include "ControllerRig.h"
 #include "controller/DisplayNumbers.h"
 
+#include <map>
+
 namespace pelorane::controller::testing {
 namespace {
 
@@ -76,6 +78,43 @@ INSTANTIATE_TEST_SUITE_P(
                                                                          : "ThreePhase") +
                "Type" + std::to_string(info.param.type);
     });
+
+TEST(Monitoring, ABusyUserInterfaceDoesNotSkipOrRepeatSteps) {
+    sim::SimConfig config;
+    config.protocolType = 2;
+    ControllerRig rig(ModelFamily::ThreePhase, config, {PortKind::Inverter},
+                      LocalTime(2026, 6, 15, 12, 0));
+    rig.Connect();
+    std::vector<int> registers;
+    uint32_t lastRequest = rig.controller->link().requestTick();
+    const auto noteRequest = [&] {
+        if (rig.controller->link().requestTick() == lastRequest) return;
+        lastRequest = rig.controller->link().requestTick();
+        registers.push_back(rig.controller->link().requestRegister());
+    };
+    for (int round = 0; round < 30; ++round) {
+        // The reply arrives, then the user interface thread is busy for a second.
+        for (int i = 0; i < 5; ++i) {
+            rig.TickWithoutPumping();
+            noteRequest();
+        }
+        rig.queue.RunPending();
+        rig.Tick();
+        noteRequest();
+    }
+    // After the model word the three measurement blocks follow in turn, none twice.
+    const auto first = std::find(registers.begin(), registers.end(), 30001);
+    ASSERT_GE(registers.end() - first, 6);
+    const std::map<int, int> next = {{30001, 30021}, {30021, 31001}, {31001, 30001}};
+    for (auto it = first + 1; it != registers.end(); ++it) EXPECT_EQ(*it, next.at(*(it - 1)));
+    // At the end of a cycle every series has one element per sample.
+    ASSERT_TRUE(rig.TickUntil([&] {
+        return rig.controller->link().exchangeState() == link::kIdle && rig.controller->pollStep() == 3;
+    }, 50));
+    const auto& store = rig.controller->store();
+    EXPECT_EQ(store.SeriesLength(store::FloatSeries::Etotal), store.sampleTicks().size());
+    EXPECT_EQ(store.SeriesLength(store::IntegerSeries::DCIt), store.sampleTicks().size());
+}
 
 TEST(Monitoring, DisplaysShowTheLatestSample) {
     sim::SimConfig config;

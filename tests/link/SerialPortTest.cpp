@@ -116,11 +116,12 @@ TEST(SerialPort, FrameHandedOverWhileBytesArriveIsSent) {
     ASSERT_TRUE(port.StartIoThread());
     port.WaitUntilRunning(pty);
     std::atomic<bool> sending{true};
-    std::vector<uint8_t> incoming;
+    std::vector<uint8_t> sent;
     std::thread device([&] {
         for (int i = 0; sending; ++i) {
             const std::vector<uint8_t> chunk(16, static_cast<uint8_t>(i));
             pty.Send(chunk);
+            sent.insert(sent.end(), chunk.begin(), chunk.end());
             std::this_thread::sleep_for(1ms);
         }
     });
@@ -132,14 +133,8 @@ TEST(SerialPort, FrameHandedOverWhileBytesArriveIsSent) {
     }
     sending = false;
     device.join();
-    // Every chunk sent arrived whole and in order.
-    const auto received = port.bytes.WaitFor(1, 100ms);
-    ASSERT_FALSE(received.empty());
-    for (size_t i = 1; i < received.size(); ++i) {
-        const bool sameChunk = received[i] == received[i - 1];
-        const bool nextChunk = received[i] == static_cast<uint8_t>(received[i - 1] + 1);
-        ASSERT_TRUE(sameChunk || nextChunk) << i;
-    }
+    // Every byte the device sent arrived, in order, while frames went the other way.
+    EXPECT_EQ(port.bytes.WaitFor(sent.size()), sent);
 }
 
 TEST(SerialPort, CloseReturnsWhenTheWorkerDoesNotReact) {

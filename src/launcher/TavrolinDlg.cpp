@@ -1,0 +1,106 @@
+#include "launcher/TavrolinDlg.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "launcher/AboutDlg.h"
+#include "launcher/DialogUnits.h"
+#include "launcher/LaunchTarget.h"
+
+namespace pelorane::launcher {
+namespace {
+
+struct FamilyButton {
+    const char* text;
+    int x, y, width, height;
+    bool visible;
+};
+
+// In radio-group order: the position of a button is its family index.
+constexpr FamilyButton kFamilyButtons[] = {
+    {"1-5K(Inverter Version 5.04 and earlier)", 25, 14, 273, 23, false},
+    {"1-5K", 25, 21, 274, 18, true},
+    {"6-20K", 25, 61, 156, 18, true},
+    {"Digital 1-5K", 25, 139, 156, 18, false},
+};
+
+}  // namespace
+
+CTavrolinDlg::CTavrolinDlg(const QString& launcherFolder, QWidget* parent)
+    : QDialog(parent), launcherFolder_(launcherFolder), familyIndex_(kSinglePhase),
+      familyGroup_(new QButtonGroup(this)) {
+    setWindowTitle(QStringLiteral("Tavrolin"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("tavrolin"),
+                                   style()->standardIcon(QStyle::SP_ComputerIcon)));
+    setFixedSize(CDialogUnits(font()).Size(320, 200));
+    CreateFamilyGroup();
+    CreateButtons();
+    CreateAboutItem();
+}
+
+void CTavrolinDlg::CreateFamilyGroup() {
+    const CDialogUnits units(font());
+    int index = 0;
+    for (const FamilyButton& spec : kFamilyButtons) {
+        auto* button = new QRadioButton(QString::fromUtf8(spec.text), this);
+        button->setGeometry(units.Rect(spec.x, spec.y, spec.width, spec.height));
+        button->setVisible(spec.visible);
+        familyGroup_->addButton(button, index++);
+    }
+    familyGroup_->button(familyIndex_)->setChecked(true);
+}
+
+void CTavrolinDlg::CreateButtons() {
+    const CDialogUnits units(font());
+    auto* continueButton = new QPushButton(QStringLiteral("Continue"), this);
+    continueButton->setGeometry(units.Rect(201, 175, 50, 14));
+    continueButton->setDefault(true);
+    connect(continueButton, &QPushButton::clicked, this, &CTavrolinDlg::OnContinue);
+
+    auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton->setGeometry(units.Rect(255, 175, 50, 14));
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// Desktops other than Windows give a program no way into the window's system menu, so the
+// About item lives in the dialog's context menu instead.
+void CTavrolinDlg::CreateAboutItem() {
+    auto* about = new QAction(QStringLiteral("&About Tavrolin..."), this);
+    connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void CTavrolinDlg::OnContinue() {
+    familyIndex_ = familyGroup_->checkedId();
+    const std::string target = LaunchTarget(launcherFolder_.toStdString(), familyIndex_);
+    if (!target.empty()) StartBuild(QString::fromStdString(target));
+    accept();
+}
+
+// The launcher does not wait for the build: it starts it on its own and exits. A start that
+// fails is shown, since otherwise the launcher would just vanish and leave nothing running.
+void CTavrolinDlg::StartBuild(const QString& program) {
+    QString reason;
+    if (!QFileInfo(program).isFile()) {
+        reason = QStringLiteral("The program is missing. The Pelorane programs must be in the "
+                                "folder of Tavrolin (%1).")
+                     .arg(launcherFolder_);
+    } else {
+        QProcess process;
+        process.setProgram(program);
+        if (process.startDetached()) return;
+        reason = process.errorString();
+    }
+    QMessageBox::warning(this, QStringLiteral("Tavrolin"),
+                         QStringLiteral("Cannot start %1.\n%2").arg(program, reason));
+}
+
+}  // namespace pelorane::launcher

@@ -1,0 +1,26 @@
+#include "app/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace pelorane::app {
+namespace {
+
+TEST(ProgramOptions, Parse) {
+    const auto options =
+        ProgramOptions::Parse({"--headless", "--port", "/dev/ttyUSB0", "--port=/dev/pts/3", "--simulate"});
+    EXPECT_EQ(options.error, "");
+    EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.simulate);
+    EXPECT_EQ(options.ports, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/pts/3"}));
+    EXPECT_FALSE(ProgramOptions::Parse({}).headless);
+}
+
+TEST(ProgramOptions, Mistakes) {
+    EXPECT_EQ(ProgramOptions::Parse({"--port"}).error, "--port needs the path of a serial device");
+    EXPECT_EQ(ProgramOptions::Parse({"--speed"}).error, "unknown option: --speed");
+    EXPECT_EQ(ProgramOptions::Parse({"--port="}).error, "unknown option: --port=");
+    EXPECT_TRUE(ProgramOptions::Parse({"-h"}).help);
+}
+
+}  // namespace
+}  // namespace pelorane::app

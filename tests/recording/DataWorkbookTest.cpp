@@ -1,0 +1,335 @@
+#include "recording/DataWorkbook.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "FreeXlReader.h"
+#include "TempFolder.h"
+#include "controller/PumpedQueue.h"
+#include "link/RegisterMap.h"
+#include "link/VirtualClock.h"
+#include "recording/ExportJob.h"
+#include "recording/HistoryFiles.h"
+
+namespace pelorane::recording {
+namespace {
+
+using link::ModelFamily;
+using testing::ReadWithFreeXl;
+using testing::TempFolder;
+
+constexpr std::time_t kSeriesStart = 1750000000;  // a fixed moment; tests print local time
+
+// A store filled the way the monitoring cycle fills it, one sample per call.
+class StoreBuilder {
+public:
+    explicit StoreBuilder(ModelFamily family) : store(family, clock) {}
+
+    // Single-phase, index numbering: indexes 11 to 41 with the given raw words.
+    void SinglePhaseSample(uint32_t atMs, std::map<int, uint16_t> words = {}) {
+        clock.Advance(atMs - (clock.TickMs() - 1000));
+        for (int index = 11; index <= 41; ++index) {
+            const auto found = words.find(index);
+            const uint16_t word = found != words.end() ? found->second : static_cast<uint16_t>(index);
+            store.StoreIndexedWord(index, word, link::ScaleOf(ModelFamily::SinglePhase, 1, index));
+        }
+    }
+    // Three-phase, register numbering: the three measurement blocks of one cycle.
+    void ThreePhaseSample(uint32_t atMs) {
+        clock.Advance(atMs - (clock.TickMs() - 1000));
+        for (int reg : {30001, 30021, 31001}) {
+            const int count = reg == 30001 ? 20 : reg == 30021 ? 17 : 21;
+            for (int r = reg; r < reg + count; ++r) {
+                store.StoreNumberedWord(r, static_cast<uint16_t>(r == 30032 ? 0xFFF6 : r % 1000),
+                                        link::ScaleOf(ModelFamily::ThreePhase, 2, r));
+            }
+        }
+    }
+    // One sample every stepMs for the given minutes, starting at 0.
+    void SinglePhaseEvery(uint32_t stepMs, uint32_t minutes) {
+        for (uint32_t t = 0; t <= minutes * 60000; t += stepMs) SinglePhaseSample(t);
+    }
+
+    link::CVirtualClock clock{kSeriesStart};
+    store::CTestResult store;
+};
+
+controller::WorkbookRequest Request(const std::string& path, int from = 0, int to = 1440,
+                                    int interval = 1, int protocolType = 1) {
+    controller::WorkbookRequest request;
+    request.outputPath = path;
+    request.fromMinute = from;
+    request.toMinute = to;
+    request.intervalMinutes = interval;
+    request.startTime = kSeriesStart;
+    request.serialNumber = {0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
+    request.protocolType = protocolType;
+    return request;
+}
+
+int DataRows(const store::CTestResult& store, const controller::WorkbookRequest& request) {
+    CSheet sheet;
+    EXPECT_TRUE(CDataWorkbook::Fill(store, request, sheet).ok());
+    return std::max(sheet.RowCount() - 2, 0);
+}
+
+std::string TimeText(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H-%M-%S", &local);
+    return text;
+}
+
+TEST(DataWorkbook, SinglePhaseLayoutReadsBack) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    b.store.StoreIndexedWord(44, 20, 10);  // model word: 2000 W
+    b.SinglePhaseSample(0, {{31, 352}, {21, 5003}, {41, 5}, {22, 0}, {23, 15000}});
+    b.SinglePhaseSample(65000, {{31, 353}});
+    TempFolder folder;
+    const auto request = Request((folder / "day1").string());
+    ASSERT_TRUE(CDataWorkbook::Write(b.store, request).ok());
+
+    const auto read = ReadWithFreeXl((folder / "day1.xls").string());
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.rows, 4u);
+    ASSERT_EQ(read.columns, 14u);
+    EXPECT_EQ(read.cells[0][0], "SN: 123456789012,Model: 2000");
+    const char* titles[] = {"Time", "Udc(V)", "Uac(V)", "f(Hz)", "Pac(W)", "Etoday(kWh)",
+                            "Etotal(kWh)", "Ttoday(min)", "Ttotal(h)", "T(°C)", "Iac-Shift",
+                            "DCI(mA)", "State 1", "State 2"};
+    for (int c = 0; c < 14; ++c) EXPECT_EQ(read.cells[1][c], titles[c]) << c;
+    EXPECT_EQ(read.cells[2][0], TimeText(kSeriesStart));
+    EXPECT_EQ(read.cells[3][0], TimeText(kSeriesStart + 65));
+    EXPECT_EQ(read.cells[2][9], "35.2");    // temperature, scale 10
+    EXPECT_EQ(read.cells[2][3], "50.03");   // frequency, scale 100
+    EXPECT_EQ(read.cells[2][13], "  5");    // a state word: width 3
+    EXPECT_EQ(read.cells[2][4], "1500.0");  // power
+    EXPECT_EQ(read.cells[3][9], "35.3");
+}
+
+TEST(DataWorkbook, IacShiftIsMinusOneWithRegisterNumbering) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    b.SinglePhaseSample(0);
+    // Register numbering counts samples by DCIr, Etoday and Riso1.
+    b.store.StoreIndexedWord(78, 500, 1);
+    CSheet indexed;
+    ASSERT_TRUE(CDataWorkbook::Fill(b.store, Request("x", 0, 1440, 1, 1), indexed).ok());
+    EXPECT_EQ(indexed.Cell(2, 10), " 32");
+    CSheet numbered;
+    ASSERT_TRUE(CDataWorkbook::Fill(b.store, Request("x", 0, 1440, 1, 2), numbered).ok());
+    EXPECT_EQ(numbered.Cell(2, 10), " -1");
+}
+
+TEST(DataWorkbook, ThreePhaseLayoutReadsBack) {
+    StoreBuilder b(ModelFamily::ThreePhase);
+    b.store.StoreNumberedWord(40001, 0x1000, 1);
+    b.store.StoreNumberedWord(40002, 0x0000, 1);
+    b.ThreePhaseSample(0);
+    b.ThreePhaseSample(5000);
+    TempFolder folder;
+    const auto request = Request((folder / "mp.XLS").string(), 0, 1440, 0, 2);
+    ASSERT_TRUE(CDataWorkbook::Write(b.store, request).ok());
+    const auto read = ReadWithFreeXl((folder / "mp.XLS").string());
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.columns, 52u);
+    ASSERT_EQ(read.rows, 4u);
+    EXPECT_EQ(read.cells[1][26], "Vbus(V)");    // column AA
+    EXPECT_EQ(read.cells[1][51], "DCIt(mA)");   // column AZ
+    EXPECT_EQ(read.cells[1][25], "Tambt(℃)");
+    EXPECT_EQ(read.cells[2][24], std::nullopt);  // FaultState3 has no series
+    EXPECT_EQ(read.cells[2][25], "-1.00");       // signed temperature, scale -10
+    EXPECT_EQ(read.cells[2][1], "0.10");         // 30001 = 1, scale 10, printed %3.2f
+    EXPECT_EQ(read.cells[2][51], "21");          // DCIt, an integer series
+}
+
+struct SelectionCase {
+    const char* name;
+    uint32_t stepMs;
+    uint32_t minutes;
+    int from;
+    int to;
+    int interval;
+    int rows;
+};
+
+TEST(DataWorkbook, Selection) {
+    const SelectionCase cases[] = {
+        {"history of 25 minutes at 5 s: first sample, then one a minute", 5000, 25, 0, 1440, 1, 26},
+        {"10Min over an hour", 5000, 60, 0, 1440, 10, 7},
+        {"every sample of a window", 5000, 60, 10, 20, 0, 120},
+        {"5 minutes apart inside a window", 5000, 60, 10, 40, 5, 6},
+        {"from after to: headers only", 5000, 60, 40, 20, 0, 0},
+        {"from before the start, to beyond the end", 5000, 30, -30, 600, 0, 361},
+        {"from at the end of the span starts at the first sample", 5000, 30, 30, 600, 0, 361},
+    };
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreBuilder b(ModelFamily::SinglePhase);
+        b.SinglePhaseEvery(c.stepMs, c.minutes);
+        EXPECT_EQ(DataRows(b.store, Request("x", c.from, c.to, c.interval)), c.rows);
+    }
+}
+
+TEST(DataWorkbook, RowsStopAtTheSheetLimit) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    for (uint32_t i = 0; i < 65540; ++i) b.SinglePhaseSample(i * 1000);
+    CSheet sheet;
+    ASSERT_TRUE(CDataWorkbook::Fill(b.store, Request("x", 0, 1440, 0), sheet).ok());
+    EXPECT_EQ(sheet.RowCount(), CDataWorkbook::kLastDataRow);
+}
+
+TEST(DataWorkbook, ProgressOfAnExport) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    for (uint32_t i = 0; i < 250; ++i) b.SinglePhaseSample(i * 1000);
+    std::vector<size_t> examined;
+    CSheet sheet;
+    ASSERT_TRUE(CDataWorkbook::Fill(b.store, Request("x", 0, 1440, 0), sheet,
+                                    [&](size_t done, size_t total) {
+                                        EXPECT_EQ(total, 250u);
+                                        examined.push_back(done);
+                                    })
+                    .ok());
+    EXPECT_EQ(examined, (std::vector<size_t>{0, 25, 50, 75, 100, 125, 150, 175, 200, 225}));
+}
+
+TEST(DataWorkbook, XlsSuffix) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"day1", "day1.xls"},
+        {"day1.XLS", "day1.XLS"},
+        {"day1.Xls", "day1.Xls.xls"},
+        {"day1.xls", "day1.xls"},
+        {"a.xlsx", "a.xlsx.xls"},
+        {"", ".xls"},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(CDataWorkbook::WithXlsSuffix(path), expected);
+}
+
+TEST(HistoryFiles, CreatesItsFolderAndReportsWhatFails) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    b.SinglePhaseEvery(5000, 3);
+    TempFolder folder;
+    CHistoryFiles history;
+    const auto path = folder / "hisdata" / "deeper" / "123456789012,2000,2026-06-15 06-12";
+    EXPECT_EQ(history.WriteHistory(b.store, Request(path.string())), "");
+    EXPECT_TRUE(std::filesystem::exists(path.string() + ".xls"));
+
+    std::ofstream(folder / "blocker") << "a file where a folder should be";
+    const std::string failure =
+        history.WriteHistory(b.store, Request((folder / "blocker" / "x").string()));
+    EXPECT_NE(failure.find("blocker"), std::string::npos) << failure;
+}
+
+// The writer killed in the middle of rewriting a history file: the previous file is whole.
+TEST(HistoryFiles, KilledWriterLeavesThePreviousFileIntact) {
+    TempFolder folder;
+    const std::string path = (folder / "history").string();
+    {
+        StoreBuilder small(ModelFamily::SinglePhase);
+        small.SinglePhaseEvery(60000, 10);
+        ASSERT_EQ(CHistoryFiles().WriteHistory(small.store, Request(path)), "");
+    }
+    const auto before = ReadWithFreeXl(path + ".xls");
+    ASSERT_EQ(before.error, "");
+
+    StoreBuilder large(ModelFamily::ThreePhase);
+    for (uint32_t i = 0; i < 60000; ++i) large.ThreePhaseSample(i * 1000);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CHistoryFiles().WriteHistory(large.store, Request(path, 0, 1440, 0, 2));
+        _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write finished before it could be stopped";
+
+    const auto after = ReadWithFreeXl(path + ".xls");
+    ASSERT_EQ(after.error, "");
+    EXPECT_EQ(after.cells, before.cells);
+}
+
+class RecordingObserver final : public ExportObserver {
+public:
+    void OnExportProgress(size_t examined, size_t total) override {
+        progress.push_back({examined, total});
+    }
+    void OnExportDone(const std::string& failure) override {
+        done = true;
+        error = failure;
+    }
+    std::vector<std::pair<size_t, size_t>> progress;
+    bool done = false;
+    std::string error;
+};
+
+void WaitForDone(controller::CPumpedQueue& queue, RecordingObserver& observer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!observer.done && std::chrono::steady_clock::now() < deadline) {
+        queue.WaitAndRun(std::chrono::milliseconds(50));
+    }
+}
+
+TEST(ExportJob, WritesFromASnapshotAndReportsOnTheUiThread) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    for (uint32_t i = 0; i < 250; ++i) b.SinglePhaseSample(i * 1000);
+    controller::CPumpedQueue queue;
+    CExportJob job(queue);
+    RecordingObserver observer;
+    TempFolder folder;
+    ASSERT_TRUE(job.Start(b.store, Request((folder / "export").string(), 0, 1440, 0), observer));
+    EXPECT_FALSE(job.Start(b.store, Request((folder / "other").string()), observer));
+    b.SinglePhaseSample(251000);  // monitoring goes on meanwhile
+    WaitForDone(queue, observer);
+    ASSERT_TRUE(observer.done);
+    EXPECT_EQ(observer.error, "");
+    EXPECT_FALSE(job.running());
+    EXPECT_EQ(observer.progress.size(), 10u);
+    EXPECT_EQ(ReadWithFreeXl((folder / "export.xls").string()).rows, 2u + 250u);
+}
+
+TEST(ExportJob, FailuresEndTheJobWithAMessage) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    b.SinglePhaseEvery(5000, 2);
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "a folder.xls");
+    const std::string targets[] = {(folder / "gone" / "x").string(),
+                                   (folder / "a folder.xls").string()};
+    for (const std::string& target : targets) {
+        controller::CPumpedQueue queue;
+        CExportJob job(queue);
+        RecordingObserver observer;
+        ASSERT_TRUE(job.Start(b.store, Request(target), observer));
+        WaitForDone(queue, observer);
+        EXPECT_TRUE(observer.done);
+        EXPECT_NE(observer.error, "") << target;
+        EXPECT_FALSE(job.running());
+    }
+}
+
+TEST(ExportWindow, MinutesAfterTheSeriesStart) {
+    std::tm start{};
+    start.tm_year = 2026 - 1900;
+    start.tm_mon = 5;
+    start.tm_mday = 15;
+    start.tm_hour = 8;
+    start.tm_min = 15;
+    start.tm_isdst = -1;
+    const auto window = ExportWindow::FromClock(std::mktime(&start), 9, 0, 10, 30);
+    EXPECT_EQ(window.fromMinute, 45);
+    EXPECT_EQ(window.toMinute, 135);
+}
+
+}  // namespace
+}  // namespace pelorane::recording
