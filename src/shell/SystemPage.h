@@ -4,8 +4,7 @@ class QWidget;
 
 namespace pelorane::shell {
 
-// The seam of tab page 1, "System view": the one place that names its class. Until the
-// System view is in the tree the page is plain and the CO2 figure goes nowhere.
+// Tab page 1, "System view": the frame knows the page only through these two calls.
 QWidget* CreateSystemPage(QWidget* parent);
 void ShowCo2OnSystemPage(QWidget* page, float kilograms);
 

@@ -23,6 +23,7 @@
 #include "shell/MyPanel.h"
 #include "shell/MyTextBox.h"
 #include "shell/ProgressDlg.h"
+#include "shell/SysNoteView.h"
 
 namespace pelorane::shell::testing {
 namespace {
@@ -160,11 +161,17 @@ TEST(PowerView, AnHourOfMonitoring) {
     EXPECT_TRUE(view.powerBox().text().startsWith("Power  "));
     EXPECT_TRUE(view.energyBox().text().startsWith("Today Energy\t"));
     EXPECT_LT(view.gauge().needleAngle(), 90);
+    // The CO2 figure reaches the System view, which is a page of its own.
+    auto& system = static_cast<CSysNoteView&>(rig.frame->systemPage());
+    EXPECT_TRUE(system.Co2Text().contains("Kg"));
     view.chart().SetPositionMode(true);
     QTest::mouseClick(&view.chart(), Qt::LeftButton, {},
                       QPoint(view.chart().plotRect().left + view.chart().plotRect().right, 60) / 2);
     QApplication::processEvents();
     SaveScreenshot(*rig.frame, "power-view-hour");
+    rig.frame->tabs().setCurrentIndex(1);
+    QApplication::processEvents();
+    SaveScreenshot(*rig.frame, "system-view-hour");
 }
 
 // Sets the time span dialog's fields and presses OK when it opens.
