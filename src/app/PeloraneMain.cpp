@@ -1,14 +1,30 @@
 // Pelorane-sp1, Pelorane-sp2 and Pelorane-mp1: one source, built once per model family.
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/ConsoleProgram.h"
 #include "app/ProgramOptions.h"
+#ifdef PELORANE_WITH_QT
+#include "shell/QtProgram.h"
+#endif
 
 #ifndef PELORANE_MODEL_FAMILY
 #error "each Pelorane build passes its model family"
+#endif
+
+#ifdef PELORANE_WITH_QT
+namespace {
+
+// Without a display server (and without a platform chosen by hand) the windows cannot
+// open; the console front end runs the same monitor instead.
+bool DisplayAvailable() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+           std::getenv("QT_QPA_PLATFORM");
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -24,5 +40,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto family = static_cast<pelorane::link::ModelFamily>(PELORANE_MODEL_FAMILY);
+#ifdef PELORANE_WITH_QT
+    if (!options.headless) {
+        if (DisplayAvailable()) return pelorane::shell::RunQtProgram(family, options, argc, argv);
+        std::fprintf(stderr, "%s: no display found; running the console front end (--headless)\n",
+                     program.c_str());
+    }
+#endif
     return pelorane::app::RunConsoleProgram(family, options);
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace pelorane::shell {
+
+// A step of 1, 1.5, 2, 2.5 or 5 times a power of ten for an axis, with the printf format
+// of its labels ("%3.1f" for one decimal, "%2.0f" for none).
+struct AxisStep {
+    double step;
+    int decimals;
+    std::string format;
+
+    static AxisStep NiceStep(double low, double high);
+    // The time axis in minutes: steps above an hour are cut to whole hours.
+    static double TimeStep(double startMinute, double endMinute);
+    std::string Label(double value) const;
+};
+
+}  // namespace pelorane::shell

@@ -1,0 +1,21 @@
+#include "shell/Backdrop.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "app/DataFiles.h"
+
+namespace pelorane::shell {
+
+CBackdrop::CBackdrop() {
+    const std::string path = app::FindDataFile("2.bmp");
+    if (!path.empty()) image_.load(QString::fromStdString(path));
+}
+
+void CBackdrop::PaintUnder(QPainter& painter, const QWidget& widget, const QWidget& view) const {
+    if (image_.isNull()) return;
+    const QPoint origin = widget.mapTo(&view, QPoint(0, 0));
+    painter.drawImage(QPoint(0, 0), image_, QRect(origin, widget.size()));
+}
+
+}  // namespace pelorane::shell

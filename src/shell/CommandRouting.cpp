@@ -1,0 +1,20 @@
+#include "shell/CommandRouting.h"
+
+namespace pelorane::shell {
+
+CommandState StateOf(int command, const CommandContext& c) {
+    const bool view = c.powerViewSelected;
+    switch (command) {
+        case kIdCom: return {view, false};
+        case kIdPar: return {view && c.linkOpen, false};
+        case kIdSaveData: return {view && c.linkOpen && !c.exportRunning, false};
+        case kIdPosition: return {view, view && c.positionMode};
+        case kIdTracking: return {view, view && c.tracking};
+        case kIdXScope: return {view, false};
+        case kIdViewToolbar: return {true, c.toolbarVisible};
+        case kIdViewStatusBar: return {true, c.statusBarVisible};
+        default: return {true, false};
+    }
+}
+
+}  // namespace pelorane::shell

@@ -1,0 +1,252 @@
+#include "shell/FlowPane.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <cmath>
+
+#include "shell/AxisStep.h"
+#include "shell/Backdrop.h"
+#include "shell/ColumnPath.h"
+#include "store/NearestSample.h"
+
+namespace pelorane::shell {
+namespace {
+
+const QColor kCurve(255, 0, 0);
+const QColor kFill(255, 0, 0, 30);
+const QColor kCursor(255, 255, 0);
+
+void TextAt(QPainter& painter, int x, int y, const QString& text) {
+    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+}
+
+QPolygon ToPolygon(const std::vector<Pixel>& pixels) {
+    QPolygon polygon;
+    polygon.reserve(static_cast<int>(pixels.size()));
+    for (const Pixel& p : pixels) polygon << QPoint(p.x, p.y);
+    return polygon;
+}
+
+}  // namespace
+
+CFlowPane::CFlowPane(const CBackdrop& backdrop, QWidget* view)
+    : QWidget(view), backdrop_(backdrop), view_(*view) {}
+
+long CFlowPane::NearestSample(double minutes) const {
+    return store::NearestSample(ticks_, minutes);
+}
+
+QString CFlowPane::ClockText(double minutes) const {
+    const std::time_t at = startTime + static_cast<std::time_t>(std::trunc(minutes * 60));
+    std::tm local{};
+    char text[16] = "";
+    if (localtime_r(&at, &local)) std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return QString::fromLatin1(text);
+}
+
+void CFlowPane::AddSample(uint32_t tick, double watts) {
+    values_.push_back(static_cast<float>(watts));
+    ticks_.push_back(tick);
+    if (!EnsureLayout()) return;  // the new layout has drawn the sample already
+    const size_t last = values_.size() - 1;
+    if (Scale().XOf(OffsetOf(last)) > plot_.right) {
+        if (!tracking) return;
+        xEnd_ = ChartScale::TrackedEnd(OffsetOf(last), xStart_, xEnd_);
+        Redraw();
+        update();
+        return;
+    }
+    DrawSegment(last);
+}
+
+void CFlowPane::SetYRange(double low, double high) {
+    yMin_ = low;
+    yMax_ = high;
+    if (EnsureLayout()) Redraw();
+    update();
+}
+
+void CFlowPane::SetXRange(double start, double end) {
+    const auto startMs = static_cast<int64_t>(std::trunc(start * 60000));
+    const int64_t spanMs = ticks_.empty() ? 0 : OffsetOf(ticks_.size() - 1);
+    xStart_ = startMs >= 0 && startMs < spanMs ? start : 0;
+    xEnd_ = end;
+    if (EnsureLayout()) Redraw();
+    update();
+}
+
+void CFlowPane::SetPositionMode(bool on) {
+    positionMode_ = on;
+    update();
+}
+
+void CFlowPane::ClearSamples() {
+    values_.clear();
+    values_.shrink_to_fit();
+    ticks_.clear();
+    ticks_.shrink_to_fit();
+    if (EnsureLayout()) Redraw();
+}
+
+void CFlowPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    EnsureLayout();
+    update();
+}
+
+// Plot margins from the label font; a change of size redraws the whole curve. A hidden
+// window gets its resize event only when shown, so callers ask before drawing.
+bool CFlowPane::EnsureLayout() {
+    if (layoutSize_ == size()) return true;
+    layoutSize_ = size();
+    const QFontMetrics metrics = fontMetrics();
+    const int reference = metrics.horizontalAdvance(QStringLiteral("-0.0000000"));
+    // Room for the time axis' arrow and its "Time" label, whatever the font's CJK width.
+    const int rightMargin = std::max(2 * metrics.horizontalAdvance(QString::fromUtf8("时间")),
+                                     15 + metrics.horizontalAdvance(QStringLiteral("Time")) + 2);
+    plot_ = {reference, metrics.height(), width() - rightMargin, height() - 2 * metrics.height()};
+    Redraw();
+    return false;
+}
+
+// The whole curve into a fresh layer, each pixel column reduced to the lines that widen it.
+void CFlowPane::Redraw() {
+    const QSize size(std::max(plot_.right - plot_.left, 1), std::max(plot_.bottom - plot_.top, 1));
+    layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    layer_.fill(Qt::transparent);
+    if (values_.empty()) return;
+
+    const ChartScale scale = Scale();
+    const long found = NearestSample(xEnd_);
+    const size_t end = found < 0 ? values_.size() : static_cast<size_t>(found);
+    const size_t start = static_cast<size_t>(std::max(NearestSample(xStart_), 0L));
+    const auto map = [&](size_t i) {
+        return Pixel{scale.XOf(OffsetOf(i)), scale.YOf(values_[i])};
+    };
+    CColumnPath path(map(start));
+    for (size_t i = start + 1; i < end; ++i) path.Add(map(i));
+
+    QPainter painter(&layer_);
+    painter.translate(-plot_.left, -plot_.top);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFill);
+    painter.drawPolygon(ToPolygon(path.Outline(plot_.bottom)));
+    painter.setPen(kCurve);
+    if (path.vertices().size() == 1) {
+        painter.drawPoint(path.vertices().front().x, path.vertices().front().y);
+    } else {
+        painter.drawPolyline(ToPolygon(path.vertices()));
+    }
+}
+
+// The segment from the previous sample to sample i, with its slice of the fill.
+void CFlowPane::DrawSegment(size_t i) {
+    const ChartScale scale = Scale();
+    const QPoint p(scale.XOf(OffsetOf(i)), scale.YOf(values_[i]));
+    QPainter painter(&layer_);
+    painter.translate(-plot_.left, -plot_.top);
+    painter.setPen(kCurve);
+    if (i == 0) {
+        painter.drawPoint(p);
+        update(QRect(p, QSize(1, 1)));
+        return;
+    }
+    const QPoint q(scale.XOf(OffsetOf(i - 1)), scale.YOf(values_[i - 1]));
+    const QPolygon slice({QPoint(q.x(), plot_.bottom), q, p, QPoint(p.x(), plot_.bottom)});
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFill);
+    painter.drawPolygon(slice);
+    painter.setPen(kCurve);
+    painter.drawLine(q, p);
+    update(slice.boundingRect().adjusted(-1, -1, 1, 1));
+}
+
+void CFlowPane::paintEvent(QPaintEvent*) {
+    EnsureLayout();
+    QPainter painter(this);
+    backdrop_.PaintUnder(painter, *this, view_);
+    DrawAxes(painter);
+    // The curve never covers the power axis or the three rows under the arrow.
+    const QRect source(1, 3, plot_.right - plot_.left - 1, plot_.bottom - plot_.top - 3);
+    painter.drawImage(QPoint(plot_.left + 1, plot_.top + 3), layer_, source);
+    if (positionMode_) DrawReadout(painter);
+}
+
+void CFlowPane::DrawAxes(QPainter& painter) const {
+    const auto& [l, t, r, b] = plot_;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int w0 = metrics.horizontalAdvance(QLatin1Char('0'));
+    painter.save();
+    painter.setPen(Qt::black);
+    painter.drawLine(l, t - 4, l, b);
+    painter.drawPolyline(QPolygon({QPoint(l - 3, t + 2), QPoint(l, t - 4), QPoint(l + 3, t + 3)}));
+    TextAt(painter, l - w0, t - metrics.height() - 2, QStringLiteral("Power(W)"));
+    DrawPowerTicks(painter, w0);
+    painter.drawLine(l, b, r + 10, b);
+    painter.drawPolyline(QPolygon({QPoint(r + 5, b - 3), QPoint(r + 10, b), QPoint(r + 4, b + 5)}));
+    TextAt(painter, r + 15, b - 10, QStringLiteral("Time"));
+    DrawTimeTicks(painter);
+    painter.restore();
+}
+
+void CFlowPane::DrawPowerTicks(QPainter& painter, int w0) const {
+    const auto& [l, t, r, b] = plot_;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const AxisStep step = AxisStep::NiceStep(yMin_, yMax_);
+    const double yScale = (b - t) / (yMax_ - yMin_);
+    const auto last = static_cast<long long>(std::ceil(yMax_ / step.step));
+    for (auto k = static_cast<long long>(std::floor(yMin_ / step.step)); k <= last; ++k) {
+        const double v = static_cast<double>(k) * step.step;
+        if (v > yMax_) break;
+        const int y = b - static_cast<int>(std::trunc((v - yMin_) * yScale));
+        painter.drawLine(l, y, l - w0, y);
+        const QString label = QString::fromStdString(step.Label(v));
+        TextAt(painter, l - w0 - metrics.horizontalAdvance(label), y - metrics.height() / 2, label);
+    }
+}
+
+void CFlowPane::DrawTimeTicks(QPainter& painter) const {
+    const auto& [l, t, r, b] = plot_;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double step = AxisStep::TimeStep(xStart_, xEnd_);
+    const double xScale = (r - l) / (xEnd_ - xStart_);
+    const auto last = static_cast<long long>(std::ceil(xEnd_ / step));
+    int counter = 0;
+    for (auto k = static_cast<long long>(std::floor(xStart_ / step)); k <= last; ++k, ++counter) {
+        const double v = static_cast<double>(k) * step;
+        const int x = static_cast<int>(std::trunc((v - xStart_) * xScale)) + l;
+        if (x < l || x > r) continue;
+        painter.drawLine(x, b + 2, x, b);
+        if (counter % 2) continue;
+        const QString label = ClockText(v);
+        TextAt(painter, x - metrics.horizontalAdvance(label) / 2, b + 2, label);
+    }
+}
+
+void CFlowPane::DrawReadout(QPainter& painter) const {
+    const double t = Scale().MinutesAt(cursorX_);
+    const long i = NearestSample(t);
+    if (i < 0) return;
+    painter.save();
+    painter.setPen(kCursor);
+    painter.drawLine(cursorX_, plot_.bottom - 1, cursorX_, plot_.top);
+    painter.setPen(Qt::black);
+    const QString text =
+        ClockText(t) + QLatin1Char(' ') + QString::asprintf("%3.1f", double(values_[size_t(i)]));
+    TextAt(painter, cursorX_ + 2, plot_.top, text);
+    painter.restore();
+}
+
+void CFlowPane::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int x = event->position().toPoint().x();
+        if (NearestSample(Scale().MinutesAt(x)) != -1) {
+            cursorX_ = x;
+            update();
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace pelorane::shell

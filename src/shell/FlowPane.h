@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+#include "shell/ChartScale.h"
+
+namespace pelorane::shell {
+
+class CBackdrop;
+
+// The power curve: output power over the time of day, a red line over a faint red area.
+// Samples are kept for the whole series. The curve lives in an off-screen layer of the
+// plot area: a full redraw rebuilds it (range changes, resizes, tracking steps), a new
+// sample only adds its own segment, and painting copies the layer once.
+class CFlowPane final : public QWidget {
+    Q_OBJECT
+public:
+    CFlowPane(const CBackdrop& backdrop, QWidget* view);
+
+    void AddSample(uint32_t tick, double watts);
+    void SetYRange(double low, double high);
+    // Minutes after the first sample; a start outside the data becomes 0.
+    void SetXRange(double start, double end);
+    void SetPositionMode(bool on);
+    void ClearSamples();
+    long NearestSample(double minutes) const;
+
+    bool tracking = true;
+    std::time_t startTime = 0;
+
+    bool positionMode() const { return positionMode_; }
+    double xStart() const { return xStart_; }
+    double xEnd() const { return xEnd_; }
+    double yMin() const { return yMin_; }
+    double yMax() const { return yMax_; }
+    int cursorX() const { return cursorX_; }
+    size_t sampleCount() const { return values_.size(); }
+    const PlotRect& plotRect() const { return plot_; }
+    ChartScale Scale() const { return {plot_, yMin_, yMax_, xStart_, xEnd_}; }
+    // The local wall-clock text of a time offset in minutes from startTime.
+    QString ClockText(double minutes) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool EnsureLayout();
+    void Redraw();
+    void DrawSegment(size_t i);
+    void DrawAxes(QPainter& painter) const;
+    void DrawPowerTicks(QPainter& painter, int w0) const;
+    void DrawTimeTicks(QPainter& painter) const;
+    void DrawReadout(QPainter& painter) const;
+    uint32_t OffsetOf(size_t i) const { return ticks_[i] - ticks_[0]; }
+
+    const CBackdrop& backdrop_;
+    QWidget& view_;
+    double yMin_ = 0;
+    double yMax_ = 0.2;
+    std::vector<float> values_;
+    std::vector<uint32_t> ticks_;
+    double xEnd_ = 1;
+    double xStart_ = 0;
+    int cursorX_ = 0;
+    bool positionMode_ = false;
+    PlotRect plot_;
+    QSize layoutSize_;
+    QImage layer_;  // the plot area: curve and fill over transparency
+};
+
+}  // namespace pelorane::shell

@@ -1,0 +1,229 @@
+#include "shell/MainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/DataFiles.h"
+#include "shell/AboutDlg.h"
+#include "shell/CommandRouting.h"
+#include "shell/FlowPane.h"
+#include "shell/SystemPage.h"
+
+namespace pelorane::shell {
+namespace {
+
+const QSize kButtonImage(85, 60);
+
+struct ToolbarButton {
+    int id;
+    const char* image;  // assets/toolbar/<image>.png and <image>-disabled.png
+    const char* caption;  // drawn on a stand-in image when the file is missing
+};
+
+constexpr ToolbarButton kToolbar[] = {
+    {kIdCom, "com", "Com"},           {kIdPar, "par", "Par"},
+    {kIdSaveData, "save", "Save"},    {kIdXScope, "xscope", "XScope"},
+    {kIdPosition, "position", "Position"}, {kIdTracking, "tracking", "Tracking"},
+};
+
+QPixmap StandIn(const char* caption, bool enabled) {
+    QPixmap pixmap(kButtonImage);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(enabled ? QColor(40, 90, 150) : QColor(160, 160, 160), 2));
+    painter.setBrush(enabled ? QColor(225, 236, 248) : QColor(236, 236, 236));
+    painter.drawRoundedRect(QRectF(4, 4, 77, 52), 8, 8);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(caption));
+    return pixmap;
+}
+
+QPixmap ButtonImage(const ToolbarButton& button, bool enabled) {
+    const std::string name =
+        std::string("toolbar/") + button.image + (enabled ? ".png" : "-disabled.png");
+    QPixmap pixmap(QString::fromStdString(app::FindDataFile(name)));
+    return pixmap.isNull() ? StandIn(button.caption, enabled) : pixmap;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const ViewContext& context) {
+    setWindowTitle(QStringLiteral("Pelorane"));
+    const std::string iconPath = app::FindDataFile("icons/pelorane.png");
+    if (!iconPath.empty()) setWindowIcon(QIcon(QString::fromStdString(iconPath)));
+
+    tabs_ = new QTabWidget(this);
+    view_ = new CPowerCurveView(context, tabs_);
+    tabs_->addTab(view_, QStringLiteral("Power view"));
+    systemPage_ = CreateSystemPage(tabs_);
+    tabs_->addTab(systemPage_, QStringLiteral("System view"));
+    setCentralWidget(tabs_);
+
+    CreateMenus();
+    CreateToolbar();
+    CreateStatusBar();
+
+    connect(view_, &CPowerCurveView::statusTextChanged, connection_, &QLabel::setText);
+    connect(view_, &CPowerCurveView::co2Changed, this,
+            [this](float kilograms) { ShowCo2OnSystemPage(systemPage_, kilograms); });
+    connect(view_, &CPowerCurveView::commandStatesChanged, this, &CMainFrame::UpdateCommands);
+    connect(tabs_, &QTabWidget::currentChanged, this, &CMainFrame::UpdateCommands);
+    // Link state changes reach the frame late (a posted word), as idle updates would.
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
+    idle->start(250);
+
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    resize(1000, 700);
+    UpdateCommands();
+}
+
+CMainFrame::~CMainFrame() { view_->Shutdown(); }
+
+void CMainFrame::Start() { view_->Start(); }
+
+QAction* CMainFrame::AddCommand(int id, const QString& text, bool checkable) {
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    action->setCheckable(checkable);
+    actions_[id] = action;
+    return action;
+}
+
+QAction* CMainFrame::action(int command) const {
+    const auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::CreateMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File(&F)"));
+    file->addAction(AddCommand(kIdExit, QStringLiteral("Exit(&X)"), false));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View(&V)"));
+    view->addAction(AddCommand(kIdViewToolbar, QStringLiteral("Toolbar(&T)"), true));
+    view->addAction(AddCommand(kIdViewStatusBar, QStringLiteral("Statusbar(&S)"), true));
+    QMenu* setting = menuBar()->addMenu(QStringLiteral("Setting"));
+    setting->addAction(AddCommand(kIdCom, QStringLiteral("Com..."), false));
+    setting->addAction(AddCommand(kIdPar, QStringLiteral("Par..."), false));
+    QMenu* function = menuBar()->addMenu(QStringLiteral("Function"));
+    function->addAction(AddCommand(kIdSaveData, QStringLiteral("Save data"), false));
+    function->addAction(AddCommand(kIdPosition, QStringLiteral("Postion"), true));
+    function->addAction(AddCommand(kIdTracking, QStringLiteral("Tracking"), true));
+    function->addAction(AddCommand(kIdXScope, QStringLiteral("XScope"), false));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help(&H)"));
+    help->addAction(AddCommand(kIdAbout, QStringLiteral("About Pelorane(&A)..."), false));
+    help->addAction(AddCommand(kIdHelpContents, QStringLiteral("Contents..."), false));
+
+    connect(action(kIdExit), &QAction::triggered, this, &QWidget::close);
+    connect(action(kIdViewToolbar), &QAction::triggered, this,
+            [this](bool on) { toolbar_->setVisible(on); });
+    connect(action(kIdViewStatusBar), &QAction::triggered, this,
+            [this](bool on) { statusBar()->setVisible(on); });
+    connect(action(kIdCom), &QAction::triggered, view_, &CPowerCurveView::OnComCommand);
+    connect(action(kIdPar), &QAction::triggered, view_, &CPowerCurveView::OnParCommand);
+    connect(action(kIdSaveData), &QAction::triggered, view_, &CPowerCurveView::OnSaveData);
+    connect(action(kIdPosition), &QAction::triggered, view_, &CPowerCurveView::OnPositionCommand);
+    connect(action(kIdTracking), &QAction::triggered, view_, &CPowerCurveView::OnTrackingCommand);
+    connect(action(kIdXScope), &QAction::triggered, view_, &CPowerCurveView::OnXScopeCommand);
+    connect(action(kIdAbout), &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
+    connect(action(kIdHelpContents), &QAction::triggered, this, &CMainFrame::OpenHelp);
+}
+
+void CMainFrame::CreateToolbar() {
+    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
+    toolbar_->setIconSize(kButtonImage);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ToolbarButton& button : kToolbar) {
+        QAction* command = action(button.id);
+        QIcon icon;
+        icon.addPixmap(ButtonImage(button, true), QIcon::Normal);
+        icon.addPixmap(ButtonImage(button, false), QIcon::Disabled);
+        command->setIcon(icon);
+        toolbar_->addAction(command);
+        // The buttons carry images only: no tooltips.
+        toolbar_->widgetForAction(command)->installEventFilter(this);
+    }
+}
+
+void CMainFrame::CreateStatusBar() {
+    statusBar()->addWidget(new QLabel(QStringLiteral("Ready")), 1);
+    connection_ = new QLabel(QStringLiteral("Dis-connected"));
+    connection_->setMinimumWidth(connection_->sizeHint().width() + 16);
+    statusBar()->addPermanentWidget(connection_);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString CMainFrame::connectionText() const { return connection_->text(); }
+
+void CMainFrame::UpdateCommands() {
+    CommandContext context;
+    context.powerViewSelected = tabs_->currentIndex() == 0;
+    context.linkOpen = view_->linkOpen();
+    context.exportRunning = view_->exportRunning();
+    context.positionMode = view_->chart().positionMode();
+    context.tracking = view_->chart().tracking;
+    context.toolbarVisible = !toolbar_->isHidden();
+    context.statusBarVisible = !statusBar()->isHidden();
+    for (const auto& [id, command] : actions_) {
+        const CommandState state = StateOf(id, context);
+        command->setEnabled(state.enabled);
+        if (command->isCheckable()) command->setChecked(state.checked);
+    }
+}
+
+// The window keeps the form's size where the form needs less than the first 1000 x 700,
+// and cannot be resized or maximised.
+void CMainFrame::FitToForm() {
+    const QSize excess = view_->size() - view_->sizeHint();
+    QSize fitted = size();
+    if (excess.width() > 0) fitted.rwidth() -= excess.width();
+    if (excess.height() > 0) fitted.rheight() -= excess.height();
+    setFixedSize(fitted);
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (fitted_) return;
+    fitted_ = true;
+    FitToForm();
+}
+
+void CMainFrame::OpenHelp() {
+    const std::string path = app::FindDataFile("help/index.html");
+    if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+bool CMainFrame::ConfirmExit() {
+    if (!view_->linkOpen()) return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelorane"),
+                    QStringLiteral("Do you confirm to exit the monitor?"),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("exitConfirmation"));
+    return box.exec() == QMessageBox::Ok;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!ConfirmExit()) {
+        event->ignore();
+        return;
+    }
+    view_->Shutdown();
+    event->accept();
+}
+
+}  // namespace pelorane::shell

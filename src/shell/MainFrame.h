@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+
+#include "shell/PowerCurveView.h"
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QToolBar;
+
+namespace pelorane::shell {
+
+// The fixed-size main window "Pelorane": menu, toolbar of six image buttons, status bar
+// with the connection pane, and the two tab pages. Closing asks first while a link is open.
+class CMainFrame final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(const ViewContext& context);
+    ~CMainFrame() override;
+
+    // Starts monitoring: the poll thread and the first search for the inverter.
+    void Start();
+
+    CPowerCurveView& powerView() { return *view_; }
+    QWidget& systemPage() { return *systemPage_; }
+    QTabWidget& tabs() { return *tabs_; }
+    QToolBar& toolbar() { return *toolbar_; }
+    QAction* action(int command) const;
+    QString connectionText() const;
+    // Brings enabled states and check marks up to date, as an idle update would.
+    void UpdateCommands();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* AddCommand(int id, const QString& text, bool checkable);
+    void CreateMenus();
+    void CreateToolbar();
+    void CreateStatusBar();
+    void FitToForm();
+    void OpenHelp();
+    bool ConfirmExit();
+
+    CPowerCurveView* view_;
+    QWidget* systemPage_;
+    QTabWidget* tabs_;
+    QToolBar* toolbar_ = nullptr;
+    QLabel* connection_ = nullptr;
+    std::map<int, QAction*> actions_;
+    bool fitted_ = false;
+};
+
+}  // namespace pelorane::shell

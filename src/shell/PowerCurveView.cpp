@@ -1,0 +1,237 @@
+#include "shell/PowerCurveView.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+#include "app/DataFiles.h"
+#include "controller/PowerCurveController.h"
+#include "shell/AutoComDlg.h"
+#include "shell/AxisSetDlg.h"
+#include "shell/DialogUnits.h"
+#include "shell/ExportSetDlg.h"
+#include "shell/FlowPane.h"
+#include "shell/MyPanel.h"
+#include "shell/MyTextBox.h"
+#include "shell/ProgressDlg.h"
+
+namespace pelorane::shell {
+namespace {
+
+// Shown where the background picture is missing.
+const QColor kPlainBackground(214, 226, 238);
+
+struct ClockTime {
+    int hour = -1;
+    int minute = -1;
+};
+
+ClockTime LocalClock(std::time_t at) {
+    std::tm local{};
+    if (!localtime_r(&at, &local)) return {};
+    return {local.tm_hour, local.tm_min};
+}
+
+std::time_t At(std::time_t start, double minutes) {
+    return start + static_cast<std::time_t>(std::trunc(minutes * 60));
+}
+
+}  // namespace
+
+CPowerCurveView::CPowerCurveView(const ViewContext& context, QWidget* parent)
+    : QWidget(parent), family_(context.family) {
+    setFont(CDialogUnits::FormFont(9));
+    detectDialog_ = new CAutoComDlg(this);
+    progressDialog_ = new CProgressDlg(this);
+    controller_ = std::make_unique<controller::CPowerCurveController>(
+        context.family, context.clock, context.scanner, context.historyFolder,
+        controller::CPowerCurveController::Ui{queue_, *this, *detectDialog_, *this, history_});
+    exportJob_ = std::make_unique<recording::CExportJob>(queue_);
+    CreateWidgets();
+    std::tm now = context.clock.LocalTime();
+    chart_->startTime = std::mktime(&now);
+    chart_->SetXRange(0, 1);
+    trackingBox_->setChecked(true);
+}
+
+CPowerCurveView::~CPowerCurveView() { Shutdown(); }
+
+// Each widget on the rectangle of its placeholder in the form, in dialog units.
+void CPowerCurveView::CreateWidgets() {
+    const CDialogUnits du(font());
+    chart_ = new CFlowPane(backdrop_, this);
+    chart_->setGeometry(du.Rect(16, 12, 425, 169));
+    chart_->SetYRange(0, family_ == link::ModelFamily::SinglePhase ? 5500 : 20000);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QPixmap(QString::fromStdString(app::FindDataFile("icons/energy.png"))));
+    icon->move(du.Point(65, 196));
+    icon->adjustSize();
+
+    energyBox_ = new CMyTextBox(backdrop_, this);
+    energyBox_->setGeometry(du.Rect(107, 194, 148, 32));
+    gauge_ = new CMyPanel(backdrop_, this);
+    gauge_->PlaceOn(du.Rect(283, 189, 138, 75));
+    powerBox_ = new CMyTextBox(backdrop_, this);
+    powerBox_->setGeometry(du.Rect(300, 264, 109, 25));
+
+    auto* xAxis = new QPushButton(QStringLiteral("X Axis"), this);
+    xAxis->setGeometry(du.Rect(58, 7, 44, 13));
+    xAxis->hide();
+    trackingBox_ = new QCheckBox(QStringLiteral("Tracking"), this);
+    trackingBox_->setGeometry(du.Rect(114, 7, 44, 13));
+    trackingBox_->hide();
+    connect(trackingBox_, &QCheckBox::toggled, this, [this](bool on) { chart_->tracking = on; });
+}
+
+void CPowerCurveView::Start() {
+    controller_->StartPollThread();
+    QTimer::singleShot(0, this, [this] {
+        controller_->StartDetection();
+        emit commandStatesChanged();
+    });
+}
+
+void CPowerCurveView::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    controller_->Shutdown();
+    exportJob_.reset();
+    queue_.Discard();
+}
+
+QSize CPowerCurveView::sizeHint() const { return CDialogUnits(font()).Size(469, 296); }
+
+void CPowerCurveView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kPlainBackground);
+    if (backdrop_.loaded()) painter.drawImage(QPoint(0, 0), backdrop_.image());
+}
+
+bool CPowerCurveView::linkOpen() const { return controller_->linkOpen(); }
+bool CPowerCurveView::exportRunning() const { return controller_->exportRunning(); }
+
+// ------------------------------------------------------------------ commands
+
+void CPowerCurveView::OnComCommand() {
+    controller_->OnComCommand();
+    emit commandStatesChanged();
+}
+
+void CPowerCurveView::OnParCommand() {
+    if (controller_->ParCommandEnabled()) controller_->OnParCommand();
+}
+
+void CPowerCurveView::OnPositionCommand() {
+    chart_->SetPositionMode(!chart_->positionMode());
+    emit commandStatesChanged();
+}
+
+void CPowerCurveView::OnTrackingCommand() {
+    chart_->tracking = !chart_->tracking;
+    emit commandStatesChanged();
+}
+
+void CPowerCurveView::OnXScopeCommand() {
+    CAxisSetDlg dialog(this);
+    const ClockTime from = LocalClock(At(chart_->startTime, chart_->xStart()));
+    const ClockTime to = LocalClock(At(chart_->startTime, chart_->xEnd()));
+    dialog.SetTimes(from.hour, from.minute, to.hour, to.minute);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.fromHour() * 60 + dialog.fromMinute() >= dialog.toHour() * 60 + dialog.toMinute()) {
+        return;
+    }
+    const auto window = recording::ExportWindow::FromClock(
+        chart_->startTime, dialog.fromHour(), dialog.fromMinute(), dialog.toHour(), dialog.toMinute());
+    chart_->SetXRange(window.fromMinute, window.toMinute);
+    update();
+}
+
+void CPowerCurveView::OnSaveData() {
+    if (!controller_->SaveCommandEnabled()) return;
+    controller::WorkbookRequest request;
+    if (!AskExportWindow(request)) return;
+    request.outputPath = AskExportPath();
+    if (request.outputPath.empty()) return;
+    request.startTime = chart_->startTime;
+    request.serialNumber = controller_->link().serialNumber();
+    request.protocolType = controller_->link().protocolType();
+
+    controller_->SetExportRunning(true);
+    exportJob_->Start(controller_->store(), request, *this);
+    emit commandStatesChanged();
+    progressDialog_->Run();
+}
+
+bool CPowerCurveView::AskExportWindow(controller::WorkbookRequest& request) {
+    CExportSetDlg dialog(this);
+    const ClockTime from = LocalClock(chart_->startTime);
+    const ClockTime to = LocalClock(At(chart_->startTime, chart_->xEnd()));
+    dialog.SetTimes(from.hour, from.minute, to.hour, to.minute);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const auto window = recording::ExportWindow::FromClock(
+        chart_->startTime, dialog.fromHour(), dialog.fromMinute(), dialog.toHour(), dialog.toMinute());
+    request.fromMinute = window.fromMinute;
+    request.toMinute = window.toMinute;
+    request.intervalMinutes = CExportSetDlg::IntervalOf(dialog.choice());
+    return true;
+}
+
+// Empty when the user cancels. A name without extension is saved with ".xls" added.
+std::string CPowerCurveView::AskExportPath() {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Excel workbook (*.xls)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first().toStdString();
+}
+
+void CPowerCurveView::OnExportProgress(size_t examined, size_t total) {
+    if (total == 0 || !progressDialog_->isVisible()) return;
+    progressDialog_->ShowPercent(static_cast<int>(examined * 100 / total));
+}
+
+void CPowerCurveView::OnExportDone(const std::string& error) {
+    if (progressDialog_->isVisible()) progressDialog_->done(0);
+    controller_->SetExportRunning(false);
+    emit commandStatesChanged();
+    if (!error.empty()) ShowMessage("Save data", error);
+}
+
+// ------------------------------------------------------------------ displays
+
+void CPowerCurveView::SetChartStart(std::time_t start) { chart_->startTime = start; }
+void CPowerCurveView::SetYRange(int low, int high) { chart_->SetYRange(low, high); }
+void CPowerCurveView::AddSample(uint32_t tick, float watts) { chart_->AddSample(tick, watts); }
+void CPowerCurveView::ClearSamples() { chart_->ClearSamples(); }
+void CPowerCurveView::SetGaugePercent(int percent) { gauge_->SetPercent(percent); }
+
+void CPowerCurveView::SetPowerText(const std::string& text) {
+    powerBox_->SetText(QString::fromStdString(text), 1);
+}
+
+void CPowerCurveView::SetEnergyText(const std::string& text) {
+    energyBox_->SetText(QString::fromStdString(text), 2);
+}
+
+void CPowerCurveView::SetCo2(float kilograms) { emit co2Changed(kilograms); }
+
+void CPowerCurveView::SetStatusText(const std::string& text) {
+    emit statusTextChanged(QString::fromStdString(text));
+    emit commandStatesChanged();
+}
+
+void CPowerCurveView::Repaint() { update(); }
+
+void CPowerCurveView::ShowMessage(const std::string& title, const std::string& text) {
+    QMessageBox::warning(this, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+}  // namespace pelorane::shell

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/ProgramOptions.h"
+#include "link/ModelFamily.h"
+
+namespace pelorane::shell {
+
+// Runs the monitor with its windows until the main window closes; returns the exit status.
+int RunQtProgram(link::ModelFamily family, const app::ProgramOptions& options, int& argc,
+                 char** argv);
+
+}  // namespace pelorane::shell

@@ -1,0 +1,208 @@
+// The chart, gauge and text box arithmetic, without a window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "shell/AxisStep.h"
+#include "shell/ChartScale.h"
+#include "shell/ColumnPath.h"
+#include "shell/CommandRouting.h"
+#include "shell/GaugeGeometry.h"
+#include "shell/TextBoxLayout.h"
+
+namespace pelorane::shell {
+namespace {
+
+struct StepCase {
+    double low, high;
+    double step;
+    const char* format;
+};
+
+TEST(NiceStep, PicksOneTwoFiveStepsWithTheirLabelFormat) {
+    const StepCase cases[] = {
+        {0, 5500, 1000, "%3.1f"},  {0, 20000, 2000, "%3.1f"}, {0, 10, 1, "%2.0f"},
+        {0, 0.2, 0.02, "%4.2f"},   {0, 25, 2.5, "%3.1f"},     {0, 1, 0.1, "%3.1f"},
+        {0, 6000, 1000, "%3.1f"},  {0, 15, 1.5, "%2.0f"},     {0, 3600, 500, "%3.1f"},
+        {0, 12000, 1500, "%3.1f"}, {0, 0.25, 0.025, "%5.3f"},
+    };
+    for (const auto& c : cases) {
+        const AxisStep step = AxisStep::NiceStep(c.low, c.high);
+        EXPECT_NEAR(step.step, c.step, c.step * 1e-12) << c.low << ".." << c.high;
+        EXPECT_EQ(step.format, c.format) << c.low << ".." << c.high;
+    }
+}
+
+TEST(NiceStep, LabelsTheInitialPowerRange) {
+    const AxisStep step = AxisStep::NiceStep(0, 5500);
+    EXPECT_EQ(step.Label(5000), "5000.0");
+    EXPECT_EQ(AxisStep::NiceStep(0, 0.2).Label(0.04), "0.04");
+}
+
+TEST(TimeStep, StepsAboveAnHourBecomeWholeHours) {
+    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 180), 20);
+    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 600), 60);
+    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 1440), 120);
+    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 1), 0.1);
+}
+
+class ChartScaleTest : public ::testing::Test {
+protected:
+    // 600 pixels for 10 minutes: one pixel per second; 100 pixels for 1000 W.
+    PlotRect plot{50, 20, 650, 120};
+    ChartScale scale{plot, 0, 1000, 0, 10};
+};
+
+TEST_F(ChartScaleTest, MapsASampleToItsPixel) {
+    EXPECT_EQ(scale.XOf(0), 50);
+    EXPECT_EQ(scale.XOf(90'000), 140);
+    EXPECT_EQ(scale.YOf(0), 120);
+    EXPECT_EQ(scale.YOf(250), 95);
+    EXPECT_EQ(scale.YOf(1000), 20);
+}
+
+TEST_F(ChartScaleTest, ClampsPowerAndRaisesEarlySamplesToTheLeftEdge) {
+    EXPECT_EQ(scale.YOf(1500), 20);
+    EXPECT_EQ(scale.YOf(-10), 120);
+    const ChartScale shifted(plot, 0, 1000, 2, 10);
+    EXPECT_EQ(shifted.XOf(60'000), 50);
+    EXPECT_EQ(shifted.XOf(180'000), 50 + 75);
+    // Past the right edge is left to the caller (tracking).
+    EXPECT_EQ(scale.XOf(660'000), 710);
+}
+
+TEST_F(ChartScaleTest, PixelColumnBackToMinutes) {
+    EXPECT_DOUBLE_EQ(scale.MinutesAt(50), 0);
+    EXPECT_DOUBLE_EQ(scale.MinutesAt(350), 5);
+}
+
+TEST(ChartScale, TrackingEndsTheWindowASeventhPastTheSample) {
+    EXPECT_DOUBLE_EQ(ChartScale::TrackedEnd(70'000, 0, 1), 70.0 / 60 + 1.0 / 7);
+    EXPECT_DOUBLE_EQ(ChartScale::TrackedEnd(600'000, 2, 9), 10 + 1);
+}
+
+TEST(ColumnPath, KeepsOnlySamplesThatWidenTheirColumn) {
+    CColumnPath path({10, 50});
+    EXPECT_TRUE(path.Add({10, 40}));   // widens up
+    EXPECT_FALSE(path.Add({10, 45}));  // inside 40..50
+    EXPECT_TRUE(path.Add({10, 60}));   // widens down
+    EXPECT_TRUE(path.Add({11, 30}));   // a new column starts afresh
+    EXPECT_FALSE(path.Add({11, 30}));
+    EXPECT_TRUE(path.Add({12, 35}));
+    const std::vector<Pixel> expected{{10, 50}, {10, 40}, {10, 60}, {11, 30}, {12, 35}};
+    EXPECT_EQ(path.vertices(), expected);
+    EXPECT_EQ(path.topmost(), 30);
+    const std::vector<Pixel> outline{{10, 100}, {10, 50}, {10, 40}, {10, 60},
+                                     {11, 30},  {12, 35}, {12, 100}};
+    EXPECT_EQ(path.Outline(100), outline);
+}
+
+TEST(ColumnPath, ADayInANarrowPlotStaysSmall) {
+    CColumnPath path({0, 100});
+    for (int i = 1; i < 86400; ++i) {
+        path.Add({i * 600 / 86400, 100 - static_cast<int>(50 * std::sin(i / 5000.0)) - i % 3});
+    }
+    EXPECT_LT(path.vertices().size(), 86400u / 10);
+}
+
+TEST(GaugeGeometry, NeedlePointsLeftUpRightAndBelowRight) {
+    const GaugeGeometry g = GaugeGeometry::ForPanel(260, 140);
+    ASSERT_EQ(g.radius, 100);
+    ASSERT_EQ(g.cx, 130);
+    ASSERT_EQ(g.cy, 130);
+    const struct {
+        int percent;
+        double x, y;
+    } cases[] = {
+        {0, 30, 130},
+        {50, 130, 30},
+        {100, 230, 130},
+        // 36 degrees below the right horizontal.
+        {120, 130 + 100 * std::cos(36 * M_PI / 180), 130 + 100 * std::sin(36 * M_PI / 180)},
+    };
+    for (const auto& c : cases) {
+        const PointF tip = g.NeedleTip(GaugeGeometry::NeedleAngle(c.percent));
+        EXPECT_NEAR(tip.x, c.x, 0.01) << c.percent;
+        EXPECT_NEAR(tip.y, c.y, 0.01) << c.percent;
+    }
+}
+
+TEST(GaugeGeometry, TickGapsAreChordBandsTowardTheCentre) {
+    const GaugeGeometry g = GaugeGeometry::ForPanel(260, 140);
+    const auto top = g.TickGap(1);  // 88..92 degrees: the horizontal chord at the top
+    EXPECT_NEAR(top[0].y, top[1].y, 1e-6);
+    EXPECT_DOUBLE_EQ(top[2].y, g.cy);
+    EXPECT_DOUBLE_EQ(top[3].y, g.cy);
+    const auto left = g.TickGap(0);
+    EXPECT_DOUBLE_EQ(left[2].x, g.cx);
+    EXPECT_DOUBLE_EQ(left[3].x, g.cx);
+    EXPECT_LT(left[0].x, g.cx);
+}
+
+// Every character 10 pixels wide, lines 20 pixels high.
+int TenEach(const std::string& text) { return static_cast<int>(text.size()) * 10; }
+
+TEST(TextBoxLayout, LabelAndValueSitAnEighthFromTheSides) {
+    const auto placed = LayOutTextBox("Today Energy\t12.3kWh", 1, 0, 0, 160, 40, 20, TenEach);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0], (PlacedText{"Today Energy", 20, 10}));
+    EXPECT_EQ(placed[1], (PlacedText{"12.3kWh", 160 - 20 - 70, 10}));
+}
+
+TEST(TextBoxLayout, ALineWithoutATabIsCentred) {
+    const auto placed = LayOutTextBox("Power  500.0 W", 1, 0, 0, 200, 30, 20, TenEach);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0], (PlacedText{"Power  500.0 W", 100 - 70, 5}));
+}
+
+TEST(TextBoxLayout, MissingLinesStayEmptyButCountForCentring) {
+    const auto placed = LayOutTextBox("Only\tone", 2, 0, 0, 160, 60, 20, TenEach);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].y, 10);  // (60 - 2 * 20) / 2
+    const auto none = LayOutTextBox("Text", 0, 0, 0, 160, 60, 20, TenEach);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(TextBoxLayout, TwoEnergyLines) {
+    const auto placed =
+        LayOutTextBox("Today Energy\t1.0kWh\nTotal Energy\t2.0kWh", 2, 0, 0, 160, 60, 20, TenEach);
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[2], (PlacedText{"Total Energy", 20, 30}));
+    EXPECT_EQ(placed[3], (PlacedText{"2.0kWh", 80, 30}));
+}
+
+TEST(CommandRouting, ViewCommandsFollowThePageAndTheLink) {
+    const struct {
+        bool powerView, linkOpen, exporting;
+        int command;
+        bool enabled;
+    } cases[] = {
+        {true, false, false, kIdCom, true},        {false, false, false, kIdCom, false},
+        {true, false, false, kIdPar, false},       {true, true, false, kIdPar, true},
+        {false, true, false, kIdPar, false},       {true, false, false, kIdSaveData, false},
+        {true, true, false, kIdSaveData, true},    {true, true, true, kIdSaveData, false},
+        {false, true, false, kIdSaveData, false},  {false, true, false, kIdXScope, false},
+        {false, true, false, kIdPosition, false},  {false, true, false, kIdTracking, false},
+        {false, false, false, kIdAbout, true},     {false, false, false, kIdHelpContents, true},
+        {false, false, false, kIdExit, true},      {false, false, false, kIdViewToolbar, true},
+    };
+    for (const auto& c : cases) {
+        CommandContext context;
+        context.powerViewSelected = c.powerView;
+        context.linkOpen = c.linkOpen;
+        context.exportRunning = c.exporting;
+        EXPECT_EQ(StateOf(c.command, context).enabled, c.enabled)
+            << c.command << " view " << c.powerView << " link " << c.linkOpen;
+    }
+}
+
+TEST(CommandRouting, CheckMarksFollowTheChart) {
+    CommandContext context;
+    context.positionMode = true;
+    context.tracking = false;
+    EXPECT_EQ(StateOf(kIdPosition, context), (CommandState{true, true}));
+    EXPECT_EQ(StateOf(kIdTracking, context), (CommandState{true, false}));
+}
+
+}  // namespace
+}  // namespace pelorane::shell

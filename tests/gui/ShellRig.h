@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "link/SystemClock.h"
+#include "link/VirtualClock.h"
+#include "shell/MainFrame.h"
+#include "sim/FaultInjector.h"
+#include "sim/InverterSim.h"
+#include "sim/MemoryPortPair.h"
+#include "sim/SimServer.h"
+
+namespace pelorane::shell::testing {
+
+enum class PortKind { Missing, Silent, Inverter };
+
+// The main window with its controller ticked by hand on the user interface thread, against
+// a simulated inverter on an in-memory line. Time is virtual: a tick moves it by 200 ms
+// and then lets the reply arrive (briefly, in real time) and the posted words run.
+class ShellRig {
+public:
+    ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
+    ~ShellRig();
+
+    void Tick();
+    bool TickUntil(const std::function<bool()>& condition, int maxTicks);
+    // Runs discovery as "Com..." does, ticking while the detection dialog is up; `whileOpen`
+    // sees the dialog after every tick.
+    void Detect(const std::function<void()>& whileOpen = nullptr);
+    // Discovery and identification, up to the first monitoring request.
+    void Connect();
+    void Monitor(uint32_t milliseconds);
+
+    CPowerCurveView& view() { return frame->powerView(); }
+    QString TempPath(const QString& name) const { return temp.filePath(name); }
+
+    QTemporaryDir temp;
+    link::CVirtualClock clock;
+    link::SystemClock wireClock;
+    std::unique_ptr<sim::CMemoryPortPair> simLine;
+    std::unique_ptr<sim::CMemoryPortPair> silentLine;
+    sim::CFaultInjector faults;
+    std::unique_ptr<sim::CInverterSim> inverter;
+    std::unique_ptr<sim::CSimServer> server;
+    std::unique_ptr<CMainFrame> frame;
+
+private:
+    void Settle();
+    std::vector<PortKind> ports_;
+};
+
+// A local calendar time.
+std::time_t LocalTime(int year, int month, int day, int hour, int minute);
+
+// Runs `handler` on the next modal window that opens (polled on the event loop); the
+// handler returns false to be called again on a later poll.
+void OnNextModal(const std::function<bool(QWidget*)>& handler);
+
+}  // namespace pelorane::shell::testing

@@ -1,0 +1,223 @@
+// The chart, the gauge and the text boxes as drawn, on the offscreen platform.
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "Screenshots.h"
+#include "shell/Backdrop.h"
+#include "shell/FlowPane.h"
+#include "shell/MyPanel.h"
+#include "shell/MyTextBox.h"
+
+namespace pelorane::shell {
+namespace {
+
+using testing::IsColour;
+
+constexpr uint32_t kFirstTick = 5000;
+
+// A chart of 600 x 250 pixels on a plain view, 0..1000 W over the first 10 minutes.
+class FlowPaneTest : public ::testing::Test {
+protected:
+    FlowPaneTest() : chart(backdrop, &view) {
+        view.resize(700, 300);
+        chart.setGeometry(20, 20, 600, 250);
+        chart.SetYRange(0, 1000);
+        chart.SetXRange(0, 10);
+    }
+
+    QImage Shot() { return chart.grab().toImage(); }
+    // Where a sample belongs, worked out from the plot rectangle alone.
+    QPoint Expected(uint32_t offsetMs, double watts) const {
+        const PlotRect& p = chart.plotRect();
+        return {p.left + static_cast<int>(offsetMs * double(p.right - p.left) / 600000),
+                p.bottom - static_cast<int>(watts * (p.bottom - p.top) / 1000)};
+    }
+
+    CBackdrop backdrop{QImage()};
+    QWidget view;
+    CFlowPane chart;
+};
+
+TEST_F(FlowPaneTest, AKnownSampleLandsOnItsPixel) {
+    chart.AddSample(kFirstTick, 0);
+    chart.AddSample(kFirstTick + 90'000, 500);
+    const QPoint at = Expected(90'000, 500);
+    EXPECT_TRUE(IsColour(Shot().pixel(at), 255, 0, 0)) << at.x() << "," << at.y();
+    // The full redraw puts it on the same pixel.
+    chart.SetYRange(0, 1000);
+    EXPECT_TRUE(IsColour(Shot().pixel(at), 255, 0, 0));
+    // Above the curve the view shows through, below it is tinted red.
+    const QImage shot = Shot();
+    const QRgb above = shot.pixel(at.x(), at.y() - 20);
+    const QRgb below = shot.pixel(at.x() - 1, at.y() + 20);
+    EXPECT_EQ(above, shot.pixel(chart.plotRect().right - 5, chart.plotRect().top + 10));
+    EXPECT_GE(qRed(below), qRed(above));
+    EXPECT_LT(qGreen(below), qGreen(above));
+}
+
+TEST_F(FlowPaneTest, TrackingWidensTheWindowPastTheLatestSample) {
+    chart.SetXRange(0, 1);
+    chart.AddSample(kFirstTick, 100);
+    chart.AddSample(kFirstTick + 30'000, 200);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 1);
+    chart.AddSample(kFirstTick + 70'000, 300);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 70.0 / 60 + 1.0 / 7);
+    EXPECT_DOUBLE_EQ(chart.xStart(), 0);
+    // The new sample is drawn by the redraw, inside the plot.
+    const PlotRect& p = chart.plotRect();
+    const int x = p.left + static_cast<int>(70'000 * (p.right - p.left) / (chart.xEnd() * 60000));
+    const int y = p.bottom - static_cast<int>(300.0 * (p.bottom - p.top) / 1000);
+    EXPECT_TRUE(IsColour(Shot().pixel(x, y), 255, 0, 0));
+}
+
+TEST_F(FlowPaneTest, WithoutTrackingSamplesPastTheEdgeAreKeptButNotDrawn) {
+    chart.SetXRange(0, 1);
+    chart.tracking = false;
+    chart.AddSample(kFirstTick, 100);
+    chart.AddSample(kFirstTick + 70'000, 300);
+    EXPECT_EQ(chart.sampleCount(), 2u);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 1);
+    chart.tracking = true;
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 1);
+    chart.AddSample(kFirstTick + 80'000, 300);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 80.0 / 60 + 1.0 / 7);
+}
+
+TEST_F(FlowPaneTest, SetXRangeKeepsTheStartInsideTheData) {
+    chart.AddSample(kFirstTick, 100);
+    chart.AddSample(kFirstTick + 300'000, 100);
+    chart.SetXRange(2, 8);
+    EXPECT_DOUBLE_EQ(chart.xStart(), 2);
+    chart.SetXRange(-3, 8);
+    EXPECT_DOUBLE_EQ(chart.xStart(), 0);
+    chart.SetXRange(5, 8);  // at the end of the data
+    EXPECT_DOUBLE_EQ(chart.xStart(), 0);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 8);
+}
+
+TEST_F(FlowPaneTest, AClickOutsideTheSamplesLeavesTheCursor) {
+    chart.AddSample(kFirstTick, 100);
+    chart.AddSample(kFirstTick + 60'000, 200);
+    chart.AddSample(kFirstTick + 240'000, 300);
+    const QPoint inside = Expected(120'000, 0);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(inside.x(), 50));
+    EXPECT_EQ(chart.cursorX(), inside.x());
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(Expected(300'000, 0).x(), 50));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(chart.plotRect().left - 5, 50));
+    EXPECT_EQ(chart.cursorX(), inside.x());
+    chart.SetPositionMode(true);
+    // The read-out's yellow line at the cursor.
+    EXPECT_TRUE(IsColour(Shot().pixel(inside.x(), chart.plotRect().bottom - 10), 255, 255, 0));
+}
+
+TEST(ChartAxes, PowerLabelsOfTheInitialRange) {
+    // 0..5500 W: ticks every 1000 W with one decimal; 6000 is past the top and not drawn.
+    QWidget view;
+    CBackdrop backdrop{QImage()};
+    CFlowPane chart(backdrop, &view);
+    chart.setGeometry(0, 0, 600, 250);
+    chart.SetYRange(0, 5500);
+    const QImage shot = chart.grab().toImage();
+    const PlotRect& p = chart.plotRect();
+    for (int k = 0; k <= 5; ++k) {
+        const int y = p.bottom - static_cast<int>(k * 1000.0 * (p.bottom - p.top) / 5500);
+        EXPECT_TRUE(IsColour(shot.pixel(p.left - 2, y), 0, 0, 0)) << "tick " << k;
+    }
+}
+
+class GaugeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GaugeTest, NeedlePointsWhereThePercentSays) {
+    QWidget view;
+    CBackdrop backdrop{QImage()};
+    CMyPanel gauge(backdrop, &view);
+    gauge.setGeometry(0, 0, 260, 140);  // dial centre (130, 130), radius 100
+    gauge.SetPercent(GetParam());
+    const QImage shot = gauge.grab().toImage();
+    const double angle = (90.0 - GetParam() * 1.8) * M_PI / 180;
+    // Along the needle it is dark grey; at right angles to it, not.
+    for (const double r : {9.0, 40.0, 70.0}) {
+        const QPoint on(static_cast<int>(std::lround(130 - r * std::sin(angle))),
+                        static_cast<int>(std::lround(130 - r * std::cos(angle))));
+        if (!shot.rect().contains(on)) continue;
+        EXPECT_TRUE(IsColour(shot.pixel(on), 25, 25, 25, 8)) << GetParam() << "% at r " << r;
+    }
+    const QPoint aside(static_cast<int>(std::lround(130 - 40 * std::sin(angle + M_PI / 2))),
+                       static_cast<int>(std::lround(130 - 40 * std::cos(angle + M_PI / 2))));
+    if (shot.rect().contains(aside)) {
+        EXPECT_FALSE(IsColour(shot.pixel(aside), 25, 25, 25, 8));
+    }
+    testing::SaveScreenshot(gauge, QStringLiteral("gauge-%1").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Percents, GaugeTest, ::testing::Values(0, 50, 100, 120));
+
+TEST(Gauge, AnUnchangedPercentKeepsTheAngle) {
+    QWidget view;
+    CBackdrop backdrop{QImage()};
+    CMyPanel gauge(backdrop, &view);
+    EXPECT_FLOAT_EQ(gauge.needleAngle(), 90);
+    gauge.SetPercent(99);
+    EXPECT_FLOAT_EQ(gauge.needleAngle(), 90 - 99 * 1.8f);
+}
+
+// The first and last columns holding dark (text) pixels.
+std::pair<int, int> InkColumns(const QImage& shot) {
+    int first = shot.width();
+    int last = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+        for (int y = 0; y < shot.height(); ++y) {
+            if (qGray(shot.pixel(x, y)) < 100 && qAlpha(shot.pixel(x, y)) > 200) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST(TextBox, LabelAndValueKeepAnEighthOfTheWidthFromTheSides) {
+    QWidget view;
+    CBackdrop backdrop{QImage()};
+    CMyTextBox box(backdrop, &view);
+    box.setGeometry(0, 0, 240, 40);
+    box.SetText(QStringLiteral("Today Energy\t12.3kWh"), 1);
+    const auto [first, last] = InkColumns(box.grab().toImage());
+    EXPECT_NEAR(first, 30, 3);
+    EXPECT_NEAR(last, 210, 3);
+}
+
+TEST(TextBox, ALineWithoutTabIsCentred) {
+    QWidget view;
+    CBackdrop backdrop{QImage()};
+    CMyTextBox box(backdrop, &view);
+    box.setGeometry(0, 0, 240, 40);
+    box.SetText(QStringLiteral("Power  500.0 W"), 1);
+    const auto [first, last] = InkColumns(box.grab().toImage());
+    EXPECT_NEAR(first + last, 240, 4);
+}
+
+TEST(TextBox, NothingButTheVeilBeforeTheFirstText) {
+    QWidget view;
+    CBackdrop backdrop{QImage()};
+    CMyTextBox box(backdrop, &view);
+    box.setGeometry(0, 0, 240, 40);
+    EXPECT_EQ(InkColumns(box.grab().toImage()).second, -1);
+}
+
+TEST(Backdrop, EachWidgetPaintsTheSliceUnderIt) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(150, 120, qRgb(10, 20, 30));
+    CBackdrop backdrop{picture};
+    QWidget view;
+    CMyTextBox box(backdrop, &view);
+    box.setGeometry(100, 100, 100, 50);
+    const QImage shot = box.grab().toImage();
+    // Under the 47 % white veil the dark dot is lightened, not lost.
+    EXPECT_LT(qRed(shot.pixel(50, 20)), 200);
+    EXPECT_GT(qRed(shot.pixel(50, 20)), 10);
+}
+
+}  // namespace
+}  // namespace pelorane::shell
