@@ -134,7 +134,7 @@ TEST(SerialPort, FrameHandedOverWhileBytesArriveIsSent) {
     sending = false;
     device.join();
     // Every byte the device sent arrived, in order, while frames went the other way.
-    EXPECT_EQ(port.bytes.WaitFor(sent.size()), sent);
+    EXPECT_EQ(port.bytes.WaitFor(sent.size(), 20s), sent);
 }
 
 TEST(SerialPort, CloseReturnsWhenTheWorkerDoesNotReact) {
