@@ -20,6 +20,8 @@ public:
     std::tm LocalTime() const override;
 
     void Advance(uint32_t ms) { tick_ += ms; }
+    // A moment of local calendar time, to start a clock at.
+    static std::time_t LocalMoment(int year, int month, int day, int hour, int minute);
     std::time_t Now() const { return start_ + (tick_ - firstTick_) / 1000; }
 
 private:

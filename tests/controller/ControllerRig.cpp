@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "link/TermiosPort.h"
 
 namespace pelorane::controller::testing {
 
@@ -32,55 +31,20 @@ std::string FakeUi::WriteHistory(const store::CTestResult& store, const Workbook
     return historyFailure;
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
-
-ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig simConfig,
-                             std::vector<PortKind> ports, std::time_t start)
-    : clock(start), config(simConfig), ports_(std::move(ports)) {
+ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
+                             std::vector<PortKind> portKinds, std::time_t start)
+    : clock(start) {
     config.family = family;
-    simLine = std::make_unique<sim::CMemoryPortPair>();
-    silentLine = std::make_unique<sim::CMemoryPortPair>();
-    inverter = std::make_unique<sim::CInverterSim>(config, clock);
-    // The wire runs in real time, the inverter's day in the virtual one.
-    server = std::make_unique<sim::CSimServer>(*inverter, faults, wireClock,
-                                               simLine->SimulatorDescriptor());
-    server->SetTurnaroundMs(0);
-    server->Start();
+    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
     ui.clock = &clock;
-
-    PortCatalog catalog;
-    for (size_t i = 0; i < ports_.size(); ++i) {
-        const char* device = ports_[i] == PortKind::Missing  ? "/dev/pelorane-missing"
-                             : ports_[i] == PortKind::Silent ? "silent"
-                                                             : "simulator";
-        catalog.entries.push_back({"COM" + std::to_string(i + 1), device});
-    }
-    catalog.open = [this](unsigned n) -> std::unique_ptr<link::CPortBackend> {
-        if (n == 0 || n > ports_.size()) return nullptr;
-        switch (ports_[n - 1]) {
-            case PortKind::Missing: return std::make_unique<link::CTermiosPort>("/dev/pelorane-missing");
-            case PortKind::Silent: return silentLine->MakeBackend();
-            default: return simLine->MakeBackend();
-        }
-    };
     controller = std::make_unique<CPowerCurveController>(
-        family, clock, [catalog] { return catalog; }, "hisdata",
+        family, clock, [catalog = ports->Catalog()] { return catalog; }, "hisdata",
         CPowerCurveController::Ui{queue, ui, ui, ui, ui});
 }
 
 ControllerRig::~ControllerRig() {
     controller->Shutdown();
     queue.Discard();
-    server->Stop();
 }
 
 void ControllerRig::Settle() {

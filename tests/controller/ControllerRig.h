@@ -11,10 +11,7 @@
 #include "controller/PumpedQueue.h"
 #include "link/SystemClock.h"
 #include "link/VirtualClock.h"
-#include "sim/FaultInjector.h"
-#include "sim/InverterSim.h"
-#include "sim/MemoryPortPair.h"
-#include "sim/SimServer.h"
+#include "sim/SimulatedPorts.h"
 
 namespace pelorane::controller::testing {
 
@@ -75,8 +72,7 @@ public:
     float co2 = -1;
 };
 
-// What stands behind each listed port of a rig.
-enum class PortKind { Missing, Silent, Inverter };
+using sim::PortKind;
 
 // The controller driven tick by tick on the test thread, which is also its user interface
 // thread, against a simulated inverter on an in-memory line. Time is virtual: a tick
@@ -99,23 +95,13 @@ public:
     uint32_t Now() const { return clock.TickMs(); }
 
     link::CVirtualClock clock;
-    link::SystemClock wireClock;
     CPumpedQueue queue;
     FakeUi ui;
-    sim::SimConfig config;
-    std::unique_ptr<sim::CMemoryPortPair> simLine;
-    std::unique_ptr<sim::CMemoryPortPair> silentLine;
-    sim::CFaultInjector faults;
-    std::unique_ptr<sim::CInverterSim> inverter;
-    std::unique_ptr<sim::CSimServer> server;
+    std::unique_ptr<sim::CSimulatedPorts> ports;
     std::unique_ptr<CPowerCurveController> controller;
 
 private:
     void Settle();
-    std::vector<PortKind> ports_;
 };
-
-// A local calendar time as the controller would see it.
-std::time_t LocalTime(int year, int month, int day, int hour, int minute);
 
 }  // namespace pelorane::controller::testing

@@ -21,14 +21,14 @@ TEST_P(Discovery, FindsTheInverterBehindADeadAndASilentPort) {
     config.slaveAddress = 7;
     ControllerRig rig(GetParam().family, config,
                       {PortKind::Missing, PortKind::Silent, PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Detect();
     auto& controller = *rig.controller;
 
     ASSERT_EQ(rig.ui.detectLines.size(), 3u);
     EXPECT_EQ(rig.ui.detectLines[0], "Detecting COM1 (/dev/pelorane-missing)");
-    EXPECT_EQ(rig.ui.detectLines[1], "Detecting COM2 (silent)");
-    EXPECT_EQ(rig.ui.detectLines[2], "Detecting COM3 (simulator)");
+    EXPECT_EQ(rig.ui.detectLines[1], "Detecting COM2 (/dev/ttyS7)");
+    EXPECT_EQ(rig.ui.detectLines[2], "Detecting COM3 (/dev/pts/3)");
     // The port that does not open is followed on the next tick; the silent one costs
     // three probes of 2 s.
     EXPECT_EQ(rig.ui.detectLineTicks[1] - rig.ui.detectLineTicks[0], 200u);
@@ -57,7 +57,7 @@ TEST_P(Discovery, IdentifiesTheInverter) {
     config.serialNumber = 210987654321ULL;
     config.firmware = 512;
     ControllerRig rig(GetParam().family, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     auto& link = rig.controller->link();
     EXPECT_FALSE(link.learnAddress());
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, Discovery,
 TEST(DiscoveryAbort, StopsFurtherPorts) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Silent, PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.ui.whileOpen = [&] {
         rig.Tick();
         rig.ui.Close(DetectionDialog::kAbort);  // the user presses "Abort" at once
@@ -95,13 +95,13 @@ TEST(DiscoveryAbort, StopsFurtherPorts) {
     rig.controller->StartDetection();
     EXPECT_FALSE(rig.controller->detecting());
     for (int i = 0; i < 60; ++i) rig.Tick();  // the first port's probes run out
-    EXPECT_EQ(rig.ui.detectLines, std::vector<std::string>{"Detecting COM1 (silent)"});
+    EXPECT_EQ(rig.ui.detectLines, std::vector<std::string>{"Detecting COM1 (/dev/ttyS7)"});
     EXPECT_FALSE(rig.controller->linkOpen());
 }
 
 TEST(DiscoveryEnd, NoPortsShowNothing) {
     sim::SimConfig config;
-    ControllerRig rig(ModelFamily::SinglePhase, config, {}, LocalTime(2026, 6, 15, 12, 0));
+    ControllerRig rig(ModelFamily::SinglePhase, config, {}, link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     bool shown = false;
     rig.ui.whileOpen = [&] { shown = true; };
     rig.controller->StartDetection();
@@ -113,7 +113,7 @@ TEST(DiscoveryEnd, NoPortsShowNothing) {
 TEST(DiscoveryEnd, ASearchAfterAFailedOneTriesThePortsAgain) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Missing},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     for (int search = 0; search < 2; ++search) {
         rig.ui.detectLines.clear();
         rig.Detect(20);
@@ -126,14 +126,14 @@ TEST(DiscoveryEnd, ASearchAfterAFailedOneTriesThePortsAgain) {
 TEST(DiscoveryEnd, ExhaustedListSaysDetectingEnd) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Missing, PortKind::Silent},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.ui.whileOpen = [&] {
         for (int i = 0; i < 60; ++i) rig.Tick();
     };
     rig.controller->StartDetection();
     EXPECT_EQ(rig.ui.detectLines,
               (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)",
-                                        "Detecting COM2 (silent)", "Detecting End"}));
+                                        "Detecting COM2 (/dev/ttyS7)", "Detecting End"}));
     EXPECT_FALSE(rig.controller->ParCommandEnabled());
 }
 

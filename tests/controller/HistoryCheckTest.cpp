@@ -17,7 +17,7 @@ class HistoryCheck : public ::testing::Test {
 protected:
     HistoryCheck()
         : rig(ModelFamily::SinglePhase, Config(), {PortKind::Inverter},
-              LocalTime(2026, 6, 15, 23, 31)) {
+              link::CVirtualClock::LocalMoment(2026, 6, 15, 23, 31)) {
         rig.Connect();
     }
     static sim::SimConfig Config() {
@@ -29,7 +29,7 @@ protected:
     }
     // Runs monitoring until the virtual clock reads the given local time.
     void RunUntil(int hour, int minute, int day = 15) {
-        const std::time_t until = LocalTime(2026, 6, day, hour, minute);
+        const std::time_t until = link::CVirtualClock::LocalMoment(2026, 6, day, hour, minute);
         while (rig.clock.Now() < until) rig.Tick();
     }
 

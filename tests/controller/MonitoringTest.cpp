@@ -40,7 +40,7 @@ TEST_P(Cycle, RunsItsStepsAndKeepsTheSeriesAligned) {
     sim::SimConfig config;
     config.protocolType = GetParam().type;
     ControllerRig rig(GetParam().family, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     EXPECT_EQ(RequestsOver(rig, GetParam().requests.size()), GetParam().requests);
 
@@ -83,7 +83,7 @@ TEST(Monitoring, ABusyUserInterfaceDoesNotSkipOrRepeatSteps) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::ThreePhase, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     std::vector<int> registers;
     uint32_t lastRequest = rig.controller->link().requestTick();
@@ -121,7 +121,7 @@ TEST(Monitoring, DisplaysShowTheLatestSample) {
     config.protocolType = 1;
     config.ratedPower = 5000;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 2; }, 100));
     const auto& store = rig.controller->store();
@@ -136,7 +136,7 @@ TEST(Monitoring, DisplaysShowTheLatestSample) {
     EXPECT_FLOAT_EQ(rig.ui.co2, total * 0.7f);
     EXPECT_EQ(rig.ui.gauge, static_cast<int>(watts * 100) / 4900);
     EXPECT_EQ(rig.ui.yRange, std::make_pair(0, 6000));
-    EXPECT_GE(rig.ui.chartStart, LocalTime(2026, 6, 15, 12, 0));
+    EXPECT_GE(rig.ui.chartStart, link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
 }
 
 TEST(Monitoring, FirmwareExceptionScalesRegister23ByOne) {
@@ -144,11 +144,11 @@ TEST(Monitoring, FirmwareExceptionScalesRegister23ByOne) {
     config.protocolType = 0;
     config.firmware = 805;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_EQ(rig.controller->link().firmwareText(), "V8.05");
     ASSERT_TRUE(rig.TickUntil([&] { return !rig.ui.cycles.empty(); }, 100));
-    const auto raw = rig.inverter->ReadRegister(23);
+    const auto raw = rig.ports->inverter().ReadRegister(23);
     ASSERT_TRUE(raw);
     // The low word of the power comes through unscaled (the high word 22 adds 65536s).
     const float watts = rig.controller->store().At(FloatSeries::Pac, 0);
@@ -159,10 +159,10 @@ TEST(Monitoring, CablePulledShowsDisconnectedAndResumes) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 1; }, 100));
-    rig.faults.PullCable(rig.wireClock.TickMs(), 60000);
+    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 60000);
     const uint32_t before = rig.controller->link().requestTick();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.controller->link().requestTick() != before; }, 20));
     const int pendingRegister = rig.controller->link().requestRegister();
@@ -187,7 +187,7 @@ TEST(Monitoring, CablePulledShowsDisconnectedAndResumes) {
         EXPECT_LE(repeats[i] - repeats[i - 1], 2400u);
     }
 
-    rig.faults.PlugCable();
+    rig.ports->faults.PlugCable();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.statusTexts.back() == "Connected"; }, 30));
     const size_t cycles = rig.ui.cycles.size();
     EXPECT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() > cycles; }, 100));
@@ -197,13 +197,13 @@ TEST(Monitoring, ParserStuckInAFrameReopensThePort) {
     sim::SimConfig config;
     config.protocolType = 1;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 1; }, 100));
-    const int opened = rig.simLine->configureCount();
+    const int opened = rig.ports->simLine().configureCount();
     // Each reply loses one byte: the parser waits for it inside the frame body.
-    rig.faults.Set(sim::FaultKind::DropByte, 3);
-    ASSERT_TRUE(rig.TickUntil([&] { return rig.simLine->configureCount() > opened; }, 60));
+    rig.ports->faults.Set(sim::FaultKind::DropByte, 3);
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.ports->simLine().configureCount() > opened; }, 60));
     EXPECT_NE(std::find(rig.ui.statusTexts.begin(), rig.ui.statusTexts.end(), "Dis-connected"),
               rig.ui.statusTexts.end());
     const size_t cycles = rig.ui.cycles.size();
@@ -215,7 +215,7 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     EXPECT_FALSE(rig.controller->ParCommandEnabled());
     rig.Connect();
     EXPECT_TRUE(rig.controller->ParCommandEnabled());
@@ -227,7 +227,7 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
     rig.controller->OnComCommand();
     EXPECT_FALSE(rig.controller->linkOpen());
     EXPECT_FALSE(rig.controller->ParCommandEnabled());
-    EXPECT_FALSE(rig.simLine->EngineOpen());
+    EXPECT_FALSE(rig.ports->simLine().EngineOpen());
     EXPECT_EQ(rig.ui.statusTexts.back(), "Connected");  // the status keeps its last text
 
     rig.ui.detectLines.clear();
@@ -235,7 +235,7 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
         for (int i = 0; i < 100 && rig.ui.dialogOpen; ++i) rig.Tick();
     };
     rig.controller->OnComCommand();
-    EXPECT_EQ(rig.ui.detectLines, std::vector<std::string>{"Detecting COM1 (simulator)"});
+    EXPECT_EQ(rig.ui.detectLines, std::vector<std::string>{"Detecting COM1 (/dev/pts/3)"});
     EXPECT_TRUE(rig.controller->linkOpen());
 }
 
@@ -243,7 +243,7 @@ TEST(Commands, ParOpensTheDialogAtTheEndOfACycle) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      LocalTime(2026, 6, 15, 12, 0));
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     std::vector<int> openedAfter;
     rig.controller->SetParameterDialogOpener(

@@ -28,7 +28,7 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = LocalTime(2026, 6, 15, 10, 30);
+const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 bool Enabled(ShellRig& rig, int command) {
     rig.frame->UpdateCommands();

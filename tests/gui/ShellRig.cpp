@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "controller/PowerCurveController.h"
-#include "link/TermiosPort.h"
 #include "shell/AutoComDlg.h"
 
 namespace pelorane::shell::testing {
@@ -17,47 +16,13 @@ QObject& ModalPollers() {
     return pollers;
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
-
-ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start)
-    : clock(start), ports_(std::move(ports)) {
+ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, std::time_t start)
+    : clock(start) {
     sim::SimConfig config;
     config.family = family;
-    simLine = std::make_unique<sim::CMemoryPortPair>();
-    silentLine = std::make_unique<sim::CMemoryPortPair>();
-    inverter = std::make_unique<sim::CInverterSim>(config, clock);
-    // The wire runs in real time, the inverter's day in the virtual one.
-    server = std::make_unique<sim::CSimServer>(*inverter, faults, wireClock,
-                                               simLine->SimulatorDescriptor());
-    server->SetTurnaroundMs(0);
-    server->Start();
-
-    controller::PortCatalog catalog;
-    for (size_t i = 0; i < ports_.size(); ++i) {
-        const char* device = ports_[i] == PortKind::Missing  ? "/dev/pelorane-missing"
-                             : ports_[i] == PortKind::Silent ? "/dev/ttyS7"
-                                                             : "/dev/pts/3";
-        catalog.entries.push_back({"COM" + std::to_string(i + 1), device});
-    }
-    catalog.open = [this](unsigned n) -> std::unique_ptr<link::CPortBackend> {
-        if (n == 0 || n > ports_.size()) return nullptr;
-        switch (ports_[n - 1]) {
-            case PortKind::Missing:
-                return std::make_unique<link::CTermiosPort>("/dev/pelorane-missing");
-            case PortKind::Silent: return silentLine->MakeBackend();
-            default: return simLine->MakeBackend();
-        }
-    };
-    frame = std::make_unique<CMainFrame>(ViewContext{family, clock, [catalog] { return catalog; },
+    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
+    frame = std::make_unique<CMainFrame>(ViewContext{family, clock,
+                                                     [catalog = ports->Catalog()] { return catalog; },
                                                      temp.filePath("hisdata").toStdString()});
     frame->show();
     QApplication::processEvents();
@@ -66,7 +31,6 @@ ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::t
 ShellRig::~ShellRig() {
     qDeleteAll(ModalPollers().children());
     frame->powerView().Shutdown();
-    server->Stop();
     frame.reset();
 }
 

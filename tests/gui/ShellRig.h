@@ -6,17 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "link/SystemClock.h"
 #include "link/VirtualClock.h"
 #include "shell/MainFrame.h"
-#include "sim/FaultInjector.h"
-#include "sim/InverterSim.h"
-#include "sim/MemoryPortPair.h"
-#include "sim/SimServer.h"
+#include "sim/SimulatedPorts.h"
 
 namespace pelorane::shell::testing {
 
-enum class PortKind { Missing, Silent, Inverter };
+using sim::PortKind;
 
 // The main window with its controller ticked by hand on the user interface thread, against
 // a simulated inverter on an in-memory line. Time is virtual: a tick moves it by 200 ms
@@ -40,21 +36,12 @@ public:
 
     QTemporaryDir temp;
     link::CVirtualClock clock;
-    link::SystemClock wireClock;
-    std::unique_ptr<sim::CMemoryPortPair> simLine;
-    std::unique_ptr<sim::CMemoryPortPair> silentLine;
-    sim::CFaultInjector faults;
-    std::unique_ptr<sim::CInverterSim> inverter;
-    std::unique_ptr<sim::CSimServer> server;
+    std::unique_ptr<sim::CSimulatedPorts> ports;
     std::unique_ptr<CMainFrame> frame;
 
 private:
     void Settle();
-    std::vector<PortKind> ports_;
 };
-
-// A local calendar time.
-std::time_t LocalTime(int year, int month, int day, int hour, int minute);
 
 // Runs `handler` on the next modal window that opens (polled on the event loop); the
 // handler returns false to be called again on a later poll.

@@ -1,0 +1,42 @@
+#include "sim/SimulatedPorts.h"
+
+#include "link/TermiosPort.h"
+
+namespace pelorane::sim {
+
+CSimulatedPorts::CSimulatedPorts(const SimConfig& config, const link::Clock& dayClock,
+                                 std::vector<PortKind> ports)
+    : ports_(std::move(ports)), inverter_(std::make_unique<CInverterSim>(config, dayClock)) {
+    server_ = std::make_unique<CSimServer>(*inverter_, faults, wireClock,
+                                           simLine_->SimulatorDescriptor());
+    server_->SetTurnaroundMs(0);
+    server_->Start();
+}
+
+CSimulatedPorts::~CSimulatedPorts() { server_->Stop(); }
+
+std::string CSimulatedPorts::DeviceName(PortKind kind) {
+    switch (kind) {
+        case PortKind::Missing: return "/dev/pelorane-missing";
+        case PortKind::Silent: return "/dev/ttyS7";
+        default: return "/dev/pts/3";
+    }
+}
+
+controller::PortCatalog CSimulatedPorts::Catalog() {
+    controller::PortCatalog catalog;
+    for (size_t i = 0; i < ports_.size(); ++i) {
+        catalog.entries.push_back({"COM" + std::to_string(i + 1), DeviceName(ports_[i])});
+    }
+    catalog.open = [this](unsigned n) -> std::unique_ptr<link::CPortBackend> {
+        if (n == 0 || n > ports_.size()) return nullptr;
+        switch (ports_[n - 1]) {
+            case PortKind::Missing: return std::make_unique<link::CTermiosPort>(DeviceName(PortKind::Missing));
+            case PortKind::Silent: return silentLine_->MakeBackend();
+            default: return simLine_->MakeBackend();
+        }
+    };
+    return catalog;
+}
+
+}  // namespace pelorane::sim

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/PortCatalog.h"
+#include "link/Clock.h"
+#include "link/SystemClock.h"
+#include "sim/FaultInjector.h"
+#include "sim/InverterSim.h"
+#include "sim/MemoryPortPair.h"
+#include "sim/SimServer.h"
+
+namespace pelorane::sim {
+
+// What stands behind one listed port.
+enum class PortKind { Missing, Silent, Inverter };
+
+// A row of serial ports for tests of the whole program: devices that do not open, lines
+// where nobody answers, and one simulated inverter on an in-memory line. The wire runs in
+// real time; the inverter's day follows the clock it is given.
+class CSimulatedPorts {
+public:
+    CSimulatedPorts(const SimConfig& config, const link::Clock& dayClock,
+                    std::vector<PortKind> ports);
+    ~CSimulatedPorts();
+    CSimulatedPorts(const CSimulatedPorts&) = delete;
+    CSimulatedPorts& operator=(const CSimulatedPorts&) = delete;
+
+    // The ports as discovery lists them: COM1, COM2, ... in the order given.
+    controller::PortCatalog Catalog();
+    static std::string DeviceName(PortKind kind);
+
+    CInverterSim& inverter() { return *inverter_; }
+    CMemoryPortPair& simLine() { return *simLine_; }
+    CFaultInjector faults;
+    link::SystemClock wireClock;
+
+private:
+    std::vector<PortKind> ports_;
+    std::unique_ptr<CMemoryPortPair> simLine_ = std::make_unique<CMemoryPortPair>();
+    std::unique_ptr<CMemoryPortPair> silentLine_ = std::make_unique<CMemoryPortPair>();
+    std::unique_ptr<CInverterSim> inverter_;
+    std::unique_ptr<CSimServer> server_;
+};
+
+}  // namespace pelorane::sim
