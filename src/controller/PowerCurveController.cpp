@@ -48,9 +48,9 @@ CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clo
               return catalog_ && catalog_->open ? catalog_->open(portNumber) : nullptr;
           },
           [this](const std::string& title, const std::string& text) {
-              PostToUi([this, title, text] { ui_.messages.ShowMessage(title, text); });
+              poster_.Post([this, title, text] { ui_.messages.ShowMessage(title, text); });
           },
-          [this](uint16_t word) { PostToUi([this, word] { OnInverterWord(word); }); }),
+          [this](uint16_t word) { poster_.Post([this, word] { OnInverterWord(word); }); }),
       store_(family, clock) {}
 
 CPowerCurveController::~CPowerCurveController() { Shutdown(); }
@@ -67,12 +67,6 @@ void CPowerCurveController::Shutdown() {
         link_.ClosePort();
     }
     if (pollThread_.joinable()) pollThread_.join();
-}
-
-void CPowerCurveController::PostToUi(std::function<void()> task) {
-    ui_.queue.Post([alive = std::weak_ptr<int>(alive_), task = std::move(task)] {
-        if (alive.lock()) task();
-    });
 }
 
 void CPowerCurveController::PollThreadMain() {
@@ -203,7 +197,7 @@ void CPowerCurveController::EndDetection() {
 }
 
 void CPowerCurveController::PostDetectLine(const std::string& text) {
-    PostToUi([this, text] { ui_.detectDialog.AddDetectLine(text); });
+    poster_.Post([this, text] { ui_.detectDialog.AddDetectLine(text); });
 }
 
 // ---------------------------------------------------------------- monitoring
@@ -238,7 +232,7 @@ CPowerCurveController::Exchange CPowerCurveController::CheckExchange() const {
 void CPowerCurveController::RepeatAfterTimeOut() {
     if (++noReplyCount_ >= kTimeOutsBeforeLost) {
         noReplyCount_ = 0;
-        PostToUi([this] { OnLinkLost(); });
+        poster_.Post([this] { OnLinkLost(); });
         // A lost byte leaves the parser waiting inside a frame body: start the line afresh.
         if (linkOpen_ && link_.receiverPhase() == link::CReplyParser::kBody) {
             link_.ClosePort();

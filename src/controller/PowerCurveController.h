@@ -11,6 +11,7 @@
 
 #include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
+#include "controller/GuardedPoster.h"
 #include "controller/HistoryWriter.h"
 #include "controller/MessageSink.h"
 #include "controller/ParameterDialog.h"
@@ -121,8 +122,6 @@ private:
     std::string StateTextOf(size_t i) const;
 
     void PollThreadMain();
-    // Tasks still queued when the controller is gone are dropped, not run.
-    void PostToUi(std::function<void()> task);
 
     const link::ModelFamily family_;
     const link::Clock& clock_;
@@ -130,7 +129,7 @@ private:
     const std::string historyFolder_;
     Ui ui_;
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    CGuardedPoster poster_{ui_.queue};  // before the link, whose threads post through it
     link::CInverterCom link_;
     store::CTestResult store_;
 

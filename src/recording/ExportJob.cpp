@@ -38,11 +38,6 @@ bool CExportJob::Start(const store::CTestResult& store, controller::WorkbookRequ
     return true;
 }
 
-void CExportJob::PostToUi(std::function<void()> task) {
-    queue_.Post([alive = std::weak_ptr<int>(alive_), task = std::move(task)] {
-        if (alive.lock()) task();
-    });
-}
 
 void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
                      controller::WorkbookRequest request, ExportObserver& observer) {
@@ -50,7 +45,7 @@ void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
     try {
         const Status status = CDataWorkbook::Write(
             *snapshot, request, [this, &observer](size_t examined, size_t total) {
-                PostToUi([&observer, examined, total] {
+                poster_.Post([&observer, examined, total] {
                     observer.OnExportProgress(examined, total);
                 });
             });
@@ -59,7 +54,7 @@ void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
         // Out of memory while building a large sheet, for one.
         error = std::string("The export failed: ") + failure.what();
     }
-    PostToUi([this, &observer, error] {
+    poster_.Post([this, &observer, error] {
         running_ = false;
         observer.OnExportDone(error);
     });

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "controller/GuardedPoster.h"
 #include "controller/HistoryWriter.h"
 #include "controller/UiQueue.h"
 #include "store/TestResult.h"
@@ -35,7 +36,7 @@ struct ExportWindow {
 // outlive the job; reports still queued when the job is destroyed are dropped.
 class CExportJob {
 public:
-    explicit CExportJob(controller::UiQueue& queue) : queue_(queue) {}
+    explicit CExportJob(controller::UiQueue& queue) : poster_(queue) {}
     ~CExportJob();
     CExportJob(const CExportJob&) = delete;
     CExportJob& operator=(const CExportJob&) = delete;
@@ -48,12 +49,10 @@ public:
 private:
     void Run(std::shared_ptr<const store::CTestResult> snapshot,
              controller::WorkbookRequest request, ExportObserver& observer);
-    void PostToUi(std::function<void()> task);
 
-    controller::UiQueue& queue_;
     std::thread thread_;
     std::atomic<bool> running_{false};
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    controller::CGuardedPoster poster_;
 };
 
 }  // namespace pelorane::recording
