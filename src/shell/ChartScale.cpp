@@ -5,20 +5,14 @@
 
 namespace pelorane::shell {
 
-int ChartScale::YOf(double watts) const {
-    const double yScale = (plot_.bottom - plot_.top) / (yMax_ - yMin_);
-    const int y = plot_.bottom - static_cast<int>(std::trunc((watts - yMin_) * yScale));
-    return std::clamp(y, plot_.top, plot_.bottom);
-}
-
-int ChartScale::XOf(uint32_t offsetMs) const {
-    const double xScale = (plot_.right - plot_.left) / ((xEnd_ - xStart_) * 60000);
-    // Signed: a sample before the window start lies left of the plot, not far right of it.
-    const auto fromStart =
-        static_cast<int64_t>(offsetMs) - static_cast<int64_t>(std::trunc(xStart_ * 60000));
-    const double x = std::trunc(static_cast<double>(fromStart) * xScale) + plot_.left;
-    return static_cast<int>(std::clamp(x, static_cast<double>(plot_.left), 1e9));
-}
+ChartScale::ChartScale(PlotRect plot, double yMin, double yMax, double xStart, double xEnd)
+    : plot_(plot),
+      yMin_(yMin),
+      xStart_(xStart),
+      xEnd_(xEnd),
+      yScale_((plot.bottom - plot.top) / (yMax - yMin)),
+      xScale_((plot.right - plot.left) / ((xEnd - xStart) * 60000)),
+      startMs_(static_cast<int64_t>(std::trunc(xStart * 60000))) {}
 
 double ChartScale::MinutesAt(int x) const {
     return (x - plot_.left) * (xEnd_ - xStart_) / (plot_.right - plot_.left) + xStart_;

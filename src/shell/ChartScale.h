@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pelorane::shell {
@@ -16,14 +17,21 @@ struct PlotRect {
 // back, for the visible window xStart..xEnd (minutes after the first sample).
 class ChartScale {
 public:
-    ChartScale(PlotRect plot, double yMin, double yMax, double xStart, double xEnd)
-        : plot_(plot), yMin_(yMin), yMax_(yMax), xStart_(xStart), xEnd_(xEnd) {}
+    ChartScale(PlotRect plot, double yMin, double yMax, double xStart, double xEnd);
 
-    // Clamped to the plot's top and bottom.
-    int YOf(double watts) const;
+    // Clamped to the plot's top and bottom. Inline: a full redraw maps every sample of a day.
+    int YOf(double watts) const {
+        const int y = plot_.bottom - Truncated((watts - yMin_) * yScale_);
+        return std::clamp(y, plot_.top, plot_.bottom);
+    }
     // Not clamped: a sample right of the plot maps past `right` (tracking looks for that).
     // A sample left of xStart is raised to the left edge.
-    int XOf(uint32_t offsetMs) const;
+    int XOf(uint32_t offsetMs) const {
+        // Signed: a sample before the window start lies left of the plot, not far right of it.
+        const int64_t fromStart = static_cast<int64_t>(offsetMs) - startMs_;
+        return std::max(Truncated(static_cast<double>(fromStart) * xScale_) + plot_.left,
+                        plot_.left);
+    }
     // The time under pixel column x, in minutes after the first sample.
     double MinutesAt(int x) const;
 
@@ -32,11 +40,16 @@ public:
     static double TrackedEnd(uint32_t offsetMs, double xStart, double xEnd);
 
 private:
+    // Toward zero, held within +-1e9 pixels (NaN gives -1e9) so the conversion is defined.
+    static int Truncated(double v) { return static_cast<int>(v > -1e9 ? std::min(v, 1e9) : -1e9); }
+
     PlotRect plot_;
     double yMin_;
-    double yMax_;
     double xStart_;
     double xEnd_;
+    double yScale_;
+    double xScale_;
+    int64_t startMs_;
 };
 
 }  // namespace pelorane::shell

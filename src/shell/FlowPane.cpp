@@ -127,16 +127,30 @@ void CFlowPane::Redraw() {
     CColumnPath path(map(start));
     for (size_t i = start + 1; i < end; ++i) path.Add(map(i));
 
+    FillUnder(path);
     QPainter painter(&layer_);
     painter.translate(-plot_.left, -plot_.top);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kFill);
-    painter.drawPolygon(ToPolygon(path.Outline(plot_.bottom)));
     painter.setPen(kCurve);
     if (path.vertices().size() == 1) {
         painter.drawPoint(path.vertices().front().x, path.vertices().front().y);
     } else {
         painter.drawPolyline(ToPolygon(path.vertices()));
+    }
+}
+
+// The layer is still transparent under the curve, so the translucent fill blended over it is
+// the fill colour itself: plain runs of pixels, written directly. (A painter's polygon fill of
+// a day's outline costs several milliseconds and hands its spans to worker threads.)
+void CFlowPane::FillUnder(const CColumnPath& path) {
+    const QRgb colour = qPremultiply(kFill.rgba());
+    const auto stride = static_cast<size_t>(layer_.bytesPerLine()) / sizeof(QRgb);
+    auto* const pixels = reinterpret_cast<QRgb*>(layer_.bits());
+    for (const ColumnFill& column : path.AreaUnder()) {
+        const int x = column.x - plot_.left;
+        if (x < 0 || x >= layer_.width()) continue;
+        for (int y = std::max(column.top - plot_.top, 0); y < layer_.height(); ++y) {
+            pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
+        }
     }
 }
 

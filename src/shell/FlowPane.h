@@ -11,6 +11,7 @@
 namespace pelorane::shell {
 
 class CBackdrop;
+class CColumnPath;
 
 // The power curve: output power over the time of day, a red line over a faint red area.
 // Samples are kept for the whole series. The curve lives in an off-screen layer of the
@@ -52,6 +53,7 @@ protected:
 private:
     bool EnsureLayout();
     void Redraw();
+    void FillUnder(const CColumnPath& path);
     void DrawSegment(size_t i);
     void DrawAxes(QPainter& painter) const;
     void DrawPowerTicks(QPainter& painter, int w0) const;

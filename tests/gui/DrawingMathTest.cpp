@@ -81,28 +81,41 @@ TEST(ChartScale, TrackingEndsTheWindowASeventhPastTheSample) {
     EXPECT_DOUBLE_EQ(ChartScale::TrackedEnd(600'000, 2, 9), 10 + 1);
 }
 
-TEST(ColumnPath, KeepsOnlySamplesThatWidenTheirColumn) {
+TEST(ColumnPath, AFinishedColumnKeepsItsEntryItsFarEndAndItsLastWidening) {
     CColumnPath path({10, 50});
-    EXPECT_TRUE(path.Add({10, 40}));   // widens up
-    EXPECT_FALSE(path.Add({10, 45}));  // inside 40..50
-    EXPECT_TRUE(path.Add({10, 60}));   // widens down
-    EXPECT_TRUE(path.Add({11, 30}));   // a new column starts afresh
-    EXPECT_FALSE(path.Add({11, 30}));
-    EXPECT_TRUE(path.Add({12, 35}));
-    const std::vector<Pixel> expected{{10, 50}, {10, 40}, {10, 60}, {11, 30}, {12, 35}};
+    for (const Pixel p : std::vector<Pixel>{{10, 40},    // widens up
+                                            {10, 45},    // inside 40..50
+                                            {10, 60},    // widens down: entry, top, bottom
+                                            {10, 35},    // widens up again: entry, bottom, top
+                                            {11, 30},    // a new column starts afresh
+                                            {11, 30},
+                                            {12, 35},
+                                            {12, 37},    // the newest column is kept whole
+                                            {12, 33}}) {
+        path.Add(p);
+    }
+    const std::vector<Pixel> expected{{10, 50}, {10, 60}, {10, 35}, {11, 30},
+                                      {12, 35}, {12, 37}, {12, 33}};
     EXPECT_EQ(path.vertices(), expected);
     EXPECT_EQ(path.topmost(), 30);
-    const std::vector<Pixel> outline{{10, 100}, {10, 50}, {10, 40}, {10, 60},
-                                     {11, 30},  {12, 35}, {12, 100}};
-    EXPECT_EQ(path.Outline(100), outline);
 }
 
-TEST(ColumnPath, ADayInANarrowPlotStaysSmall) {
+TEST(ColumnPath, ADayInANarrowPlotKeepsAtMostThreeVerticesAColumn) {
     CColumnPath path({0, 100});
     for (int i = 1; i < 86400; ++i) {
         path.Add({i * 600 / 86400, 100 - static_cast<int>(50 * std::sin(i / 5000.0)) - i % 3});
     }
-    EXPECT_LT(path.vertices().size(), 86400u / 10);
+    EXPECT_LE(path.vertices().size(), 3u * 600);
+}
+
+TEST(ColumnPath, AreaUnderAFlatAndARisingEdge) {
+    CColumnPath path({0, 10});
+    path.Add({2, 10});
+    path.Add({4, 6});
+    // Centres at x + 0.5: the flat edge leaves row 10 and below; the rising edge is at
+    // 9 and 7 over columns 2 and 3, so rows from 9 and 7 (centres 9.5, 7.5) lie below it.
+    const std::vector<ColumnFill> expected{{0, 10}, {1, 10}, {2, 9}, {3, 7}};
+    EXPECT_EQ(path.AreaUnder(), expected);
 }
 
 TEST(GaugeGeometry, NeedlePointsLeftUpRightAndBelowRight) {
