@@ -9,25 +9,29 @@ namespace {
 
 using link::ModelFamily;
 
+// The slow swing of the day, 0 to 1, shared by every register of a sample.
+double DayShape(uint32_t sample) { return std::sin(sample / 2000.0) * 0.5 + 0.5; }
+
 // A word that wanders with the sample and the register, like live values do.
-uint16_t Word(uint32_t sample, int reg) {
-    const double day = std::sin(sample / 2000.0) * 0.5 + 0.5;
+uint16_t Word(uint32_t sample, double day, int reg) {
     return static_cast<uint16_t>(static_cast<int>(day * 2000 + reg * 7 + sample % 13) & 0x7FFF);
 }
 
 void ThreePhaseCycle(store::CTestResult& store, uint32_t sample) {
+    const double day = DayShape(sample);
     for (int first : {30001, 30021, 31001}) {
         const int count = first == 30001 ? 20 : first == 30021 ? 17 : 21;
         for (int reg = first; reg < first + count; ++reg) {
-            store.StoreNumberedWord(reg, Word(sample, reg),
+            store.StoreNumberedWord(reg, Word(sample, day, reg),
                                     link::ScaleOf(ModelFamily::ThreePhase, 2, reg));
         }
     }
 }
 
 void SinglePhaseCycle(store::CTestResult& store, uint32_t sample) {
+    const double day = DayShape(sample);
     for (int index = 11; index <= 41; ++index) {
-        store.StoreIndexedWord(index, Word(sample, index),
+        store.StoreIndexedWord(index, Word(sample, day, index),
                                link::ScaleOf(ModelFamily::SinglePhase, 1, index));
     }
 }

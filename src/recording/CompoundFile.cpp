@@ -1,6 +1,7 @@
 #include "recording/CompoundFile.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace pelorane::recording {
@@ -31,6 +32,21 @@ struct Layout {
     uint32_t FirstDifatSector() const {
         return FirstFatSector() + static_cast<uint32_t>(fatSectors);
     }
+};
+
+// Passes bytes on and counts them.
+class CCountingSink : public IByteSink {
+public:
+    explicit CCountingSink(IByteSink& next) : next_(next) {}
+    Status Write(std::span<const uint8_t> bytes) override {
+        count_ += bytes.size();
+        return next_.Write(bytes);
+    }
+    uint64_t count() const { return count_; }
+
+private:
+    IByteSink& next_;
+    uint64_t count_ = 0;
 };
 
 size_t DivideUp(size_t value, size_t divisor) { return (value + divisor - 1) / divisor; }
@@ -156,18 +172,29 @@ std::vector<uint8_t> Difat(const Layout& layout) {
 
 }  // namespace
 
-Status CCompoundFile::Write(IByteSink& sink, std::string_view streamName,
-                            std::span<const uint8_t> stream) {
-    if (stream.size() >= kMaxStreamSize) {
+Status CCompoundFile::Write(IByteSink& sink, std::string_view streamName, uint64_t streamSize,
+                            const std::function<Status(IByteSink&)>& writeStream) {
+    if (streamSize >= kMaxStreamSize) {
         return Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
     }
-    const Layout layout = PlanLayout(stream.size());
-    const std::vector<uint8_t> header = Header(layout);
-    const std::vector<uint8_t> filler(layout.streamSectors * kSector - stream.size(), 0);
+    const Layout layout = PlanLayout(static_cast<size_t>(streamSize));
+    if (Status written = sink.Write(Header(layout)); !written.ok()) {
+        return written;
+    }
+    CCountingSink counted(sink);
+    if (Status written = writeStream(counted); !written.ok()) {
+        return written;
+    }
+    // The allocation table already chains streamSize bytes: any other length is a broken file.
+    if (counted.count() != streamSize) {
+        return Status::Error("the workbook stream came out at " + std::to_string(counted.count()) +
+                             " bytes instead of the " + std::to_string(streamSize) + " planned");
+    }
+    const std::vector<uint8_t> filler(layout.streamSectors * kSector - streamSize, 0);
     const std::vector<uint8_t> directory = Directory(layout, streamName);
     const std::vector<uint8_t> fat = Fat(layout);
     const std::vector<uint8_t> difat = Difat(layout);
-    const std::span<const uint8_t> parts[] = {header, stream, filler, directory, fat, difat};
+    const std::span<const uint8_t> parts[] = {filler, directory, fat, difat};
     for (const std::span<const uint8_t> part : parts) {
         if (Status status = sink.Write(part); !status.ok()) {
             return status;

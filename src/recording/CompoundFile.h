@@ -4,7 +4,7 @@
 #include "recording/Status.h"
 
 #include <cstdint>
-#include <span>
+#include <functional>
 #include <string_view>
 
 namespace pelorane::recording {
@@ -22,9 +22,10 @@ public:
     static constexpr size_t kMiniStreamCutoff = 4096;
     static constexpr size_t kSectorSize = 512;
 
-    // `streamName` is ASCII of at most 31 characters.
-    static Status Write(IByteSink& sink, std::string_view streamName,
-                        std::span<const uint8_t> stream);
+    // `streamName` is ASCII of at most 31 characters. `writeStream` writes the stream's
+    // `streamSize` bytes into the sink it is given, in order, while the file is written.
+    static Status Write(IByteSink& sink, std::string_view streamName, uint64_t streamSize,
+                        const std::function<Status(IByteSink&)>& writeStream);
 };
 
 }  // namespace pelorane::recording

@@ -1,6 +1,7 @@
 #include "recording/DataWorkbook.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "controller/DisplayNumbers.h"
 #include "link/RegisterMap.h"
 #include "recording/FormatByScale.h"
+#include "recording/TextMemo.h"
 #include "recording/XlsWriter.h"
 #include "store/NearestSample.h"
 
@@ -51,8 +53,8 @@ const char* const kThreePhaseTitles[] = {
     "Ft_i(Hz)",    "DCIr(mA)",    "DCIs(mA)",    "DCIt(mA)",
 };
 
-// "%3.2f" of the value: a full export formats 3.4 million of them, and to_chars does it
-// several times faster than snprintf with the same correctly rounded digits.
+// "%3.2f" of the value, with to_chars: the same correctly rounded digits as snprintf,
+// several times faster.
 std::string TwoDecimals(double value) {
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
@@ -69,28 +71,94 @@ std::string SampleTime(const controller::WorkbookRequest& request,
     return text;
 }
 
-// Empty when the series has no element i: a series may be shorter than the sample count.
-std::string SinglePhaseCell(const CTestResult& store, int protocolType, int column, size_t i) {
-    const SinglePhaseColumn& c = kSinglePhaseColumns[column - 1];
-    const float scale = link::ScaleOf(ModelFamily::SinglePhase, 0, c.index);
-    if (column == kIacShiftColumn && protocolType == 2) return FormatByScale(scale, -1);
-    if (const auto* f = std::get_if<FloatSeries>(&c.series)) {
-        return i < store.SeriesLength(*f) ? FormatByScale(scale, store.At(*f, i)) : "";
+// Where a data column's values come from and how they print. A series shorter than the
+// selection leaves the column's last cells empty; a column without a series stays empty.
+struct ValueColumn {
+    enum class Print { ByScale, TwoDecimals, SignedWhole, Fixed };
+    Print print = Print::ByScale;
+    std::span<const float> floats;
+    std::span<const uint32_t> integers;
+    bool isFloat = false;
+    float scale = 1;
+    std::string fixed;  // the text of every row, for Print::Fixed
+
+    // The value of sample i as its 32 bits; false when the column has none there.
+    bool Bits(size_t i, uint32_t& bits) const {
+        if (print == Print::Fixed) {
+            bits = 0;
+            return true;
+        }
+        if (isFloat) {
+            if (i >= floats.size()) return false;
+            bits = std::bit_cast<uint32_t>(floats[i]);
+            return true;
+        }
+        if (i >= integers.size()) return false;
+        bits = integers[i];
+        return true;
     }
-    const auto series = std::get<IntegerSeries>(c.series);
-    return i < store.SeriesLength(series) ? FormatByScale(scale, store.At(series, i)) : "";
+
+    std::string Text(uint32_t bits) const {
+        const double value = isFloat ? double{std::bit_cast<float>(bits)} : static_cast<double>(bits);
+        switch (print) {
+            case Print::ByScale: return FormatByScale(scale, value);
+            case Print::TwoDecimals: return TwoDecimals(value);
+            case Print::SignedWhole: return std::to_string(static_cast<int32_t>(bits));
+            case Print::Fixed: break;
+        }
+        return fixed;
+    }
+};
+
+std::vector<ValueColumn> SinglePhaseColumns(const CTestResult& store, int protocolType) {
+    std::vector<ValueColumn> columns;
+    for (int column = 1; column < 14; ++column) {
+        const SinglePhaseColumn& c = kSinglePhaseColumns[column - 1];
+        ValueColumn v;
+        v.scale = link::ScaleOf(ModelFamily::SinglePhase, 0, c.index);
+        if (column == kIacShiftColumn && protocolType == 2) {
+            v.print = ValueColumn::Print::Fixed;
+            v.fixed = FormatByScale(v.scale, -1);
+        } else if (const auto* f = std::get_if<FloatSeries>(&c.series)) {
+            v.floats = store.Series(*f);
+            v.isFloat = true;
+        } else {
+            v.integers = store.Series(std::get<IntegerSeries>(c.series));
+        }
+        columns.push_back(std::move(v));
+    }
+    return columns;
 }
 
-std::string ThreePhaseCell(const CTestResult& store, int column, size_t i) {
-    const store::Column series = store.ColumnSeries(column - 1);
-    if (const auto* f = std::get_if<std::span<const float>>(&series)) {
-        return i < f->size() ? TwoDecimals((*f)[i]) : "";
+std::vector<ValueColumn> ThreePhaseColumns(const CTestResult& store) {
+    std::vector<ValueColumn> columns;
+    for (int column = 1; column < 52; ++column) {
+        const store::Column series = store.ColumnSeries(column - 1);
+        ValueColumn v;
+        if (const auto* f = std::get_if<std::span<const float>>(&series)) {
+            v.print = ValueColumn::Print::TwoDecimals;
+            v.floats = *f;
+            v.isFloat = true;
+        } else if (const auto* u = std::get_if<std::span<const uint32_t>>(&series)) {
+            v.print = ValueColumn::Print::SignedWhole;
+            v.integers = *u;
+        }  // else FaultState3: the inverter's registers for it are not kept
+        columns.push_back(std::move(v));
     }
-    if (const auto* u = std::get_if<std::span<const uint32_t>>(&series)) {
-        if (i >= u->size()) return "";
-        return std::to_string(static_cast<int32_t>((*u)[i]));
+    return columns;
+}
+
+// One data cell; a value the column printed before takes the text number it got then.
+Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo, int row, int c,
+                 size_t i) {
+    uint32_t bits = 0;
+    if (!column.Bits(i, bits)) return Status::Ok();
+    uint32_t number = 0;
+    if (!memo.Find(bits, number)) {
+        if (Status added = sheet.AddText(column.Text(bits), number); !added.ok()) return added;
+        memo.Remember(bits, number);
     }
-    return "";  // FaultState3: the inverter's registers for it are not kept
+    return sheet.SetCellText(row, c, number);
 }
 
 size_t SampleCount(const CTestResult& store, int protocolType) {
@@ -130,7 +198,9 @@ Status CDataWorkbook::Fill(const CTestResult& store, const controller::WorkbookR
                                          : static_cast<size_t>(last),
                                 ticks.size());
     const bool single = store.family() == ModelFamily::SinglePhase;
-    const int columns = single ? 14 : 52;
+    const std::vector<ValueColumn> columns =
+        single ? SinglePhaseColumns(store, request.protocolType) : ThreePhaseColumns(store);
+    std::vector<CTextMemo> memos(columns.size());
     const uint64_t spacingMs = static_cast<uint64_t>(std::max(request.intervalMinutes, 0)) * 60000;
 
     int row = 3;
@@ -141,10 +211,8 @@ Status CDataWorkbook::Fill(const CTestResult& store, const controller::WorkbookR
         if (reference >= 0 && ticks[i] - ticks[reference] < spacingMs) continue;
         reference = static_cast<long>(i);
         status = sheet.SetCell(row - 1, 0, SampleTime(request, ticks, i));
-        for (int c = 1; c < columns && status.ok(); ++c) {
-            status = sheet.SetCell(row - 1, c,
-                                   single ? SinglePhaseCell(store, request.protocolType, c, i)
-                                          : ThreePhaseCell(store, c, i));
+        for (size_t c = 0; c < columns.size() && status.ok(); ++c) {
+            status = ValueCell(sheet, columns[c], memos[c], row - 1, static_cast<int>(c) + 1, i);
         }
         if (progress && total > 10 && examined % (total / 10) == 0) progress(examined, total);
         if (++row > kLastDataRow) break;

@@ -6,19 +6,17 @@
 namespace pelorane::recording {
 namespace {
 
-Status CheckText(int row, int column, std::string_view text) {
+// Why a text cannot be a cell's text, or "" when it can.
+std::string TextProblem(std::string_view text) {
     const std::optional<size_t> length = Utf16Length(text);
-    if (length && *length <= CSheet::kMaxTextLength) {
-        return Status::Ok();
-    }
-    const std::string cell =
-        "Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1);
     if (!length) {
-        return Status::Error(cell + ": the text is not valid UTF-8");
+        return "the text is not valid UTF-8";
     }
-    return Status::Error(cell + ": the text has " + std::to_string(*length) +
-                         " characters, a cell holds at most " +
-                         std::to_string(CSheet::kMaxTextLength));
+    if (*length > CSheet::kMaxTextLength) {
+        return "the text has " + std::to_string(*length) + " characters, a cell holds at most " +
+               std::to_string(CSheet::kMaxTextLength);
+    }
+    return {};
 }
 
 }  // namespace
@@ -46,22 +44,51 @@ Status CSheet::SetName(std::string_view name) {
     return Status::Ok();
 }
 
-Status CSheet::SetCell(int row, int column, std::string_view text) {
+Status CSheet::CheckPlace(int row, int column) {
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) {
         return Status::Error("Cell at row " + std::to_string(row) + ", column " +
                              std::to_string(column) + " is outside the sheet: rows go from 0 to " +
                              std::to_string(kMaxRows - 1) + " and columns from 0 to " +
                              std::to_string(kMaxColumns - 1));
     }
-    if (Status checked = CheckText(row, column, text); !checked.ok()) {
-        return checked;
+    return Status::Ok();
+}
+
+Status CSheet::SetCell(int row, int column, std::string_view text) {
+    if (Status placed = CheckPlace(row, column); !placed.ok()) {
+        return placed;
+    }
+    if (text.empty()) {
+        ClearCell(static_cast<size_t>(row), static_cast<size_t>(column));
+        return Status::Ok();
+    }
+    if (const std::string problem = TextProblem(text); !problem.empty()) {
+        return Status::Error("Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1) +
+                             ": " + problem);
+    }
+    return SetCellText(row, column, texts_.Intern(text));
+}
+
+Status CSheet::AddText(std::string_view text, uint32_t& number) {
+    if (text.empty()) {
+        return Status::Error("An empty text is no cell's text");
+    }
+    if (const std::string problem = TextProblem(text); !problem.empty()) {
+        return Status::Error("Cannot add a text to the sheet: " + problem);
+    }
+    number = texts_.Intern(text);
+    return Status::Ok();
+}
+
+Status CSheet::SetCellText(int row, int column, uint32_t number) {
+    if (Status placed = CheckPlace(row, column); !placed.ok()) {
+        return placed;
+    }
+    if (number >= texts_.Texts().size()) {
+        return Status::Error("Text number " + std::to_string(number) + " was never added");
     }
     const auto r = static_cast<size_t>(row);
     const auto c = static_cast<size_t>(column);
-    if (text.empty()) {
-        ClearCell(r, c);
-        return Status::Ok();
-    }
     if (rows_.size() <= r) {
         rows_.resize(r + 1);
     }
@@ -72,7 +99,7 @@ Status CSheet::SetCell(int row, int column, std::string_view text) {
     if (cells[c] == kNoCell) {
         ++cellCount_;
     }
-    cells[c] = texts_.Intern(text);
+    cells[c] = number;
     return Status::Ok();
 }
 

@@ -36,6 +36,10 @@ public:
     // An empty text empties the cell, as it does in a spreadsheet program; the file then
     // has no record for it.
     Status SetCell(int row, int column, std::string_view text);
+    // For many cells that share a text: its number among Texts(), added when new (checked
+    // as SetCell checks a text; an empty text has no number), then each cell by that number.
+    Status AddText(std::string_view text, uint32_t& number);
+    Status SetCellText(int row, int column, uint32_t number);
     std::optional<std::string_view> Cell(int row, int column) const;
 
     // One past the last row that has a row entry; rows beyond it hold no cells.
@@ -48,6 +52,7 @@ public:
 
 private:
     void ClearCell(size_t row, size_t column);
+    static Status CheckPlace(int row, int column);
 
     std::string name_;
     std::vector<std::vector<uint32_t>> rows_;

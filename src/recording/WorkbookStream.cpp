@@ -216,23 +216,6 @@ void Dimensions(CBiffBuffer& out, const CSheet& sheet) {
     out.EndRecord();
 }
 
-void Cells(CBiffBuffer& out, const CSheet& sheet) {
-    for (int row = 0; row < sheet.RowCount(); ++row) {
-        const std::span<const uint32_t> texts = sheet.RowTexts(row);
-        for (size_t column = 0; column < texts.size(); ++column) {
-            if (texts[column] == CSheet::kNoCell) {
-                continue;
-            }
-            out.BeginRecord(kLabelSst);
-            out.U16(static_cast<uint16_t>(row));
-            out.U16(static_cast<uint16_t>(column));
-            out.U16(kDefaultCellXf);
-            out.U32(texts[column]);
-            out.EndRecord();
-        }
-    }
-}
-
 void Window2(CBiffBuffer& out) {
     out.BeginRecord(kWindow2);
     // Grid lines, headers and zeros shown in the default colours, outline symbols shown,
@@ -250,11 +233,8 @@ void Window2(CBiffBuffer& out) {
 
 }  // namespace
 
-Status CWorkbookStream::Build(const CSheet& sheet, std::vector<uint8_t>& stream) {
+CWorkbookStream::CWorkbookStream(const CSheet& sheet) : sheet_(sheet), status_(Status::Ok()) {
     CBiffBuffer out;
-    // Each cell record is 14 bytes; the strings take about as much again.
-    out.Reserve(4096 + 2 * 14 * sheet.CellCount());
-
     Bof(out, kGlobalsSubstream);
     BookSettings(out);
     Fonts(out);
@@ -262,22 +242,70 @@ Status CWorkbookStream::Build(const CSheet& sheet, std::vector<uint8_t>& stream)
     const size_t sheetPositionField = BoundSheet(out, sheet);
     CSstWriter(out).Write(sheet.Texts(), sheet.CellCount());
     Numbers16(out, kEof, {});
-
     if (out.Size() >= kMaxStreamSize) {
-        return Status::Error("the workbook's texts take more than the 2 GB an .xls file can hold");
+        status_ = Status::Error("the workbook's texts take more than the 2 GB an .xls file can hold");
+        return;
     }
     out.PatchU32(sheetPositionField, static_cast<uint32_t>(out.Size()));
     Bof(out, kWorksheetSubstream);
     SheetSettings(out);
     Dimensions(out, sheet);
-    Cells(out, sheet);
-    Window2(out);
-    Numbers16(out, kEof, {});
-    if (out.Size() >= kMaxStreamSize) {
-        return Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
+    head_ = std::move(out.Data());
+
+    CBiffBuffer tail;
+    Window2(tail);
+    Numbers16(tail, kEof, {});
+    tail_ = std::move(tail.Data());
+    if (Size() >= kMaxStreamSize) {
+        status_ = Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
     }
-    stream = std::move(out.Data());
-    return Status::Ok();
+}
+
+Status CWorkbookStream::WriteTo(IByteSink& sink) const {
+    if (!status_.ok()) {
+        return status_;
+    }
+    if (Status written = sink.Write(head_); !written.ok()) {
+        return written;
+    }
+    if (Status written = WriteCells(sink); !written.ok()) {
+        return written;
+    }
+    return sink.Write(tail_);
+}
+
+// One LABELSST record per cell, encoded into a buffer that is handed on whenever full.
+Status CWorkbookStream::WriteCells(IByteSink& sink) const {
+    constexpr size_t kRecordsPerPiece = 16384;
+    std::vector<uint8_t> piece(kRecordsPerPiece * kCellRecordSize);
+    uint8_t* at = piece.data();
+    const auto put16 = [&at](uint16_t value) {
+        *at++ = static_cast<uint8_t>(value);
+        *at++ = static_cast<uint8_t>(value >> 8);
+    };
+    for (int row = 0; row < sheet_.RowCount(); ++row) {
+        const std::span<const uint32_t> texts = sheet_.RowTexts(row);
+        for (size_t column = 0; column < texts.size(); ++column) {
+            const uint32_t text = texts[column];
+            if (text == CSheet::kNoCell) {
+                continue;
+            }
+            put16(kLabelSst);
+            put16(kCellRecordSize - CBiffBuffer::kHeaderSize);
+            put16(static_cast<uint16_t>(row));
+            put16(static_cast<uint16_t>(column));
+            put16(kDefaultCellXf);
+            put16(static_cast<uint16_t>(text));
+            put16(static_cast<uint16_t>(text >> 16));
+            if (at == piece.data() + piece.size()) {
+                if (Status written = sink.Write(piece); !written.ok()) {
+                    return written;
+                }
+                at = piece.data();
+            }
+        }
+    }
+    return sink.Write(std::span(piece.data(), at));
 }
 
 }  // namespace pelorane::recording

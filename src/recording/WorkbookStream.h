@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/ByteSink.h"
 #include "recording/Sheet.h"
 #include "recording/Status.h"
 
@@ -11,10 +12,27 @@ namespace pelorane::recording {
 // The BIFF8 `Workbook` stream of a workbook with one worksheet of text cells: the
 // workbook globals (settings, fonts, cell formats, the sheet's directory entry and the
 // shared strings), then the worksheet (settings, dimensions, one LABELSST per cell, window).
+// Everything but the cell records is built up front; the cell records, most of a large
+// file, are encoded piece by piece while the stream is written, never held whole.
 class CWorkbookStream {
 public:
+    explicit CWorkbookStream(const CSheet& sheet);
+
     // Fails only when the stream would pass the 2 GiB that the file format can address.
-    static Status Build(const CSheet& sheet, std::vector<uint8_t>& stream);
+    const Status& status() const { return status_; }
+    uint64_t Size() const { return head_.size() + kCellRecordSize * sheet_.CellCount() + tail_.size(); }
+    // Writes the Size() bytes of the stream.
+    Status WriteTo(IByteSink& sink) const;
+
+private:
+    static constexpr size_t kCellRecordSize = 14;
+
+    Status WriteCells(IByteSink& sink) const;
+
+    const CSheet& sheet_;
+    std::vector<uint8_t> head_;  // the globals and the worksheet's records before its cells
+    std::vector<uint8_t> tail_;  // the worksheet's records after its cells
+    Status status_;
 };
 
 }  // namespace pelorane::recording

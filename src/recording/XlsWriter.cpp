@@ -3,16 +3,16 @@
 #include "recording/CompoundFile.h"
 #include "recording/WorkbookStream.h"
 
-#include <vector>
 
 namespace pelorane::recording {
 
 Status CXlsWriter::Write(const CSheet& sheet, IByteSink& sink) const {
-    std::vector<uint8_t> stream;
-    if (Status built = CWorkbookStream::Build(sheet, stream); !built.ok()) {
-        return built;
+    const CWorkbookStream stream(sheet);
+    if (!stream.status().ok()) {
+        return stream.status();
     }
-    return CCompoundFile::Write(sink, "Workbook", stream);
+    return CCompoundFile::Write(sink, "Workbook", stream.Size(),
+                                [&](IByteSink& streamSink) { return stream.WriteTo(streamSink); });
 }
 
 Status CXlsWriter::WriteFile(const std::filesystem::path& path, const CSheet& sheet) const {

@@ -249,6 +249,15 @@ TEST(HistoryFiles, CreatesItsFolderAndReportsWhatFails) {
 }
 
 // The writer killed in the middle of rewriting a history file: the previous file is whole.
+// True when a file of the folder other than the history file itself has some bytes.
+bool PartlyWrittenFile(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".xls" && entry.file_size(error) > 0) return true;
+    }
+    return false;
+}
+
 TEST(HistoryFiles, KilledWriterLeavesThePreviousFileIntact) {
     TempFolder folder;
     const std::string path = (folder / "history").string();
@@ -268,10 +277,17 @@ TEST(HistoryFiles, KilledWriterLeavesThePreviousFileIntact) {
         CHistoryFiles().WriteHistory(large.store, Request(path, 0, 1440, 0, 2));
         _exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(child, SIGKILL);
+    // Killed as soon as the new file has its first bytes: tens of megabytes are still to come.
     int status = 0;
-    waitpid(child, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        if (PartlyWrittenFile(folder.path())) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     ASSERT_TRUE(WIFSIGNALED(status)) << "the write finished before it could be stopped";
 
     const auto after = ReadWithFreeXl(path + ".xls");
