@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <variant>
@@ -53,14 +52,6 @@ const char* const kThreePhaseTitles[] = {
     "Ft_i(Hz)",    "DCIr(mA)",    "DCIs(mA)",    "DCIt(mA)",
 };
 
-// "%3.2f" of the value, with to_chars: the same correctly rounded digits as snprintf,
-// several times faster.
-std::string TwoDecimals(double value) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, end.ptr);
-}
-
 std::string SampleTime(const controller::WorkbookRequest& request,
                        std::span<const uint32_t> ticks, size_t i) {
     const std::time_t time = request.startTime + (ticks[i] - ticks[0]) / 1000;
@@ -102,7 +93,7 @@ struct ValueColumn {
         const double value = isFloat ? double{std::bit_cast<float>(bits)} : static_cast<double>(bits);
         switch (print) {
             case Print::ByScale: return FormatByScale(scale, value);
-            case Print::TwoDecimals: return TwoDecimals(value);
+            case Print::TwoDecimals: return FixedText(value, 2);
             case Print::SignedWhole: return std::to_string(static_cast<int32_t>(bits));
             case Print::Fixed: break;
         }

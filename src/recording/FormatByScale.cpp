@@ -1,32 +1,30 @@
 #include "recording/FormatByScale.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <vector>
 
 namespace pelorane::recording {
-namespace {
 
-std::string Printf(const char* format, double value) {
-    const int length = std::snprintf(nullptr, 0, format, value);
-    std::vector<char> text(static_cast<size_t>(length) + 1);
-    std::snprintf(text.data(), text.size(), format, value);
-    return std::string(text.data(), static_cast<size_t>(length));
+std::string FixedText(double value, int decimals) {
+    // Room for the longest double printed in full (309 digits) and its decimals.
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string printed(text, end.ptr);
+    if (printed.size() < 3) printed.insert(0, 3 - printed.size(), ' ');
+    return printed;
 }
-
-}  // namespace
 
 std::string FormatByScale(float scale, double value) {
     const double rounded = std::trunc(static_cast<double>(scale) + 0.5);
     if (rounded == 10.0) {
-        return Printf("%3.1f", value);
+        return FixedText(value, 1);
     }
     if (rounded == 100.0) {
-        return Printf("%3.2f", value);
+        return FixedText(value, 2);
     }
     // Scales 1 and 0.1 print whole numbers. No register feeds a workbook column with any
     // other scale; whole numbers are the safe choice there too.
-    return Printf("%3.0f", value);
+    return FixedText(value, 0);
 }
 
 }  // namespace pelorane::recording

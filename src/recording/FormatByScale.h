@@ -9,4 +9,8 @@ namespace pelorane::recording {
 // 0.1 none, padded to a width of three ("  5").
 std::string FormatByScale(float scale, double value);
 
+// printf's "%3.<decimals>f": the same digits (to_chars is defined to give printf's
+// correctly rounded ones), several times faster over the millions of cells of an export.
+std::string FixedText(double value, int decimals);
+
 }  // namespace pelorane::recording

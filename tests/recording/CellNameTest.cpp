@@ -1,6 +1,8 @@
 #include "recording/CellName.h"
 #include "recording/FormatByScale.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace pelorane::recording {
@@ -40,6 +42,20 @@ TEST(FormatByScale, DecimalsFollowTheScale) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatByScale(c.scale, c.value), c.text) << "scale " << c.scale;
+    }
+}
+
+// The texts must stay those printf gives, rounding of halves and widths included.
+TEST(FormatByScale, FixedTextIsPrintfs) {
+    const double values[] = {0.0,   -0.0,  0.05,   0.15,    0.25,   2.675,  1.005, -0.004,
+                             -0.05, 9.995, 99.5,   999.95,  1e-300, 65535,  4294967295.0,
+                             1e20,  -7.0,  0.125f, 35.2f,   50.03f, 1e300,  -1e300};
+    for (const double value : values) {
+        for (const int decimals : {0, 1, 2}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%3.*f", decimals, value);
+            EXPECT_EQ(FixedText(value, decimals), expected) << value << " with " << decimals;
+        }
     }
 }
 
