@@ -43,6 +43,28 @@ TEST(Sheet, TextsAreCheckedBeforeAnyChange) {
     EXPECT_EQ(sheet.CellCount(), 2u);
 }
 
+TEST(Sheet, TextsByNumberShareOneEntryAndRefuseWhatSetCellRefuses) {
+    CSheet sheet;
+    uint32_t number = 99;
+    ASSERT_TRUE(sheet.AddText("230.5", number).ok());
+    uint32_t again = 99;
+    ASSERT_TRUE(sheet.AddText("230.5", again).ok());
+    EXPECT_EQ(again, number);
+    ASSERT_TRUE(sheet.SetCellText(2, 3, number).ok());
+    ASSERT_TRUE(sheet.SetCell(4, 1, "230.5").ok());
+    EXPECT_EQ(sheet.Cell(2, 3), "230.5");
+    EXPECT_EQ(sheet.Texts().size(), 1u);
+    EXPECT_EQ(sheet.CellCount(), 2u);
+
+    uint32_t unused = 0;
+    EXPECT_THAT(sheet.AddText("\xC3\x28", unused).message(), HasSubstr("UTF-8"));
+    EXPECT_FALSE(sheet.AddText("", unused).ok());
+    EXPECT_THAT(sheet.SetCellText(0, 0, number + 1).message(), HasSubstr("never added"));
+    EXPECT_THAT(sheet.SetCellText(65536, 0, number).message(), HasSubstr("outside the sheet"));
+    EXPECT_EQ(sheet.Texts().size(), 1u);
+    EXPECT_EQ(sheet.CellCount(), 2u);
+}
+
 TEST(Sheet, SameTextIsKeptOnceOverwriteKeepsTheCountEmptyTextEmptiesTheCell) {
     CSheet sheet;
     ASSERT_TRUE(sheet.SetCell(0, 0, "50.00").ok());
