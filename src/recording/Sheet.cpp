@@ -66,7 +66,8 @@ Status CSheet::SetCell(int row, int column, std::string_view text) {
         return Status::Error("Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1) +
                              ": " + problem);
     }
-    return SetCellText(row, column, texts_.Intern(text));
+    Place(static_cast<size_t>(row), static_cast<size_t>(column), texts_.Intern(text));
+    return Status::Ok();
 }
 
 Status CSheet::AddText(std::string_view text, uint32_t& number) {
@@ -87,20 +88,22 @@ Status CSheet::SetCellText(int row, int column, uint32_t number) {
     if (number >= texts_.Texts().size()) {
         return Status::Error("Text number " + std::to_string(number) + " was never added");
     }
-    const auto r = static_cast<size_t>(row);
-    const auto c = static_cast<size_t>(column);
-    if (rows_.size() <= r) {
-        rows_.resize(r + 1);
+    Place(static_cast<size_t>(row), static_cast<size_t>(column), number);
+    return Status::Ok();
+}
+
+void CSheet::Place(size_t row, size_t column, uint32_t number) {
+    if (rows_.size() <= row) {
+        rows_.resize(row + 1);
     }
-    std::vector<uint32_t>& cells = rows_[r];
-    if (cells.size() <= c) {
-        cells.resize(c + 1, kNoCell);
+    std::vector<uint32_t>& cells = rows_[row];
+    if (cells.size() <= column) {
+        cells.resize(column + 1, kNoCell);
     }
-    if (cells[c] == kNoCell) {
+    if (cells[column] == kNoCell) {
         ++cellCount_;
     }
-    cells[c] = number;
-    return Status::Ok();
+    cells[column] = number;
 }
 
 std::optional<std::string_view> CSheet::Cell(int row, int column) const {

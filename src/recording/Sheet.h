@@ -52,6 +52,8 @@ public:
 
 private:
     void ClearCell(size_t row, size_t column);
+    // A checked place and text number.
+    void Place(size_t row, size_t column, uint32_t number);
     static Status CheckPlace(int row, int column);
 
     std::string name_;
