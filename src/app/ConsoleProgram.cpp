@@ -1,7 +1,5 @@
 #include "app/ConsoleProgram.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +8,7 @@
 #include "controller/PowerCurveController.h"
 #include "controller/PumpedQueue.h"
 #include "link/PortList.h"
+#include "link/SignalMask.h"
 #include "link/SystemClock.h"
 #include "recording/HistoryFiles.h"
 #include "sim/EmbeddedSimulator.h"
@@ -17,26 +16,25 @@
 namespace pelorane::app {
 namespace {
 
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-void RequestStop(int) { stopRequested = true; }
-
 // With nobody at the console to press "Com...", a failed search is tried again.
 constexpr uint32_t kRetryDetectionMs = 10000;
 
 }  // namespace
 
 int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-
+    const link::CTerminationSignals terminations;
+    const std::atomic<bool>& stopRequested = terminations.received();
     link::SystemClock clock;
     std::vector<std::string> ports = options.ports;
     std::unique_ptr<sim::CEmbeddedSimulator> simulator;
     if (options.simulate) {
         simulator = std::make_unique<sim::CEmbeddedSimulator>(family, clock);
-        if (!simulator->Start()) {
+        bool started = false;
+        {
+            const link::CTerminationSignalsBlocked blocked;  // in the simulator's thread
+            started = simulator->Start();
+        }
+        if (!started) {
             std::fprintf(stderr, "Cannot start the simulator: %s\n", simulator->error().c_str());
             return 1;
         }
@@ -52,7 +50,11 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
     };
     controller::CPowerCurveController controller(
         family, clock, scanner, HistoryFolder(), {queue, frontEnd, frontEnd, frontEnd, history});
-    controller.StartPollThread();
+    {
+        // The poll thread, and the port threads it starts, leave the signals to this one.
+        const link::CTerminationSignalsBlocked blocked;
+        controller.StartPollThread();
+    }
 
     uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
     while (!stopRequested) {

@@ -8,19 +8,28 @@ CConsoleFrontEnd::CConsoleFrontEnd(controller::CPumpedQueue& queue, std::FILE* o
                                    std::FILE* err, const std::atomic<bool>& stop)
     : queue_(queue), out_(out), err_(err), stop_(stop) {}
 
+// A reader that went away (output piped into `head`) fails every write from then on with
+// EPIPE: monitoring and the history go on, and the stream is left alone.
+void CConsoleFrontEnd::WriteLine(std::FILE* stream, const std::string& line) {
+    if (std::ferror(stream)) return;
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
 void CConsoleFrontEnd::SetStatusText(const std::string& text) {
     if (text == status_) return;
     status_ = text;
-    std::fprintf(out_, "%s\n", text.c_str());
-    std::fflush(out_);
+    WriteLine(out_, text);
 }
 
 void CConsoleFrontEnd::CycleDone(const controller::CycleReport& report) {
     char time[32];
     std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &report.time);
-    std::fprintf(out_, "%s  Pac %.1f W  Etoday %.1f kWh  Etotal %.1f kWh  %s\n", time,
-                 report.powerWatts, report.todayKwh, report.totalKwh, report.stateText.c_str());
-    std::fflush(out_);
+    char line[256];
+    std::snprintf(line, sizeof line, "%s  Pac %.1f W  Etoday %.1f kWh  Etotal %.1f kWh  %s", time,
+                  report.powerWatts, report.todayKwh, report.totalKwh, report.stateText.c_str());
+    WriteLine(out_, line);
 }
 
 int CConsoleFrontEnd::Exec() {
@@ -32,8 +41,7 @@ int CConsoleFrontEnd::Exec() {
 }
 
 void CConsoleFrontEnd::AddDetectLine(const std::string& text) {
-    std::fprintf(out_, "%s\n", text.c_str());
-    std::fflush(out_);
+    WriteLine(out_, text);
     // Nobody is there to press "Abort": the list is done, so is the dialog.
     if (text == "Detecting End") Close(kAbort);
 }
@@ -44,8 +52,7 @@ void CConsoleFrontEnd::Close(int result) {
 }
 
 void CConsoleFrontEnd::ShowMessage(const std::string& title, const std::string& text) {
-    std::fprintf(err_, "%s: %s\n", title.c_str(), text.c_str());
-    std::fflush(err_);
+    WriteLine(err_, title + ": " + text);
 }
 
 }  // namespace pelorane::console

@@ -43,6 +43,8 @@ public:
     void ShowMessage(const std::string& title, const std::string& text) override;
 
 private:
+    static void WriteLine(std::FILE* stream, const std::string& line);
+
     controller::CPumpedQueue& queue_;
     std::FILE* out_;
     std::FILE* err_;
