@@ -10,6 +10,7 @@
 #include "link/PortList.h"
 #include "link/SignalMask.h"
 #include "link/SystemClock.h"
+#include "link/TerminationSignals.h"
 #include "recording/HistoryFiles.h"
 #include "sim/EmbeddedSimulator.h"
 
@@ -31,7 +32,7 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
         simulator = std::make_unique<sim::CEmbeddedSimulator>(family, clock);
         bool started = false;
         {
-            const link::CTerminationSignalsBlocked blocked;  // in the simulator's thread
+            const link::CSignalMask blocked;  // in the simulator's thread
             started = simulator->Start();
         }
         if (!started) {
@@ -52,7 +53,7 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
         family, clock, scanner, HistoryFolder(), {queue, frontEnd, frontEnd, frontEnd, history});
     {
         // The poll thread, and the port threads it starts, leave the signals to this one.
-        const link::CTerminationSignalsBlocked blocked;
+        const link::CSignalMask blocked;
         controller.StartPollThread();
     }
 
