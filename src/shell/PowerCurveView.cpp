@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 #include "app/DataFiles.h"
 #include "controller/PowerCurveController.h"
+#include "link/SignalMask.h"
 #include "shell/AutoComDlg.h"
 #include "shell/AxisSetDlg.h"
 #include "shell/DialogUnits.h"
@@ -90,7 +92,11 @@ void CPowerCurveView::CreateWidgets() {
 }
 
 void CPowerCurveView::Start() {
-    controller_->StartPollThread();
+    {
+        // The poll thread, and the port threads it starts, leave the signals to this one.
+        const link::CSignalMask blocked;
+        controller_->StartPollThread();
+    }
     QTimer::singleShot(0, this, [this] {
         controller_->StartDetection();
         emit commandStatesChanged();
@@ -100,6 +106,7 @@ void CPowerCurveView::Start() {
 void CPowerCurveView::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    controller_->FlushHistory();
     controller_->Shutdown();
     exportJob_.reset();
     queue_.Discard();
@@ -163,7 +170,10 @@ void CPowerCurveView::OnSaveData() {
     request.protocolType = controller_->link().protocolType();
 
     controller_->SetExportRunning(true);
-    exportJob_->Start(controller_->store(), request, *this);
+    {
+        const link::CSignalMask blocked;  // in the export thread
+        exportJob_->Start(controller_->store(), request, *this);
+    }
     emit commandStatesChanged();
     progressDialog_->Run();
 }
@@ -231,6 +241,11 @@ void CPowerCurveView::SetStatusText(const std::string& text) {
 void CPowerCurveView::Repaint() { update(); }
 
 void CPowerCurveView::ShowMessage(const std::string& title, const std::string& text) {
+    // A box would hold up the ending (a logout, a service stop) until someone answers it.
+    if (shutDown_) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        return;
+    }
     QMessageBox::warning(this, QString::fromStdString(title), QString::fromStdString(text));
 }
 
