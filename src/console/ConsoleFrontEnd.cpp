@@ -23,6 +23,15 @@ void CConsoleFrontEnd::SetStatusText(const std::string& text) {
     WriteLine(out_, text);
 }
 
+// The failure itself is printed as a message; say when it is over.
+void CConsoleFrontEnd::SetHistoryStatus(const std::string& text) {
+    if (text.empty() && historyFailing_) {
+        std::fprintf(out_, "History files are written again\n");
+        std::fflush(out_);
+    }
+    historyFailing_ = !text.empty();
+}
+
 void CConsoleFrontEnd::CycleDone(const controller::CycleReport& report) {
     char time[32];
     std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &report.time);

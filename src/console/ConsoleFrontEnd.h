@@ -32,6 +32,7 @@ public:
     void SetEnergyText(const std::string&) override {}
     void SetCo2(float) override {}
     void SetStatusText(const std::string& text) override;
+    void SetHistoryStatus(const std::string& text) override;
     void Repaint() override {}
     void CycleDone(const controller::CycleReport& report) override;
 
@@ -49,6 +50,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::string status_;
+    bool historyFailing_ = false;
     bool dialogOpen_ = false;
     int dialogResult_ = kCancel;
     const std::atomic<bool>& stop_;

@@ -30,6 +30,8 @@ public:
     virtual void SetEnergyText(const std::string& text) = 0;
     virtual void SetCo2(float kilograms) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
+    // Why the history file cannot be written, while that lasts; empty once it works.
+    virtual void SetHistoryStatus(const std::string& text) = 0;
     virtual void Repaint() = 0;
     virtual void CycleDone(const CycleReport& report) = 0;
 };

@@ -29,6 +29,8 @@ public:
     // Empty when written, otherwise a message for the user.
     virtual std::string WriteHistory(const store::CTestResult& store,
                                      const WorkbookRequest& request) = 0;
+    // Whether a file for this output path is there already (another series wrote it).
+    virtual bool HistoryExists(const std::string& outputPath) const = 0;
 };
 
 }  // namespace pelorane::controller

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "link/ExchangeRecord.h"
+
 namespace pelorane::controller {
 
 // The open parameter dialog as the controller sees it: it takes the poll ticks and the
@@ -11,10 +13,9 @@ public:
     virtual ~ParameterDialog() = default;
     // Poll thread.
     virtual void DialogTick() = 0;
-    // User interface thread: every word, after the store has taken it.
-    virtual void RouteWord(uint16_t word) = 0;
-    // Words of the current reply the page that owns the exchange has taken so far.
-    virtual int OwnerWordCount() const = 0;
+    // User interface thread: every word of the outstanding request, after the store has
+    // taken it. The word carries its place in the reply, so pages need not count.
+    virtual void RouteWord(const link::ReplyWord& word) = 0;
 };
 
 }  // namespace pelorane::controller

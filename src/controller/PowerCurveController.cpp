@@ -1,5 +1,6 @@
 #include "controller/PowerCurveController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,8 @@ constexpr uint32_t kPollPeriodMs = 200;
 constexpr uint32_t kProbeTimeoutMs = 2000;
 constexpr uint32_t kRequestTimeoutMs = 2000;
 constexpr int kTimeOutsBeforeLost = 3;
+// A lost line is reopened at this pace, so that a pulled adapter costs no CPU.
+constexpr uint32_t kReopenPeriodMs = 5000;
 constexpr uint8_t kProbeSlaveType1 = 255;
 constexpr uint8_t kProbeSlaveType2 = 0;
 
@@ -23,12 +26,6 @@ using link::ModelFamily;
 unsigned PortNumberOf(const std::string& name) {
     return name.size() > 3 ? static_cast<unsigned>(std::strtoul(name.c_str() + 3, nullptr, 10))
                            : 0;
-}
-
-std::tm LocalTimeOf(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    return local;
 }
 
 }  // namespace
@@ -50,8 +47,12 @@ CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clo
           [this](const std::string& title, const std::string& text) {
               poster_.Post([this, title, text] { ui_.messages.ShowMessage(title, text); });
           },
-          [this](uint16_t word) { poster_.Post([this, word] { OnInverterWord(word); }); }),
-      store_(family, clock) {}
+          [this](const link::ReplyWord& word) {
+              poster_.Post([this, word] { OnInverterWord(word); });
+          }),
+      store_(family, clock),
+      history_(ui_.history, historyFolder_,
+               [this](const std::string& failure) { ShowHistoryFailure(failure); }) {}
 
 CPowerCurveController::~CPowerCurveController() { Shutdown(); }
 
@@ -93,7 +94,7 @@ void CPowerCurveController::StartDetection() {
     }
     portIndex_ = 0;
     firmwarePending_ = false;
-    probeWordCount_ = 0;
+    recovering_ = false;
     // An exhausted earlier search leaves the probe flag set with nothing outstanding;
     // without clearing it no port would be opened again.
     link_.SetLearnAddress(false);
@@ -148,6 +149,9 @@ void CPowerCurveController::OpenNextPort() {
         return;
     }
     link_.StartIoThread();
+    connectedDevice_ = entry.device;
+    devicesKnown_.clear();
+    for (const link::PortEntry& known : catalog->entries) devicesKnown_.push_back(known.device);
     link_.SetLearnAddress(true);
     ProbeWith(1, kProbeSlaveType1, 142);
     portIndex_ = index + 1;
@@ -163,10 +167,9 @@ void CPowerCurveController::ProbeWith(int protocolType, uint8_t slave, int reg) 
 void CPowerCurveController::EvaluateProbe() {
     // A reply that arrived but waits in the queue for the user interface thread counts as
     // an answer: switching the protocol type under it would mix up two exchanges.
-    const bool answered =
-        static_cast<int32_t>(link_.lastReplyTick() - link_.requestTick()) >= 0;
-    if (link_.exchangeState() == link::kIdle || answered ||
-        clock_.TickMs() - link_.requestTick() < kProbeTimeoutMs) {
+    const link::ExchangeRecord record = link_.record();
+    if (link_.exchangeState() == link::kIdle || record.answered ||
+        record.SinceSent(clock_.TickMs()) < kProbeTimeoutMs) {
         return;
     }
     switch (link_.protocolType()) {
@@ -203,46 +206,122 @@ void CPowerCurveController::PostDetectLine(const std::string& text) {
 // ---------------------------------------------------------------- monitoring
 
 void CPowerCurveController::MonitoringTick() {
-    if (link_.learnAddress()) {
+    if (link_.learnAddress() && !firmwarePending_) {
         EvaluateProbe();
         return;
     }
     if (parameterDialog_) return;
-    const Exchange exchange = CheckExchange();
-    if (exchange.replied) {
-        if (exchange.due && link_.exchangeState() == link::kIdle) IssuePollStep();
+    if (recovering_) {
+        RecoveryTick();
+        return;
+    }
+    if (linkOpen_ && link_.lineFailed()) {
+        LoseLine();
+        return;
+    }
+    const link::ExchangeRecord record = link_.record();
+    const uint32_t now = clock_.TickMs();
+    const bool overdue = record.SinceSent(now) > kRequestTimeoutMs;
+    if (record.answered) {
         noReplyCount_ = 0;
-    } else if (exchange.overdue) {
+        const bool quiet =
+            record.SinceAnswered(now) > static_cast<uint32_t>(link_.replyTimeout());
+        if (link_.exchangeState() == link::kIdle) {
+            if (quiet || overdue) IssuePollStep();
+        } else if (record.SinceAnswered(now) > kRequestTimeoutMs) {
+            // Taken by the line but never consumed: ask again rather than wait for ever.
+            RepeatAfterTimeOut();
+        }
+    } else if (overdue) {
         RepeatAfterTimeOut();
     }
-}
-
-CPowerCurveController::Exchange CPowerCurveController::CheckExchange() const {
-    const uint32_t now = clock_.TickMs();
-    const uint32_t requested = link_.requestTick();
-    const uint32_t replyTick = link_.lastReplyTick();
-    // Compared as a difference so that the wrap of the 32-bit tick after 49 days is harmless.
-    const bool replied = static_cast<int32_t>(replyTick - requested) >= 0;
-    const bool overdue = now - requested > kRequestTimeoutMs;
-    const bool due =
-        overdue || (replied && now - replyTick > static_cast<uint32_t>(link_.replyTimeout()));
-    return {replied, overdue, due};
 }
 
 void CPowerCurveController::RepeatAfterTimeOut() {
     if (++noReplyCount_ >= kTimeOutsBeforeLost) {
         noReplyCount_ = 0;
-        poster_.Post([this] { OnLinkLost(); });
-        // A lost byte leaves the parser waiting inside a frame body: start the line afresh.
-        if (linkOpen_ && link_.receiverPhase() == link::CReplyParser::kBody) {
-            link_.ClosePort();
-            clock_.SleepMs(100);
-            if (!link_.OpenPort(currentPort_)) return;
-            link_.StartIoThread();
+        // A dead line, a parser stuck in a frame body after a lost byte, or an adapter
+        // that went away: start the line afresh.
+        if (linkOpen_) {
+            LoseLine();
+            return;
         }
+        poster_.Post([this] { OnLinkLost(); });
     }
     link_.ResetReceiver();
-    IssuePollStep();
+    ResendOutstanding();
+}
+
+// Sends again what is outstanding: the identification reads have their own repeat, the
+// monitoring cycle repeats its step.
+void CPowerCurveController::ResendOutstanding() {
+    if (firmwarePending_) {
+        link_.RequestFirmwareVersion();
+    } else if (serialPhase_) {
+        RequestSerialRead();
+    } else {
+        IssuePollStep();
+    }
+}
+
+void CPowerCurveController::RequestSerialRead() {
+    link_.SetSerialCaptured(false);
+    link_.RequestRead(link_.protocolType() == 2 ? 40007 : 1, 3);
+}
+
+// ---------------------------------------------------------------- line recovery
+
+void CPowerCurveController::LoseLine() {
+    poster_.Post([this] { OnLinkLost(); });
+    link_.ClosePort();
+    recovering_ = true;
+    recoveryCandidate_ = 0;
+    // The first reopen follows at once: most lost lines are a stuck parser or a short glitch.
+    lastReopenTick_ = clock_.TickMs() - kReopenPeriodMs;
+}
+
+void CPowerCurveController::RecoveryTick() {
+    if (!linkOpen_) {
+        recovering_ = false;  // "Com..." closed the link meanwhile
+        return;
+    }
+    const uint32_t now = clock_.TickMs();
+    if (now - lastReopenTick_ < kReopenPeriodMs) return;
+    lastReopenTick_ = now;
+    if (!ReopenLine()) return;
+    recovering_ = false;
+    ++reopenCount_;
+    noReplyCount_ = 0;
+    link_.ResetReceiver();
+    ResendOutstanding();
+}
+
+// The line's own device path first; when that is gone, ports that were not there when the
+// inverter was found (an adapter that came back under another name), one per attempt.
+bool CPowerCurveController::ReopenLine() {
+    auto fresh = std::make_shared<const PortCatalog>(scanner_ ? scanner_() : PortCatalog{});
+    {
+        std::lock_guard lock(catalogLock_);
+        catalog_ = fresh;
+    }
+    std::vector<const link::PortEntry*> candidates;
+    for (const link::PortEntry& entry : fresh->entries) {
+        if (entry.device == connectedDevice_) candidates = {&entry};
+    }
+    if (candidates.empty()) {
+        for (const link::PortEntry& entry : fresh->entries) {
+            const bool known = std::find(devicesKnown_.begin(), devicesKnown_.end(),
+                                         entry.device) != devicesKnown_.end();
+            if (!known) candidates.push_back(&entry);
+        }
+    }
+    if (candidates.empty()) return false;
+    const link::PortEntry& entry = *candidates[recoveryCandidate_++ % candidates.size()];
+    currentPort_ = PortNumberOf(entry.name);
+    if (!link_.OpenPort(currentPort_)) return false;
+    link_.StartIoThread();
+    connectedDevice_ = entry.device;
+    return true;
 }
 
 void CPowerCurveController::IssuePollStep() {
@@ -296,43 +375,48 @@ void CPowerCurveController::OnLinkLost() {
 
 // ---------------------------------------------------------------- received words
 
-void CPowerCurveController::OnInverterWord(uint16_t word) {
+void CPowerCurveController::OnInverterWord(const link::ReplyWord& word) {
+    // Only words of the request outstanding now count; anything older is a stale reply.
+    const link::ExchangeRecord record = link_.record();
+    if (word.sequence != record.sequence) {
+        ++wordsDropped_;
+        return;
+    }
+    const int reg = record.firstRegister + word.index;
     if (link_.learnAddress()) {
         Identify(word);
     } else if (parameterDialog_) {
-        DispatchWithDialog(word);
+        DispatchWithDialog(word, reg);
     } else {
-        DispatchMonitoring(word);
+        DispatchMonitoring(word, reg);
     }
 }
 
-void CPowerCurveController::Identify(uint16_t word) {
+void CPowerCurveController::Identify(const link::ReplyWord& word) {
     detecting_ = false;
     linkOpen_ = true;
     if (dialogShown_) ui_.detectDialog.Close(DetectionDialog::kClosedByAnswer);
     ui_.displays.SetStatusText("Connected");
+    if (!word.last()) return;
 
     const int type = link_.protocolType();
     if (type != 0) {
         // The probe reply: the link has taken the slave address from it.
         link_.SetLearnAddress(false);
         serialPhase_ = true;
-        link_.SetSerialCaptured(false);
-        link_.RequestRead(type == 2 ? 40007 : 1, 3);
+        RequestSerialRead();
         return;
     }
     // Type 0: the serial number words, then the firmware word.
-    ++probeWordCount_;
     if (firmwarePending_) {
-        link_.SetFirmwareText(link::FirmwareText(word));
-        link_.SetExchangeState(link::kIdle);
+        link_.SetFirmwareText(link::FirmwareText(word.value));
         firmwarePending_ = false;
         link_.SetLearnAddress(false);
-    } else if (probeWordCount_ == link_.expectedWords()) {
+        link_.SetExchangeState(link::kIdle);
+    } else {
         serialPhase_ = false;
-        probeWordCount_ = 0;
-        link_.RequestFirmwareVersion();
         firmwarePending_ = true;
+        link_.RequestFirmwareVersion();
     }
 }
 
@@ -352,10 +436,10 @@ void CPowerCurveController::FeedStore(int reg, uint16_t word) {
     }
 }
 
-void CPowerCurveController::DispatchWithDialog(uint16_t word) {
+void CPowerCurveController::DispatchWithDialog(const link::ReplyWord& word, int wordRegister) {
     ShowConnected();
     ParameterDialog* dialog = parameterDialog_;
-    FeedStore(link_.requestRegister() + dialog->OwnerWordCount(), word);
+    FeedStore(wordRegister, word.value);
     dialog->RouteWord(word);
     if (link_.exchangeState() != link::kIdle) return;
 
@@ -379,14 +463,12 @@ void CPowerCurveController::DispatchWithDialog(uint16_t word) {
     }
 }
 
-void CPowerCurveController::DispatchMonitoring(uint16_t word) {
+void CPowerCurveController::DispatchMonitoring(const link::ReplyWord& word, int reg) {
     ShowConnected();
-    const int reg = link_.requestRegister() + wordCounter_;
     // Words of write and command replies are only counted.
-    if (link_.exchangeState() == link::kReadPending) FeedStore(reg, word);
-    if (++wordCounter_ < link_.expectedWords()) return;
+    if (link_.exchangeState() == link::kReadPending) FeedStore(reg, word.value);
+    if (!word.last()) return;
 
-    wordCounter_ = 0;
     bool cycleComplete = false;
     if (serialPhase_) {
         serialPhase_ = false;
@@ -483,61 +565,37 @@ std::string CPowerCurveController::StateTextOf(size_t i) const {
 
 void CPowerCurveController::HistoryCheck() {
     const long latest = LatestSample();
-    const auto ticks = store_.sampleTicks();
-    if (latest < 0 || static_cast<size_t>(latest) >= ticks.size() || !firstSampleShown_) return;
-    const std::time_t sampleTime =
-        startTime_ + static_cast<std::time_t>((ticks[latest] - ticks[0]) / 1000);
-    const std::tm sample = LocalTimeOf(sampleTime);
-    const std::tm start = LocalTimeOf(startTime_);
-    const bool dateChanged = sample.tm_mday != start.tm_mday;
-    const int minute = (sample.tm_hour - start.tm_hour) * 60 + sample.tm_min - start.tm_min;
-    if (lastHistoryMinute_ == -1) lastHistoryMinute_ = minute;
-    if (dateChanged || (minute >= lastHistoryMinute_ + 10 && !exportRunning_)) {
-        lastHistoryMinute_ = minute;
-        WriteHistory(dateChanged);
-    }
-}
-
-void CPowerCurveController::WriteHistory(bool dateChanged) {
+    if (latest < 0 || !firstSampleShown_) return;
     pollPaused_ = true;
-    const int type = link_.protocolType();
-    if (historyFileName_.empty()) {
-        char rated[32];
-        std::snprintf(rated, sizeof rated, "%d,",
-                      RatedPowerForFiles(family_, type, store_.modelWord()));
-        char started[32];
-        const std::tm start = LocalTimeOf(startTime_);
-        std::strftime(started, sizeof started, "%Y-%m-%d %H-%M", &start);
-        historyFileName_ = link::SerialText(link_.serialNumber()) + "," + rated + started;
-    }
-    WorkbookRequest request;
-    request.outputPath = historyFolder_ + "/" + historyFileName_;
-    request.startTime = startTime_;
-    request.serialNumber = link_.serialNumber();
-    request.protocolType = type;
-    const std::string failure = ui_.history.WriteHistory(store_, request);
-    if (failure.empty()) samplesInHistory_ = store_.sampleTicks().size();
-    // A disk that stays full fails every time: say so once, not every cycle.
-    if (!failure.empty() && failure != lastHistoryFailure_) {
-        ui_.messages.ShowMessage("Pelorane", failure);
-    }
-    lastHistoryFailure_ = failure;
-
-    // The day's series is only dropped once its file is safe; until then every cycle
-    // tries again under the old name.
-    if (dateChanged && failure.empty()) {
-        store_.ClearAll();
-        ui_.displays.ClearSamples();
-        firstSampleShown_ = false;
-        lastHistoryMinute_ = -1;
-        historyFileName_.clear();
-        samplesInHistory_ = 0;
-    }
+    const auto outcome = history_.Check(store_, static_cast<size_t>(latest), startTime_,
+                                        Identity(), exportRunning_, clock_.TickMs());
+    if (outcome == CHistorySchedule::Outcome::DayClosed) StartNewSeries();
     pollPaused_ = false;
 }
 
+void CPowerCurveController::StartNewSeries() {
+    store_.ClearAll();
+    ui_.displays.ClearSamples();
+    firstSampleShown_ = false;
+}
+
+SeriesIdentity CPowerCurveController::Identity() const {
+    const int type = link_.protocolType();
+    return {link_.serialNumber(), type, RatedPowerForFiles(family_, type, store_.modelWord())};
+}
+
+// Posted, not shown here: a modal box would run a nested event loop inside the word task
+// that is writing the history, and the next words would run the write again.
+void CPowerCurveController::ShowHistoryFailure(const std::string& failure) {
+    poster_.Post([this, failure] {
+        ui_.displays.SetHistoryStatus(failure);
+        if (!failure.empty()) ui_.messages.ShowMessage("Pelorane", failure);
+    });
+}
+
 void CPowerCurveController::FlushHistory() {
-    if (firstSampleShown_ && store_.sampleTicks().size() > samplesInHistory_) WriteHistory(false);
+    if (!firstSampleShown_) return;
+    history_.Flush(store_, startTime_, Identity());
 }
 
 }  // namespace pelorane::controller

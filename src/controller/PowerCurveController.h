@@ -12,6 +12,7 @@
 #include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
 #include "controller/GuardedPoster.h"
+#include "controller/HistorySchedule.h"
 #include "controller/HistoryWriter.h"
 #include "controller/MessageSink.h"
 #include "controller/ParameterDialog.h"
@@ -53,7 +54,7 @@ public:
 
     // User interface thread.
     void StartDetection();
-    void OnInverterWord(uint16_t word);
+    void OnInverterWord(const link::ReplyWord& word);
     void OnLinkLost();
     void OnComCommand();
     void OnParCommand() { parameterDialogRequested_ = true; }
@@ -81,17 +82,17 @@ public:
     int pollStep() const { return pollStep_; }
     unsigned currentPort() const { return currentPort_; }
     bool pollPaused() const { return pollPaused_; }
+    bool recovering() const { return recovering_; }
+    // Closes and reopens of the line after it was lost.
+    int reopenCount() const { return reopenCount_; }
+    // Words that arrived for a request that was no longer outstanding.
+    uint64_t wordsDropped() const { return wordsDropped_; }
+    size_t unsavedHistoryDays() const { return history_.unsavedDays(); }
     bool parameterDialogRequested() const { return parameterDialogRequested_; }
     std::time_t startTime() const { return startTime_; }
-    const std::string& historyFileName() const { return historyFileName_; }
+    const std::string& historyFileName() const { return history_.historyFileName(); }
 
 private:
-    struct Exchange {
-        bool replied;
-        bool overdue;
-        bool due;
-    };
-
     // Discovery.
     void DiscoveryTick();
     void OpenNextPort();
@@ -102,13 +103,20 @@ private:
 
     // Monitoring.
     void MonitoringTick();
-    Exchange CheckExchange() const;
     void RepeatAfterTimeOut();
+    void ResendOutstanding();
+    void RequestSerialRead();
+
+    // Recovery of a lost line: closed, then reopened by its device path at a slow pace.
+    void LoseLine();
+    void RecoveryTick();
+    bool ReopenLine();
+    std::shared_ptr<const PortCatalog> Catalog();
 
     // Word dispatch.
-    void Identify(uint16_t word);
-    void DispatchWithDialog(uint16_t word);
-    void DispatchMonitoring(uint16_t word);
+    void Identify(const link::ReplyWord& word);
+    void DispatchWithDialog(const link::ReplyWord& word, int reg);
+    void DispatchMonitoring(const link::ReplyWord& word, int reg);
     void ShowConnected();
     void FeedStore(int reg, uint16_t word);
     bool AdvanceCycle();
@@ -118,7 +126,9 @@ private:
     void RefreshPower(size_t i);
     void RefreshEnergy(size_t i);
     void HistoryCheck();
-    void WriteHistory(bool dateChanged);
+    void StartNewSeries();
+    SeriesIdentity Identity() const;
+    void ShowHistoryFailure(const std::string& failure);
     std::string StateTextOf(size_t i) const;
 
     void PollThreadMain();
@@ -144,7 +154,6 @@ private:
     std::atomic<bool> linkOpen_{false};
     std::atomic<bool> linkLostShown_{false};
     std::atomic<bool> serialPhase_{false};
-    std::atomic<int> probeWordCount_{0};
     std::atomic<bool> firmwarePending_{false};
     std::atomic<int> outstandingStep_{0};
     std::atomic<int> pollStep_{0};
@@ -154,14 +163,19 @@ private:
     std::atomic<ParameterDialog*> parameterDialog_{nullptr};
     std::function<void()> openParameterDialog_;
 
+    // Poll thread only, apart from the counters read by tests and front ends.
+    std::string connectedDevice_;           // device path of the line in use
+    std::vector<std::string> devicesKnown_;  // the ports listed when it was found
+    uint32_t lastReopenTick_ = 0;
+    size_t recoveryCandidate_ = 0;
+    std::atomic<bool> recovering_{false};
+    std::atomic<int> reopenCount_{0};
+
     // User interface thread only.
-    int wordCounter_ = 0;
     bool firstSampleShown_ = false;
     std::time_t startTime_ = 0;
-    int lastHistoryMinute_ = -1;
-    std::string historyFileName_;
-    size_t samplesInHistory_ = 0;  // samples the history file held after the last write
-    std::string lastHistoryFailure_;
+    CHistorySchedule history_;
+    std::atomic<uint64_t> wordsDropped_{0};
 
     std::thread pollThread_;
     std::atomic<bool> stopping_{false};

@@ -131,14 +131,44 @@ void CInverterCom::SetFirmwareText(std::string text) {
 int CInverterCom::receiverPhase() const { return rxResetPending_ ? 0 : rxPhase_.load(); }
 
 bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
+    const bool again = SameAsLoaded(frame);
     if (!LoadFrame(frame)) return false;
     // Everything the reply side needs is in place before the frame can leave.
     exchangeState_ = outstanding.state;
     expectedWords_ = outstanding.words;
     replyTimeout_ = outstanding.timeoutMs;
     if (outstanding.reg) requestRegister_ = *outstanding.reg;
-    requestTick_ = clock_.TickMs();
+    const uint32_t now = clock_.TickMs();
+    requestTick_ = now;
+    {
+        std::lock_guard lock(recordLock_);
+        ExchangeRecord next;
+        next.sequence = record_.sequence + 1 == 0 ? 1 : record_.sequence + 1;
+        next.state = outstanding.state;
+        next.firstRegister = requestRegister_;
+        next.expectedWords = outstanding.words;
+        next.sentTick = now;
+        next.repeats = again && !record_.answered ? record_.repeats + 1 : 0;
+        record_ = next;
+    }
     SignalWrite();
+    return true;
+}
+
+ExchangeRecord CInverterCom::record() const {
+    std::lock_guard lock(recordLock_);
+    return record_;
+}
+
+bool CInverterCom::MatchReply(size_t words, ExchangeRecord& matched) {
+    std::lock_guard lock(recordLock_);
+    if (record_.sequence == 0 || record_.answered ||
+        words != static_cast<size_t>(record_.expectedWords)) {
+        return false;
+    }
+    record_.answered = true;
+    record_.answeredTick = clock_.TickMs();
+    matched = record_;
     return true;
 }
 
@@ -160,6 +190,11 @@ void CInverterCom::ReceiveByte(uint8_t byte) {
 }
 
 void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
+    ExchangeRecord matched;
+    if (data.size() < 2 || data.size() % 2 != 0 || !MatchReply(data.size() / 2, matched)) {
+        ++repliesDropped_;
+        return;
+    }
     if (learnAddress_ && (type == 1 || type == 2) && data.size() >= 2) {
         SetSlaveAddress(data[1]);
     }
@@ -170,11 +205,12 @@ void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
         serialNumber_ = Pack(serial);
         if (type == 0) SetDeviceAddress(serial);
     }
-    if (data.size() < 2) return;
-    lastReplyTick_ = clock_.TickMs();
+    lastReplyTick_ = matched.answeredTick;
     if (!words_) return;
-    for (size_t i = 0; i + 1 < data.size(); i += 2) {
-        words_(static_cast<uint16_t>(data[i] << 8 | data[i + 1]));
+    const int count = matched.expectedWords;
+    for (int i = 0; i < count; ++i) {
+        const auto value = static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]);
+        words_(ReplyWord{value, matched.sequence, i, count});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/Clock.h"
+#include "link/ExchangeRecord.h"
 #include "link/ModelFamily.h"
 #include "link/ReplyParser.h"
 #include "link/RequestFrames.h"
@@ -16,9 +17,10 @@
 
 namespace pelorane::link {
 
-// Receives each data word of a good reply, on the port's worker thread. It must hand the
-// word on (post it to the user interface thread) and never block.
-using WordSink = std::function<void(uint16_t word)>;
+// Receives each data word of a reply taken for the outstanding request, on the port's
+// worker thread. It must hand the word on (post it to the user interface thread) and never
+// block.
+using WordSink = std::function<void(const ReplyWord& word)>;
 
 enum ExchangeState : int {
     kCommandPending = 1,
@@ -30,6 +32,10 @@ enum ExchangeState : int {
 // The inverter link: builds the request frames of the three protocol types, parses the
 // replies and hands every data word to the owner. One request is outstanding at a time;
 // the consumer of the reply sets the exchange back to kIdle.
+//
+// Every request opens an exchange record. Only the first whole reply of the expected size
+// is taken for it; a second reply (a late answer to a request that was sent again) and a
+// reply when nothing is outstanding are dropped whole, so words are never counted twice.
 //
 // Every builder returns false and sends nothing when its arguments cannot be sent as
 // asked (a count that does not fit a frame, a register with no address on the wire).
@@ -74,6 +80,9 @@ public:
     int requestRegister() const { return requestRegister_; }
     uint32_t requestTick() const { return requestTick_; }
     uint32_t lastReplyTick() const { return lastReplyTick_; }
+    ExchangeRecord record() const;
+    // Replies dropped because they answered no outstanding request.
+    uint64_t repliesDropped() const { return repliesDropped_; }
 
     std::string firmwareText();
     void SetFirmwareText(std::string text);
@@ -100,6 +109,7 @@ private:
     bool SendCommand(Command command, int state);
     bool WriteSwitch(int indexRegister, int modbusRegister, uint16_t value);
     void TakeReply(int protocolType, std::span<const uint8_t> data);
+    bool MatchReply(size_t words, ExchangeRecord& matched);
     std::span<const uint8_t> AddressBytes(int protocolType, SerialBytes& storage) const;
     static int AddressLengthOf(int protocolType) { return protocolType == 0 ? 6 : 1; }
 
@@ -121,6 +131,9 @@ private:
     std::atomic<uint32_t> lastReplyTick_{0};
     std::atomic<bool> learnAddress_{false};
     std::atomic<bool> serialCaptured_{true};
+    std::atomic<uint64_t> repliesDropped_{0};
+    mutable std::mutex recordLock_;
+    ExchangeRecord record_;  // under recordLock_
     std::mutex firmwareLock_;
     std::string firmwareText_;  // under firmwareLock_
 

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -14,6 +15,11 @@ constexpr int kCloseRounds = 10;
 constexpr int kCloseRoundMs = 500;
 // After a hang-up the line is looked at again at this pace instead of spinning on it.
 constexpr int kHangUpRetryMs = 50;
+
+// Errors after which the device will not work again until it is opened afresh.
+bool IsDeviceGone(int errorCode) {
+    return errorCode == EIO || errorCode == ENXIO || errorCode == ENODEV || errorCode == EBADF;
+}
 
 std::chrono::milliseconds WriteLimit(int length) {
     return std::chrono::milliseconds(5 * length + 50);
@@ -35,6 +41,7 @@ int CSerialPort::OpenPort(unsigned portNumber) {
     writeEvent_.Reset();
     shutdownEvent_.Reset();
     portNumber_ = portNumber;
+    lineFailed_ = false;
 
     std::unique_lock lock(portLock_);
     if (port_) port_->Close();
@@ -83,6 +90,12 @@ void CSerialPort::StopIoThread() {
     JoinEndedThread();
 }
 
+bool CSerialPort::SameAsLoaded(std::span<const uint8_t> frame) {
+    std::lock_guard lock(portLock_);
+    return static_cast<int>(frame.size()) == txLength_ &&
+           std::equal(frame.begin(), frame.end(), txBuffer_.begin());
+}
+
 bool CSerialPort::LoadFrame(std::span<const uint8_t> frame) {
     if (frame.size() > txBuffer_.size()) return false;
     std::lock_guard lock(portLock_);
@@ -125,6 +138,7 @@ void CSerialPort::IoThread() {
         } else if (waits[2].revents != 0 && !Receive()) {
             // Readable without a byte: the line hung up (cable or adapter gone).
             if (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                lineFailed_ = true;
                 ReportFailure(PortStatus::Failed("WaitCommEvent()", EIO));
             }
             hungUp = true;
@@ -186,7 +200,9 @@ bool CSerialPort::WaitForThreadEnd(int milliseconds) {
 }
 
 void CSerialPort::ReportFailure(const PortStatus& status) {
-    if (status.ok() || failureShown_) return;
+    if (status.ok()) return;
+    if (IsDeviceGone(status.errorCode())) lineFailed_ = true;
+    if (failureShown_) return;
     failureShown_ = true;
     ShowPortError(status.operation(), status.errorCode());
 }

@@ -42,6 +42,9 @@ public:
     void ClosePort();
 
     unsigned portNumber() const { return portNumber_; }
+    // The open line hung up or failed with a device error (adapter pulled); cleared by
+    // the next OpenPort.
+    bool lineFailed() const { return lineFailed_; }
     bool threadAlive() const { return threadAlive_; }
 
 protected:
@@ -50,6 +53,8 @@ protected:
 
     // The frame hand-over: load the frame, record what is outstanding, then signal.
     bool LoadFrame(std::span<const uint8_t> frame);
+    // True when the frame is the one loaded last (the request is being sent again).
+    bool SameAsLoaded(std::span<const uint8_t> frame);
     void SignalWrite() { writeEvent_.Set(); }
     // Waits as long as it takes; a subclass calls it first in its destructor, so that
     // ReceiveByte is never called on a half-destroyed object.
@@ -72,6 +77,7 @@ private:
     PortProvider ports_;
     PortErrorSink errors_;
     std::atomic<unsigned> portNumber_{0};
+    std::atomic<bool> lineFailed_{false};
     std::thread ioThread_;
     std::atomic<bool> threadAlive_{false};
     std::unique_ptr<CPortBackend> port_;  // under portLock_

@@ -18,4 +18,9 @@ std::string CHistoryFiles::WriteHistory(const store::CTestResult& store,
     return status.ok() ? std::string() : status.message();
 }
 
+bool CHistoryFiles::HistoryExists(const std::string& outputPath) const {
+    std::error_code error;
+    return std::filesystem::exists(CDataWorkbook::WithXlsSuffix(outputPath), error);
+}
+
 }  // namespace pelorane::recording

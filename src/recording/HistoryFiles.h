@@ -10,6 +10,7 @@ class CHistoryFiles final : public controller::HistoryWriter {
 public:
     std::string WriteHistory(const store::CTestResult& store,
                              const controller::WorkbookRequest& request) override;
+    bool HistoryExists(const std::string& outputPath) const override;
 };
 
 }  // namespace pelorane::recording

@@ -75,6 +75,11 @@ CMainFrame::CMainFrame(const ViewContext& context) {
     CreateStatusBar();
 
     connect(view_, &CPowerCurveView::statusTextChanged, connection_, &QLabel::setText);
+    connect(view_, &CPowerCurveView::historyStatusChanged, this, [this](const QString& text) {
+        historyStatus_->setText(text);
+        historyStatus_->setToolTip(text);
+        historyStatus_->setVisible(!text.isEmpty());
+    });
     connect(view_, &CPowerCurveView::co2Changed, this,
             [this](float kilograms) { ShowCo2OnSystemPage(systemPage_, kilograms); });
     connect(view_, &CPowerCurveView::commandStatesChanged, this, &CMainFrame::UpdateCommands);
@@ -161,6 +166,12 @@ void CMainFrame::CreateStatusBar() {
     connection_ = new QLabel(QStringLiteral("Dis-connected"));
     connection_->setMinimumWidth(connection_->sizeHint().width() + 16);
     statusBar()->addPermanentWidget(connection_);
+    // Shown while the history file cannot be written (full disk, read-only folder).
+    historyStatus_ = new QLabel;
+    historyStatus_->setStyleSheet(QStringLiteral("color: #c00000"));
+    historyStatus_->setMaximumWidth(360);
+    historyStatus_->hide();
+    statusBar()->addWidget(historyStatus_);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

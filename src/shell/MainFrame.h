@@ -51,6 +51,7 @@ private:
     QTabWidget* tabs_;
     QToolBar* toolbar_ = nullptr;
     QLabel* connection_ = nullptr;
+    QLabel* historyStatus_ = nullptr;
     std::map<int, QAction*> actions_;
     bool fitted_ = false;
 };

@@ -238,6 +238,12 @@ void CPowerCurveView::SetStatusText(const std::string& text) {
     emit commandStatesChanged();
 }
 
+void CPowerCurveView::SetHistoryStatus(const std::string& text) {
+    emit historyStatusChanged(text.empty() ? QString()
+                                           : QStringLiteral("History not saved: ") +
+                                                 QString::fromStdString(text));
+}
+
 void CPowerCurveView::Repaint() { update(); }
 
 void CPowerCurveView::ShowMessage(const std::string& title, const std::string& text) {

@@ -86,6 +86,7 @@ public:
     void SetEnergyText(const std::string& text) override;
     void SetCo2(float kilograms) override;
     void SetStatusText(const std::string& text) override;
+    void SetHistoryStatus(const std::string& text) override;
     void Repaint() override;
     void CycleDone(const controller::CycleReport&) override {}
 
@@ -96,6 +97,7 @@ public:
 
 signals:
     void statusTextChanged(const QString& text);
+    void historyStatusChanged(const QString& text);
     void co2Changed(float kilograms);
     void commandStatesChanged();
 

@@ -27,7 +27,7 @@ std::string FakeUi::WriteHistory(const store::CTestResult& store, const Workbook
     const auto ticks = store.sampleTicks();
     const std::time_t latest =
         ticks.empty() ? 0 : request.startTime + (ticks.back() - ticks.front()) / 1000;
-    history.push_back({request, ticks.size(), latest});
+    history.push_back({request, ticks.size(), latest, historyFailure.empty()});
     return historyFailure;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         WorkbookRequest request;
         size_t samples;
         std::time_t sampleTime;  // of the latest sample written
+        bool written;
     };
 
     void SetChartStart(std::time_t start) override { chartStart = start; }
@@ -36,6 +38,7 @@ public:
     void SetEnergyText(const std::string& text) override { energyText = text; }
     void SetCo2(float kg) override { co2 = kg; }
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void SetHistoryStatus(const std::string& text) override { historyStatus = text; }
     void Repaint() override {}
     void CycleDone(const CycleReport& report) override { cycles.push_back(report); }
 
@@ -48,6 +51,12 @@ public:
     }
     std::string WriteHistory(const store::CTestResult& store,
                              const WorkbookRequest& request) override;
+    bool HistoryExists(const std::string& outputPath) const override {
+        for (const auto& call : history) {
+            if (call.request.outputPath == outputPath && call.written) return true;
+        }
+        return existingFiles.count(outputPath) != 0;
+    }
 
     // Runs while the detection dialog is open (the rig ticks the controller).
     std::function<void()> whileOpen;
@@ -63,6 +72,8 @@ public:
     std::vector<std::string> messages;
     std::vector<HistoryCall> history;
     std::string historyFailure;
+    std::string historyStatus;
+    std::set<std::string> existingFiles;
     std::pair<int, int> yRange{-1, -1};
     std::time_t chartStart = 0;
     int clearSamples = 0;

@@ -70,19 +70,58 @@ TEST_F(HistoryCheck, EveryTenMinutesThenOnceMoreAtTheDayChange) {
     EXPECT_NE(rig.ui.history.back().request.outputPath.find(",2026-06-16 00-0"), std::string::npos);
 }
 
-TEST_F(HistoryCheck, AFailedWriteAtTheDayChangeKeepsTheDay) {
+// A full disk over midnight: the old day is kept apart and written again after growing
+// pauses, the new day starts its own series meanwhile, and no day's samples go into the
+// other's file.
+TEST_F(HistoryCheck, AFailedWriteAtTheDayChangeKeepsTheDayApart) {
     RunUntil(23, 58);
     rig.ui.historyFailure = "Cannot write the history file: No space left on device";
     const size_t messagesBefore = rig.ui.messages.size();
-    RunUntil(0, 1, 16);
-    EXPECT_EQ(rig.ui.clearSamples, 0);  // nothing dropped while the file is not safe
-    EXPECT_EQ(rig.ui.messages.size(), messagesBefore + 1);  // said once, tried every cycle
-    const auto failed = rig.ui.history.back();
-    rig.ui.historyFailure.clear();
-    RunUntil(0, 2, 16);
+    const size_t callsBefore = rig.ui.history.size();
+    RunUntil(0, 20, 16);
+    const std::string oldDay = rig.ui.history[callsBefore].request.outputPath;
+    std::vector<FakeUi::HistoryCall> oldDayCalls;
+    for (size_t i = callsBefore; i < rig.ui.history.size(); ++i) {
+        if (rig.ui.history[i].request.outputPath == oldDay) oldDayCalls.push_back(rig.ui.history[i]);
+    }
+    // Tried at midnight, then after 1, 2, 4 and 8 minutes: not at every cycle.
+    EXPECT_GE(oldDayCalls.size(), 4u);
+    EXPECT_LE(oldDayCalls.size(), 6u);
+    for (const auto& call : oldDayCalls) EXPECT_EQ(call.samples, oldDayCalls.front().samples);
+    EXPECT_EQ(rig.controller->unsavedHistoryDays(), 1u);
     EXPECT_EQ(rig.ui.clearSamples, 1);
-    EXPECT_EQ(rig.ui.history.back().request.outputPath, failed.request.outputPath);
-    EXPECT_GT(rig.ui.history.back().samples, failed.samples);
+    EXPECT_EQ(Local(rig.controller->startTime()).tm_mday, 16);
+    EXPECT_NE(rig.ui.historyStatus.find("No space left"), std::string::npos);
+    EXPECT_EQ(rig.ui.messages.size(), messagesBefore + 1);  // said once
+
+    rig.ui.historyFailure.clear();
+    RunUntil(0, 45, 16);
+    EXPECT_EQ(rig.controller->unsavedHistoryDays(), 0u);
+    EXPECT_TRUE(rig.ui.history.back().written);
+    EXPECT_TRUE(rig.ui.historyStatus.empty());
+    bool oldDaySaved = false;
+    for (size_t i = callsBefore; i < rig.ui.history.size(); ++i) {
+        const auto& call = rig.ui.history[i];
+        if (call.request.outputPath == oldDay && call.written) {
+            oldDaySaved = true;
+            EXPECT_EQ(call.samples, oldDayCalls.front().samples);
+        }
+    }
+    EXPECT_TRUE(oldDaySaved);
+}
+
+// A restart within the minute gives the new series the same name as a file that is there
+// already: it gets a name of its own instead of replacing that file.
+TEST_F(HistoryCheck, ANewSeriesNeverReplacesAFileItDidNotWrite) {
+    RunUntil(23, 32);
+    std::tm start = Local(rig.controller->startTime());
+    char started[32];
+    std::strftime(started, sizeof started, "%Y-%m-%d %H-%M", &start);
+    const std::string taken = std::string("hisdata/123456789012,2000,") + started;
+    rig.ui.existingFiles.insert(taken);
+    RunUntil(23, 45);
+    ASSERT_FALSE(rig.ui.history.empty());
+    EXPECT_EQ(rig.ui.history.front().request.outputPath, taken + " (2)");
 }
 
 TEST_F(HistoryCheck, ClosingWritesWhatTheFileLacks) {

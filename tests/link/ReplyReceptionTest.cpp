@@ -21,12 +21,17 @@ Bytes WithCrc(Bytes frame) {
 // Bytes go straight into the receive operation, synchronously, as the worker would pass them.
 class ReceivingCom : public CInverterCom {
 public:
-    ReceivingCom(const Clock& clock, std::vector<uint16_t>& words)
+    ReceivingCom(const Clock& clock, std::vector<uint16_t>& words, std::vector<ReplyWord>& tagged)
         : CInverterCom(ModelFamily::SinglePhase, clock, nullptr, nullptr,
-                       [&words](uint16_t w) { words.push_back(w); }) {}
+                       [&words, &tagged](const ReplyWord& w) {
+                           words.push_back(w.value);
+                           tagged.push_back(w);
+                       }) {}
     void Feed(const Bytes& bytes) {
         for (uint8_t b : bytes) ReceiveByte(b);
     }
+    // A read of this many words is outstanding (no port is open: the frame goes nowhere).
+    void Expect(int words) { ASSERT_TRUE(RequestRead(protocolType() == 2 ? 30001 : 11, words)); }
 };
 
 class ReplyReception : public ::testing::Test {
@@ -38,11 +43,13 @@ protected:
 
     testing::FakeClock clock;
     std::vector<uint16_t> words;
-    ReceivingCom com{clock, words};
+    std::vector<ReplyWord> tagged;
+    ReceivingCom com{clock, words, tagged};
 };
 
 TEST_F(ReplyReception, ReadReplyPostsItsWord) {
     UseType(2);
+    com.Expect(1);
     clock.tick = 777;
     com.Feed({0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47});
     EXPECT_EQ(words, std::vector<uint16_t>{0x1234});
@@ -52,6 +59,7 @@ TEST_F(ReplyReception, ReadReplyPostsItsWord) {
 
 TEST_F(ReplyReception, AnyFlippedBitDropsTheFrame) {
     UseType(2);
+    com.Expect(1);
     const Bytes good = {0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47};
     for (size_t byte = 3; byte < good.size(); ++byte) {
         for (int bit = 0; bit < 8; ++bit) {
@@ -68,6 +76,7 @@ TEST_F(ReplyReception, AnyFlippedBitDropsTheFrame) {
 
 TEST_F(ReplyReception, NoiseBeforeAFrameIsSkipped) {
     UseType(1, 7);
+    com.Expect(2);
     Bytes stream = {0x00, 0xFF, 0x55, 0x07, 0x99};  // including a false start
     const Bytes reply = WithCrc({0x07, 0x03, 0x04, 0xAB, 0xCD, 0x00, 0x01});
     stream.insert(stream.end(), reply.begin(), reply.end());
@@ -77,6 +86,7 @@ TEST_F(ReplyReception, NoiseBeforeAFrameIsSkipped) {
 
 TEST_F(ReplyReception, ExceptionReplyPostsNothingAndResetsTheParser) {
     UseType(2);
+    com.Expect(1);
     for (uint8_t function : {0x83, 0x84, 0x90, 0x06}) {
         com.Feed({0x01, function});
         EXPECT_EQ(com.receiverPhase(), 0) << int(function);
@@ -88,7 +98,9 @@ TEST_F(ReplyReception, ExceptionReplyPostsNothingAndResetsTheParser) {
 
 TEST_F(ReplyReception, WriteAndCommandRepliesPostTwoWords) {
     UseType(1);
+    ASSERT_TRUE(com.SetGfciFunction(true));
     com.Feed(WithCrc({0x01, 0x10, 0x00, 0x38, 0x00, 0x01}));
+    ASSERT_TRUE(com.RequestClearEnergy());
     com.Feed(WithCrc({0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}));
     EXPECT_EQ(words, (std::vector<uint16_t>{0x0038, 0x0001, 0x0000, 0xFF00}));
 }
@@ -96,7 +108,7 @@ TEST_F(ReplyReception, WriteAndCommandRepliesPostTwoWords) {
 TEST_F(ReplyReception, TypeZeroCapturesTheSerialOnce) {
     UseType(0);
     ASSERT_EQ(com.deviceAddress(), CInverterCom::kBroadcastSerial);
-    com.SetSerialCaptured(false);  // as the serial number request does
+    ASSERT_TRUE(com.RequestSerialNumber());
     const Bytes address(6, 0x99);
     Bytes reply = address;
     const Bytes body = {0x04, 0x06, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
@@ -110,6 +122,7 @@ TEST_F(ReplyReception, TypeZeroCapturesTheSerialOnce) {
     Bytes later(serial.begin(), serial.end());
     const Bytes other = {0x04, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
     later.insert(later.end(), other.begin(), other.end());
+    com.Expect(3);
     com.Feed(WithCrc(later));
     EXPECT_EQ(com.serialNumber(), serial);
     EXPECT_EQ(com.deviceAddress(), serial);
@@ -119,6 +132,7 @@ TEST_F(ReplyReception, TypeZeroCapturesTheSerialOnce) {
 TEST_F(ReplyReception, DiscoveryLearnsTheSlaveAddress) {
     UseType(1, 255);
     com.SetLearnAddress(true);
+    com.Expect(1);
     com.Feed(WithCrc({0xFF, 0x03, 0x02, 0x00, 0x05}));
     EXPECT_EQ(com.deviceAddress()[0], 5);
     EXPECT_EQ(words, std::vector<uint16_t>{5});
@@ -128,6 +142,7 @@ TEST_F(ReplyReception, OversizedByteCountIsDropped) {
     UseType(1);
     com.Feed({0x01, 0x03, 252});  // 1 + 2 + 252 + 2 would not fit 256 bytes
     EXPECT_EQ(com.receiverPhase(), 0);
+    com.Expect(125);
     Bytes full = {0x01, 0x03, 250};
     full.resize(3 + 250, 0x11);
     com.Feed(WithCrc(full));
@@ -138,6 +153,7 @@ TEST_F(ReplyReception, OversizedByteCountIsDropped) {
     words.clear();
     com.Feed({1, 2, 3, 4, 5, 6, 0x03, 248});  // 6 + 2 + 248 + 2 > 256
     EXPECT_EQ(com.receiverPhase(), 0);
+    com.Expect(123);
     Bytes longest = {1, 2, 3, 4, 5, 6, 0x03, 246};
     longest.resize(8 + 246, 0x22);
     com.Feed(WithCrc(longest));
@@ -154,12 +170,14 @@ TEST_F(ReplyReception, ProtocolTypeChangeDropsAPartialFrame) {
 
     com.Feed({1, 1, 1});  // half a six-byte address
     UseType(1);
+    com.Expect(1);
     com.Feed(WithCrc({0x01, 0x04, 0x02, 0x00, 0x09}));
     EXPECT_EQ(words, std::vector<uint16_t>{9});
 }
 
 TEST_F(ReplyReception, ResetDropsAPartialFrame) {
     UseType(2);
+    com.Expect(1);
     com.Feed({0x01, 0x04, 0x02, 0x12});
     EXPECT_EQ(com.receiverPhase(), 2);
     com.ResetReceiver();
@@ -172,19 +190,53 @@ TEST_F(ReplyReception, SplitStreamsGiveTheSameWords) {
     // However the bytes are chunked on the way, the same words come out.
     UseType(2);
     Bytes stream = {0x33, 0x55};
-    const Bytes a = WithCrc({0x01, 0x03, 0x04, 0x00, 0x10, 0x00, 0x20});
-    const Bytes b = {0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47};
+    const Bytes a = WithCrc({0x01, 0x03, 0x06, 0x00, 0x10, 0x00, 0x20, 0x12, 0x34});
     stream.insert(stream.end(), a.begin(), a.end());
-    stream.insert(stream.end(), b.begin(), b.end());
+    com.Expect(3);
     com.Feed(stream);
     const std::vector<uint16_t> bulk = words;
     ASSERT_EQ(bulk, (std::vector<uint16_t>{0x0010, 0x0020, 0x1234}));
     for (size_t split = 1; split < stream.size(); ++split) {
         words.clear();
+        com.Expect(3);
         com.Feed(Bytes(stream.begin(), stream.begin() + split));
         com.Feed(Bytes(stream.begin() + split, stream.end()));
         EXPECT_EQ(words, bulk) << split;
     }
+}
+
+// A reply belongs to the request outstanding when it arrives, and a request takes one reply:
+// a late answer followed by the answer to the repeat must not be counted twice, and a
+// reply of another size is not this request's answer.
+TEST_F(ReplyReception, EachRequestTakesExactlyOneReplyOfItsSize) {
+    UseType(2);
+    const Bytes one = {0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47};
+    com.Feed(one);
+    EXPECT_TRUE(words.empty()) << "nothing was asked";
+
+    com.Expect(1);
+    const uint32_t first = com.record().sequence;
+    com.Expect(1);  // the same request again, after a time-out
+    const ExchangeRecord repeat = com.record();
+    EXPECT_EQ(repeat.sequence, first + 1);
+    EXPECT_EQ(repeat.repeats, 1);
+    com.Feed(one);  // the late answer to the first copy
+    com.Feed(one);  // and the answer to the repeat
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_EQ(tagged[0].sequence, repeat.sequence);
+    EXPECT_TRUE(tagged[0].last());
+    EXPECT_TRUE(com.record().answered);
+    EXPECT_EQ(com.repliesDropped(), 2u);
+
+    com.Expect(2);
+    EXPECT_EQ(com.record().repeats, 0) << "another request starts its own count";
+    com.Feed(one);  // one word where two were asked
+    EXPECT_EQ(tagged.size(), 1u);
+    com.Feed(WithCrc({0x01, 0x04, 0x04, 0x00, 0x01, 0x00, 0x02}));
+    ASSERT_EQ(tagged.size(), 3u);
+    EXPECT_EQ(tagged[1].index, 0);
+    EXPECT_EQ(tagged[2].index, 1);
+    EXPECT_TRUE(tagged[2].last());
 }
 
 }  // namespace

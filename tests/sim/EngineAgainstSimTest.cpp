@@ -109,7 +109,7 @@ protected:
         com_ = std::make_unique<link::CInverterCom>(
             setup.family, wall_, provider,
             [this](const std::string& title, const std::string& text) { portErrors_ += title + ": " + text; },
-            [this](uint16_t word) { words_.Add(word); });
+            [this](const link::ReplyWord& word) { words_.Add(word.value); });
         ASSERT_EQ(com_->OpenPort(1), 1);
         ASSERT_TRUE(com_->StartIoThread());
         com_->SetProtocolType(setup.type);

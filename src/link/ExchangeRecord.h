@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pelorane::link {
+
+// One request on the line and what became of it. A reply is matched to the record that is
+// outstanding, never by comparing times, so the 32-bit tick may wrap anywhere: elapsed time
+// is always an unsigned difference from the record's own send tick.
+struct ExchangeRecord {
+    uint32_t sequence = 0;  // 0: nothing was ever sent
+    int state = 0;          // the exchange state the request set
+    int firstRegister = 0;
+    int expectedWords = 0;
+    uint32_t sentTick = 0;
+    int repeats = 0;         // how often this request was sent again before this copy
+    bool answered = false;   // a whole reply was taken for it
+    uint32_t answeredTick = 0;
+
+    uint32_t SinceSent(uint32_t now) const { return now - sentTick; }
+    uint32_t SinceAnswered(uint32_t now) const { return now - answeredTick; }
+};
+
+// One data word of a reply, tagged with the record it answers and its place in the reply,
+// so that the consumer never has to count words across replies.
+struct ReplyWord {
+    uint16_t value = 0;
+    uint32_t sequence = 0;
+    int index = 0;
+    int count = 0;
+
+    bool last() const { return index + 1 == count; }
+};
+
+}  // namespace pelorane::link
