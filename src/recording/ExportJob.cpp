@@ -26,18 +26,27 @@ bool CExportJob::Start(const store::CTestResult& store, controller::WorkbookRequ
                        ExportObserver& observer) {
     if (running_) return false;
     if (thread_.joinable()) thread_.join();
-    auto snapshot = std::make_shared<const store::CTestResult>(store);
     running_ = true;
     try {
-        thread_ = std::thread(&CExportJob::Run, this, std::move(snapshot), std::move(request),
-                              std::ref(observer));
-    } catch (const std::system_error&) {
-        running_ = false;
-        return false;
+        auto snapshot = std::make_shared<const store::CTestResult>(store);
+        std::function<void()> work = [this, snapshot = std::move(snapshot), request = std::move(request),
+                                      &observer]() mutable {
+            Run(std::move(snapshot), std::move(request), observer);
+        };
+        thread_ = startThread_ ? startThread_(std::move(work)) : std::thread(std::move(work));
+    } catch (const std::exception& failure) {
+        // The caller already shows its progress dialog: only the report ends it.
+        ReportDone(observer, std::string("The export could not start: ") + failure.what());
     }
     return true;
 }
 
+void CExportJob::ReportDone(ExportObserver& observer, std::string error) {
+    poster_.Post([this, &observer, error = std::move(error)] {
+        running_ = false;
+        observer.OnExportDone(error);
+    });
+}
 
 void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
                      controller::WorkbookRequest request, ExportObserver& observer) {
@@ -54,10 +63,7 @@ void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
         // Out of memory while building a large sheet, for one.
         error = std::string("The export failed: ") + failure.what();
     }
-    poster_.Post([this, &observer, error] {
-        running_ = false;
-        observer.OnExportDone(error);
-    });
+    ReportDone(observer, std::move(error));
 }
 
 }  // namespace pelorane::recording

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,12 +37,19 @@ struct ExportWindow {
 // outlive the job; reports still queued when the job is destroyed are dropped.
 class CExportJob {
 public:
-    explicit CExportJob(controller::UiQueue& queue) : poster_(queue) {}
+    // Starts the job's thread; tests put in one that fails as std::thread does when the
+    // system has no thread to give (std::system_error).
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    explicit CExportJob(controller::UiQueue& queue, ThreadStarter startThread = {})
+        : poster_(queue), startThread_(std::move(startThread)) {}
     ~CExportJob();
     CExportJob(const CExportJob&) = delete;
     CExportJob& operator=(const CExportJob&) = delete;
 
-    // User interface thread. False (and nothing starts) while an export is running.
+    // User interface thread. False (and nothing starts) while an export is running. Otherwise
+    // the observer's OnExportDone comes later in every case, also with the reason when the
+    // job could not start at all (no thread, no memory for the copy of the store).
     bool Start(const store::CTestResult& store, controller::WorkbookRequest request,
                ExportObserver& observer);
     bool running() const { return running_; }
@@ -50,9 +58,12 @@ private:
     void Run(std::shared_ptr<const store::CTestResult> snapshot,
              controller::WorkbookRequest request, ExportObserver& observer);
 
+    void ReportDone(ExportObserver& observer, std::string error);
+
     std::thread thread_;
     std::atomic<bool> running_{false};
     controller::CGuardedPoster poster_;
+    ThreadStarter startThread_;
 };
 
 }  // namespace pelorane::recording

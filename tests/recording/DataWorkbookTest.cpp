@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <system_error>
 #include <thread>
 
 #include "FreeXlReader.h"
@@ -351,6 +353,35 @@ TEST(ExportJob, FailuresEndTheJobWithAMessage) {
         EXPECT_NE(observer.error, "") << target;
         EXPECT_FALSE(job.running());
     }
+}
+
+// The window shows its progress dialog after Start; only OnExportDone closes it, so a job
+// whose thread the system refuses must still report, with the reason, and can run again.
+TEST(ExportJob, AThreadThatCannotStartStillEndsTheJob) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    b.SinglePhaseEvery(5000, 2);
+    TempFolder folder;
+    controller::CPumpedQueue queue;
+    bool refuse = true;
+    CExportJob job(queue, [&refuse](std::function<void()> work) {
+        if (refuse) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(work));
+    });
+    RecordingObserver observer;
+    job.Start(b.store, Request((folder / "export").string()), observer);
+    WaitForDone(queue, observer);
+    ASSERT_TRUE(observer.done);
+    EXPECT_NE(observer.error.find("could not start"), std::string::npos) << observer.error;
+    EXPECT_NE(observer.error.find("Resource temporarily unavailable"), std::string::npos) << observer.error;
+    EXPECT_FALSE(job.running());
+    EXPECT_TRUE(folder.Entries().empty());
+
+    refuse = false;
+    RecordingObserver again;
+    ASSERT_TRUE(job.Start(b.store, Request((folder / "export").string()), again));
+    WaitForDone(queue, again);
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"export.xls"});
 }
 
 TEST(ExportWindow, MinutesAfterTheSeriesStart) {
