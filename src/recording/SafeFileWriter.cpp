@@ -1,9 +1,15 @@
 #include "recording/SafeFileWriter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -47,7 +53,7 @@ public:
         }
     }
 
-    // A hidden name beside the target, unique to this process and call.
+    // A hidden name beside the target, unique to this process and call (IsTemporaryName).
     int Create(const std::filesystem::path& target) {
         static std::atomic<unsigned> counter{0};
         for (;;) {
@@ -96,7 +102,59 @@ int FlushFolder(const std::filesystem::path& folder) {
     return flushed;
 }
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Once per folder and process, before the first temporary file goes there.
+void SweepOnFirstWrite(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::error_code error;
+    std::filesystem::path key = std::filesystem::weakly_canonical(folder, error);
+    if (error) key = folder;
+    {
+        const std::lock_guard lock(mutex);
+        if (!swept.insert(key.string()).second) return;
+    }
+    CSafeFileWriter::SweepStaleTemporaries(folder);
+}
+
 }  // namespace
+
+bool CSafeFileWriter::IsTemporaryName(const std::string& name) {
+    // "." + target name + "." + process id + "." + counter + ".tmp"
+    constexpr std::string_view kSuffix = ".tmp";
+    std::string_view rest = name;
+    if (!rest.starts_with('.') || !rest.ends_with(kSuffix)) return false;
+    rest.remove_prefix(1);
+    rest.remove_suffix(kSuffix.size());
+    const size_t counterDot = rest.rfind('.');
+    if (counterDot == std::string_view::npos || !AllDigits(rest.substr(counterDot + 1))) return false;
+    rest = rest.substr(0, counterDot);
+    const size_t pidDot = rest.rfind('.');
+    return pidDot != std::string_view::npos && pidDot > 0 && AllDigits(rest.substr(pidDot + 1));
+}
+
+std::size_t CSafeFileWriter::SweepStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return 0;
+    const std::time_t now = std::time(nullptr);
+    std::size_t removed = 0;
+    for (const auto& entry : entries) {
+        if (!IsTemporaryName(entry.path().filename().string())) continue;
+        // lstat: a link of that name is no file of ours, whatever it points to.
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (now - info.st_mtime < kStaleAge.count()) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 Status CSafeFileWriter::Write(const std::filesystem::path& target, const Producer& produce) const {
     const auto fail = [&](const std::string& reason) {
@@ -110,6 +168,7 @@ Status CSafeFileWriter::Write(const std::filesystem::path& target, const Produce
         return fail(SystemReason(EISDIR));
     }
 
+    SweepOnFirstWrite(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
     CTemporaryFile temporary;
     if (const int error = temporary.Create(target); error != 0) {
         return fail(SystemReason(error));

@@ -3,9 +3,12 @@
 #include "recording/ByteSink.h"
 #include "recording/Status.h"
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace pelorane::recording {
 
@@ -14,6 +17,11 @@ namespace pelorane::recording {
 // renamed over the target. A failure at any step (full disk, no permission, the target is
 // a folder, the folder is gone) removes the temporary file, leaves the target as it was
 // and returns a message that names the target and the system's reason.
+//
+// A writer that is killed part of the way leaves its temporary file behind. The first write
+// into a folder in this process therefore removes such leftovers: files named the way this
+// writer names its temporary files, owned by this user and untouched for an hour. Another
+// program's files, or a write still in progress elsewhere, match none of that.
 class CSafeFileWriter {
 public:
     using Producer = std::function<Status(IByteSink&)>;
@@ -26,6 +34,14 @@ public:
 
     // `produce` writes the whole content into the sink it is given.
     Status Write(const std::filesystem::path& target, const Producer& produce) const;
+
+    // A temporary file this long untouched belongs to a writer that is gone: writing one
+    // workbook takes well under a second.
+    static constexpr std::chrono::seconds kStaleAge{3600};
+    // Whether `name` is a name this writer gives its temporary files.
+    static bool IsTemporaryName(const std::string& name);
+    // Removes the stale temporary files of this writer in `folder`; the number removed.
+    static std::size_t SweepStaleTemporaries(const std::filesystem::path& folder);
 
 private:
     SinkWrapper wrapper_;

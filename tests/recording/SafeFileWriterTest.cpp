@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -156,6 +158,55 @@ TEST_F(SafeFileWriter, WriteRefusedBySystemPartWay) {
     EXPECT_THAT(status.message(), HasSubstr("File too large"));
     EXPECT_EQ(FileBytes(target_), before);
     EXPECT_THAT(folder_.Entries(), ElementsAre(target_.filename().string()));
+}
+
+TEST(SafeFileWriterNames, TemporaryNames) {
+    EXPECT_TRUE(CSafeFileWriter::IsTemporaryName(".day.xls.4242.0.tmp"));
+    EXPECT_TRUE(CSafeFileWriter::IsTemporaryName(".123456789012,2000,2024-05-01 06-12.xls.1.17.tmp"));
+    EXPECT_TRUE(CSafeFileWriter::IsTemporaryName("..x.1.2.tmp"));
+    for (const char* other : {"day.xls.4242.0.tmp", ".day.xls.tmp", ".day.xls.4242.tmp", ".4242.0.tmp",
+                              ".day.xls.42a.0.tmp", ".day.xls.4242.0.tmp~", ".day.xls.4242.0.TMP", ".tmp", ""}) {
+        EXPECT_FALSE(CSafeFileWriter::IsTemporaryName(other)) << other;
+    }
+}
+
+// A writer killed part of the way leaves its hidden temporary file. The first write into
+// the folder removes those that are an hour old, and only those: a younger one may belong
+// to a write in progress, and a file of another name, kind or owner is not ours.
+TEST_F(SafeFileWriter, FirstWriteSweepsStaleTemporaryFilesOfThisWriter) {
+    const auto makeFile = [this](const std::string& name, std::chrono::minutes age) {
+        std::ofstream(folder_ / name) << "left behind";
+        std::filesystem::last_write_time(folder_ / name, std::filesystem::file_time_type::clock::now() - age);
+    };
+    using std::chrono::minutes;
+    makeFile(".day.xls.4242.0.tmp", minutes(61));           // a killed writer's: swept
+    makeFile(".other day.xls.1.12.tmp", minutes(24 * 60));  // swept
+    makeFile(".day.xls.4242.1.tmp", minutes(50));           // perhaps still being written
+    makeFile("day.xls.4242.2.tmp", minutes(120));           // not hidden: not a name of ours
+    makeFile(".day.xls.tmp", minutes(120));                 // another program's habit
+    makeFile("notes.txt", minutes(120));
+    std::filesystem::create_directory(folder_ / ".dir.xls.1.1.tmp");
+    std::filesystem::create_symlink(folder_ / "notes.txt", folder_ / ".link.xls.1.1.tmp");
+    std::vector<std::string> kept = {".day.xls.4242.1.tmp", ".day.xls.tmp",      ".dir.xls.1.1.tmp",
+                                     ".link.xls.1.1.tmp",   "day.xls.4242.2.tmp", "notes.txt"};
+    if (::geteuid() == 0) {  // only root can give a file away
+        makeFile(".foreign.xls.7.7.tmp", minutes(120));
+        ASSERT_EQ(::lchown((folder_ / ".foreign.xls.7.7.tmp").c_str(), 65534, 65534), 0);
+        kept.push_back(".foreign.xls.7.7.tmp");
+    }
+
+    ASSERT_TRUE(CXlsWriter().WriteFile(target_, SheetWith("x")).ok());
+    std::vector<std::string> expected = kept;
+    expected.push_back(target_.filename().string());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder_.Entries(), expected);
+
+    // Only the first write sweeps: later ones do not scan the folder again.
+    makeFile(".day.xls.4242.3.tmp", minutes(90));
+    ASSERT_TRUE(CXlsWriter().WriteFile(target_, SheetWith("y")).ok());
+    EXPECT_TRUE(std::filesystem::exists(folder_ / ".day.xls.4242.3.tmp"));
+    EXPECT_EQ(CSafeFileWriter::SweepStaleTemporaries(folder_.path()), 1u);
+    EXPECT_EQ(folder_.Entries(), expected);
 }
 
 }  // namespace
