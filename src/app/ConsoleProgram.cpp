@@ -49,8 +49,10 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
     const auto scanner = [ports] {
         return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
     };
+    const HistoryFolderChoice historyFolder = HistoryFolder();
+    if (!historyFolder.problem.empty()) std::fprintf(stderr, "%s\n", historyFolder.problem.c_str());
     controller::CPowerCurveController controller(
-        family, clock, scanner, HistoryFolder(), {queue, frontEnd, frontEnd, frontEnd, history});
+        family, clock, scanner, historyFolder.folder, {queue, frontEnd, frontEnd, frontEnd, history});
     {
         // The poll thread, and the port threads it starts, leave the signals to this one.
         const link::CSignalMask blocked;

@@ -1,19 +1,46 @@
 #include "app/HistoryFolder.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace pelorane::app {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A folder can be written when it exists as a writable folder, or when the nearest part of
+// its path that exists is one, so that it can be created.
 bool Writable(const fs::path& folder) {
     std::error_code error;
-    if (fs::exists(folder, error)) return access(folder.c_str(), W_OK) == 0;
-    return access(folder.parent_path().c_str(), W_OK) == 0;
+    for (fs::path part = folder; !part.empty(); part = part.parent_path()) {
+        const fs::file_status status = fs::status(part, error);
+        if (status.type() == fs::file_type::not_found) {
+            if (part == part.parent_path()) return false;
+            continue;
+        }
+        return status.type() == fs::file_type::directory && ::access(part.c_str(), W_OK) == 0;
+    }
+    return false;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string AccountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr) {
+        return {};
+    }
+    return found->pw_dir;
 }
 
 }  // namespace
@@ -24,15 +51,35 @@ std::string ProgramFolder() {
     return error ? fs::current_path(error).string() : program.parent_path().string();
 }
 
-std::string HistoryFolder() {
-    const fs::path besideProgram = fs::path(ProgramFolder()) / "hisdata";
-    if (Writable(besideProgram)) return besideProgram.string();
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path base = dataHome && *dataHome ? fs::path(dataHome)
-                    : home                ? fs::path(home) / ".local" / "share"
-                                          : fs::temp_directory_path();
-    return (base / "pelorane" / "hisdata").string();
+HistoryFolderChoice ChooseHistoryFolder(const HistoryFolderPlaces& places) {
+    const fs::path besideProgram = fs::path(places.programFolder) / "hisdata";
+    if (!places.programFolder.empty() && Writable(besideProgram)) return {besideProgram.string(), {}};
+    // The XDG base directory rules: a relative $XDG_DATA_HOME is invalid and ignored.
+    fs::path dataHome;
+    if (fs::path(places.xdgDataHome).is_absolute()) {
+        dataHome = places.xdgDataHome;
+    } else if (fs::path(places.home).is_absolute()) {
+        dataHome = fs::path(places.home) / ".local" / "share";
+    }
+    if (dataHome.empty()) {
+        return {besideProgram.string(),
+                "History files cannot be saved: " + besideProgram.string() +
+                    " cannot be written, and neither XDG_DATA_HOME nor a home folder is known."};
+    }
+    const fs::path userFolder = dataHome / "pelorane" / "hisdata";
+    if (Writable(userFolder)) return {userFolder.string(), {}};
+    return {userFolder.string(), "History files cannot be saved: neither " + besideProgram.string() + " nor " +
+                                     userFolder.string() + " can be written."};
+}
+
+HistoryFolderPlaces PlacesOfThisProgram() {
+    std::string home = Environment("HOME");
+    if (home.empty()) home = AccountHome();
+    return {ProgramFolder(), Environment("XDG_DATA_HOME"), home};
+}
+
+HistoryFolderChoice HistoryFolder() {
+    return ChooseHistoryFolder(PlacesOfThisProgram());
 }
 
 }  // namespace pelorane::app

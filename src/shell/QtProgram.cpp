@@ -50,12 +50,16 @@ int RunQtProgram(link::ModelFamily family, const app::ProgramOptions& options, i
     const auto scanner = [ports] {
         return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
     };
-    CMainFrame frame(ViewContext{family, clock, scanner, app::HistoryFolder()});
+    const app::HistoryFolderChoice historyFolder = app::HistoryFolder();
+    CMainFrame frame(ViewContext{family, clock, scanner, historyFolder.folder});
     // However the event loop ends (a signal, the last window closed), the history is written
     // before the controller stops; after the window's own close this does nothing.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &frame,
                      [&frame] { frame.powerView().Shutdown(); });
     frame.show();
+    if (!historyFolder.problem.empty()) {
+        QMessageBox::warning(&frame, QStringLiteral("Pelorane"), QString::fromStdString(historyFolder.problem));
+    }
     frame.Start();
     return QApplication::exec();
 }
