@@ -19,6 +19,9 @@ namespace {
 
 constexpr char pictureFile[] = "1.bmp";
 constexpr char textFile[] = "myfile.rtf";
+// The shipped description is under 3 KB; even with embedded pictures a description stays
+// far below this, and a larger file is a wrong file, not one to hold in memory whole.
+constexpr qint64 textFileLimit = 1024 * 1024;
 constexpr char co2IconFile[] = "icons/co2.png";
 
 // The form's layout in dialog units: x in quarters of the average character width, y in
@@ -150,7 +153,13 @@ void CSysNoteView::LoadText() {
                                     .arg(file.fileName(), file.errorString()));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // One byte past the limit tells a file that is too large, whatever size it claims.
+    const QByteArray bytes = file.read(textFileLimit + 1);
+    if (bytes.size() > textFileLimit) {
+        textInfo_->setPlainText(QStringLiteral("The system description \"%1\" could not be opened: %2")
+                                    .arg(file.fileName(), QStringLiteral("it is larger than 1 MiB")));
+        return;
+    }
     const RtfParseResult result =
         CRtfParser::Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (result.error != RtfError::None) {

@@ -139,5 +139,31 @@ TEST(SysNoteViewFiles, UnreadableFilesLeaveNotes) {
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("not an RTF document"))) << text->toPlainText().toStdString();
 }
 
+// A description file is read whole, so a file beyond 1 MiB is refused with the note of an
+// unreadable file; one just below it is read.
+TEST(SysNoteViewFiles, AnOversizedDescriptionLeavesANote) {
+    QTemporaryDir folder;
+    const QByteArray head = QByteArrayLiteral("{\\rtf1\\ansi {\\b Oversized}\\par ");
+    const QByteArray tail = QByteArrayLiteral("}");
+    for (const qint64 size : {qint64{1024 * 1024}, qint64{1024 * 1024 + 1}, qint64{64 * 1024 * 1024}}) {
+        QFile file(folder.filePath(QStringLiteral("myfile.rtf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(head);
+        file.write(QByteArray(size - head.size() - tail.size(), 'x'));
+        file.write(tail);
+        file.close();
+        CSysNoteView view(nullptr, LookupIn(folder.path()));
+        const auto* text = view.findChild<QTextBrowser*>(QStringLiteral("textInfo"));
+        const QString shown = text->toPlainText().left(200);
+        if (size <= 1024 * 1024) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Oversized"))) << size << ": " << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, QStringLiteral("The system description \"%1\" could not be opened: it is larger than 1 MiB")
+                                 .arg(file.fileName()))
+                << size;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelorane::shell
