@@ -2,7 +2,12 @@
 
 #include <freexl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
+
+#include "workbook/ReadLimits.h"
 
 namespace pelorane::workbook {
 
@@ -95,12 +100,24 @@ private:
     const void* handle_ = nullptr;
 };
 
-bool ReadActiveSheet(const void* handle, SheetTable& table, ReadError& error) {
+ReadError TooLarge(std::string description) {
+    return {kTooLarge, "The workbook is too large for a model workbook.", kSource, std::move(description)};
+}
+
+bool ReadActiveSheet(const void* handle, const std::string& name, SheetTable& table, ReadError& error) {
     unsigned int rows = 0;
     unsigned short columns = 0;
     int result = freexl_worksheet_dimensions(handle, &rows, &columns);
     if (result != FREEXL_OK) {
         error = LibraryError(result, "Cannot read the worksheet's size.");
+        return false;
+    }
+    // Rows count on their own as well: a sheet of no columns and four billion rows holds no
+    // cell but would still be four billion records.
+    if (rows > kMaxCellsPerSheet || static_cast<std::uint64_t>(rows) * columns > kMaxCellsPerSheet) {
+        error = TooLarge("The worksheet '" + name + "' spans " + std::to_string(rows) + " rows of " +
+                         std::to_string(columns) + " columns; at most " + std::to_string(kMaxCellsPerSheet) +
+                         " cells are read.");
         return false;
     }
     for (unsigned int row = 0; row < rows; ++row) {
@@ -144,10 +161,22 @@ bool CheckNotProtected(const void* handle, const std::string& path, ReadError& e
 
 }  // namespace
 
-bool ReadWithFreeXl(const std::string& path, std::vector<NamedSheet>& sheets, ReadError& error) {
+bool ReadWithFreeXl(const std::string& path, const std::vector<std::string>& sheetNames,
+                    std::vector<NamedSheet>& sheets, ReadError& error) {
     sheets.clear();
     Handle handle;
+    errno = 0;
     int result = freexl_open(path.c_str(), handle.Out());
+    // The reader's memory is bounded (kChildAddressSpace), and FreeXL takes memory for every
+    // cell that the worksheets declare when it opens the file. When that fails inside a
+    // record, FreeXL reports success with no workbook; only the allocator's ENOMEM tells why.
+    const bool outOfMemory = result == FREEXL_INSUFFICIENT_MEMORY ||
+                             (result == FREEXL_OK && handle.get() == nullptr && errno == ENOMEM);
+    if (outOfMemory) {
+        error = TooLarge("Cannot open the workbook " + path +
+                         ": its worksheets declare more cells than the reader has memory for.");
+        return false;
+    }
     if (result != FREEXL_OK) {
         error = LibraryError(result, "Cannot open the workbook " + path + ".");
         return false;
@@ -164,17 +193,25 @@ bool ReadWithFreeXl(const std::string& path, std::vector<NamedSheet>& sheets, Re
     for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
         const auto index = static_cast<unsigned short>(i);
         const char* name = nullptr;
-        NamedSheet sheet;
         result = freexl_get_worksheet_name(handle.get(), index, &name);
-        if (result == FREEXL_OK) {
-            result = freexl_select_active_worksheet(handle.get(), index);
-        }
         if (result != FREEXL_OK) {
             error = LibraryError(result, "Cannot select worksheet " + std::to_string(i + 1) + " of " + path + ".");
             return false;
         }
+        NamedSheet sheet;
         sheet.name = name != nullptr ? name : "";
-        if (!ReadActiveSheet(handle.get(), sheet.table, error)) {
+        const bool wanted = std::find(sheetNames.begin(), sheetNames.end(), sheet.name) != sheetNames.end();
+        const bool readBefore = std::any_of(sheets.begin(), sheets.end(),
+                                            [&sheet](const NamedSheet& read) { return read.name == sheet.name; });
+        if (!wanted || readBefore) {
+            continue;
+        }
+        result = freexl_select_active_worksheet(handle.get(), index);
+        if (result != FREEXL_OK) {
+            error = LibraryError(result, "Cannot select worksheet " + std::to_string(i + 1) + " of " + path + ".");
+            return false;
+        }
+        if (!ReadActiveSheet(handle.get(), sheet.name, sheet.table, error)) {
             return false;
         }
         sheets.push_back(std::move(sheet));

@@ -13,8 +13,11 @@ struct NamedSheet {
     SheetTable table;
 };
 
-// Reads every worksheet of an .xls file with FreeXL, in this process. Workbooks that carry
-// a password are refused: their records are encrypted and would read as garbage.
-bool ReadWithFreeXl(const std::string& path, std::vector<NamedSheet>& sheets, ReadError& error);
+// Reads the named worksheets of an .xls file with FreeXL, in this process, in the order of
+// the workbook; a name the workbook lacks is left out, and of two sheets of one name only the
+// first is read. Workbooks that carry a password are refused: their records are encrypted
+// and would read as garbage. A sheet of more than kMaxCellsPerSheet cells is refused.
+bool ReadWithFreeXl(const std::string& path, const std::vector<std::string>& sheetNames,
+                    std::vector<NamedSheet>& sheets, ReadError& error);
 
 }  // namespace pelorane::workbook

@@ -68,7 +68,7 @@ bool ModelWorkbook::Open(const std::vector<std::filesystem::path>& dataFolders) 
 }
 
 bool ModelWorkbook::OpenFile(const std::filesystem::path& path) {
-    const bool opened = connection_.OpenWorkbook(path.string());
+    const bool opened = connection_.OpenWorkbook(path.string(), {sheetNames_.begin(), sheetNames_.end()});
     NoteStatus(connection_.statusText());
     return opened;
 }

@@ -23,6 +23,8 @@ enum ReaderErrorCode : long {
     kNotOpen = 6,
     kNoCurrentRecord = 7,
     kReaderFailed = 8,
+    kTooLarge = 9,
+    kNotRequested = 10,
 };
 
 // The multi-line status text of a failure: "Error:\n", code, meaning, source, description.

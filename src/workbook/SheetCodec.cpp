@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "workbook/ReadLimits.h"
+
 namespace pelorane::workbook {
 
 namespace {
@@ -71,11 +73,14 @@ void EncodeTable(Writer& out, const SheetTable& table) {
     }
 }
 
+// A table holds at most kMaxCellsPerSheet cells and records, as the reader reads them, so a
+// damaged message cannot make the caller allocate for more.
 bool DecodeTable(Reader& in, SheetTable& table) {
     std::uint32_t names = 0;
-    if (!in.Count(names, 4)) {
+    if (!in.Count(names, 4) || names > kMaxCellsPerSheet) {
         return false;
     }
+    std::size_t cellsLeft = kMaxCellsPerSheet - names;
     table.fieldNames.resize(names);
     for (auto& name : table.fieldNames) {
         if (!in.Text(name)) {
@@ -83,15 +88,16 @@ bool DecodeTable(Reader& in, SheetTable& table) {
         }
     }
     std::uint32_t records = 0;
-    if (!in.Count(records, 4)) {
+    if (!in.Count(records, 4) || records > kMaxCellsPerSheet) {
         return false;
     }
     table.records.resize(records);
     for (auto& record : table.records) {
         std::uint32_t cells = 0;
-        if (!in.Count(cells, kCellSize)) {
+        if (!in.Count(cells, kCellSize) || cells > cellsLeft) {
             return false;
         }
+        cellsLeft -= cells;
         record.resize(cells);
         for (Cell& cell : record) {
             std::uint32_t kind = 0;

@@ -34,9 +34,9 @@ std::string WorkbookConnection::SheetQuery(const std::string& sheetName) {
     return kQueryHead + sheetName + kQueryTail;
 }
 
-bool WorkbookConnection::OpenWorkbook(const std::string& path) {
+bool WorkbookConnection::OpenWorkbook(const std::string& path, const std::vector<std::string>& sheetNames) {
     ReadError error;
-    if (!file_.Open(path, error)) {
+    if (!file_.Open(path, sheetNames, error)) {
         statusText_ = ErrorDescription(error);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "workbook/RecordsetCursor.h"
 #include "workbook/XlsFile.h"
@@ -13,8 +14,9 @@ public:
     // The query that returns every record of one worksheet.
     static std::string SheetQuery(const std::string& sheetName);
 
-    // False with the error description in statusText when the file cannot be read.
-    bool OpenWorkbook(const std::string& path);
+    // Reads the named worksheets, those that queries will ask for. False with the error
+    // description in statusText when the file cannot be read.
+    bool OpenWorkbook(const std::string& path, const std::vector<std::string>& sheetNames);
     // Runs a sheet query; on failure the cursor has no record set.
     RecordsetCursor RunQuery(const std::string& queryText);
     void Close();

@@ -1,15 +1,9 @@
 #include "workbook/XlsFile.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-
+#include "workbook/ReadLimits.h"
+#include "workbook/ReaderChild.h"
 #include "workbook/SheetCodec.h"
 
 namespace pelorane::workbook {
@@ -17,113 +11,49 @@ namespace pelorane::workbook {
 namespace {
 
 constexpr const char* kSource = "FreeXL";
-// A sample workbook reads in milliseconds; this only bounds a reader that never ends.
-constexpr std::chrono::seconds kReadDeadline{10};
 
 ReadError ReaderFailure(const std::string& path, const std::string& why) {
     return {kReaderFailed, "The workbook reader stopped on a damaged file.", kSource,
             "Reading " + path + " " + why + "."};
 }
 
-void WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        done += static_cast<std::size_t>(written);
-    }
+ReadError TooLarge(const std::string& path, const std::string& why) {
+    return {kTooLarge, "The workbook is too large for a model workbook.", kSource, "Reading " + path + " " + why + "."};
 }
 
-// Everything the child writes until it closes the pipe; false when the deadline passes.
-bool ReadUntilClosed(int fd, std::string& bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + kReadDeadline;
-    char buffer[65536];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd waiting{fd, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
-            return false;
-        }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return got == 0;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-[[noreturn]] void RunChild(const std::string& path, int fd) {
+// The child's part: read, encode, send. A result beyond what the parent takes is replaced
+// by an error result that says so.
+void ReadAndSend(const std::string& path, const std::vector<std::string>& sheetNames, int fd) {
     std::vector<NamedSheet> sheets;
     ReadError error;
-    const bool ok = ReadWithFreeXl(path, sheets, error);
-    WriteAll(fd, EncodeReadResult(ok, sheets, error));
-    ::_exit(0);
+    const bool ok = ReadWithFreeXl(path, sheetNames, sheets, error);
+    std::string message = EncodeReadResult(ok, sheets, error);
+    if (message.size() > kMaxResultBytes) {
+        message = EncodeReadResult(
+            false, {}, TooLarge(path, "gave more than " + std::to_string(kMaxResultBytes) + " bytes of cells"));
+    }
+    WriteAll(fd, message);
 }
 
-std::string ExitText(int status) {
-    if (WIFSIGNALED(status)) {
-        return "ended with signal " + std::to_string(WTERMSIG(status));
-    }
-    return "ended with exit code " + std::to_string(WEXITSTATUS(status));
-}
-
-int WaitFor(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-// The child only reads the file, allocates and writes to the pipe before _exit, which stays
-// safe after a fork from a process that has other threads.
-bool ReadInChild(const std::string& path, std::vector<NamedSheet>& sheets, ReadError& error) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        error = ReaderFailure(path, std::string("could not start: ") + std::strerror(errno));
+bool ReadInChild(const std::string& path, const std::vector<std::string>& sheetNames,
+                 std::vector<NamedSheet>& sheets, ReadError& error) {
+    const ChildOutcome outcome = RunInChild([&](int fd) { ReadAndSend(path, sheetNames, fd); },
+                                            {kReadDeadline, kMaxResultBytes, kChildAddressSpace});
+    switch (outcome.end) {
+    case ChildOutcome::End::Complete: break;
+    case ChildOutcome::End::TooMuch:
+    case ChildOutcome::End::OutOfMemory:
+        error = TooLarge(path, outcome.detail + " (at most " + std::to_string(kChildAddressSpace >> 20) +
+                                   " MiB of memory and " + std::to_string(kMaxResultBytes >> 20) + " MiB of cells)");
         return false;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        error = ReaderFailure(path, std::string("could not start: ") + std::strerror(errno));
-        return false;
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        RunChild(path, fds[1]);
-    }
-    ::close(fds[1]);
-    std::string bytes;
-    const bool complete = ReadUntilClosed(fds[0], bytes);
-    ::close(fds[0]);
-    if (!complete) {
-        ::kill(child, SIGKILL);
-    }
-    const int status = WaitFor(child);
-    if (!complete) {
-        error = ReaderFailure(path, "took too long");
-        return false;
+    case ChildOutcome::End::NotStarted:
+    case ChildOutcome::End::TooSlow:
+    case ChildOutcome::End::Failed: error = ReaderFailure(path, outcome.detail); return false;
     }
     bool ok = false;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !DecodeReadResult(bytes, ok, sheets, error)) {
+    if (!DecodeReadResult(outcome.bytes, ok, sheets, error)) {
         sheets.clear();
-        error = ReaderFailure(path, ExitText(status));
+        error = ReaderFailure(path, "sent an incomplete result");
         return false;
     }
     return ok;
@@ -131,18 +61,20 @@ bool ReadInChild(const std::string& path, std::vector<NamedSheet>& sheets, ReadE
 
 }  // namespace
 
-bool XlsFile::Open(const std::string& path, ReadError& error) {
+bool XlsFile::Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error) {
     Close();
     std::vector<NamedSheet> sheets;
-    if (!ReadInChild(path, sheets, error)) {
+    if (!ReadInChild(path, sheetNames, sheets, error)) {
         return false;
     }
+    requested_ = sheetNames;
     sheets_ = std::move(sheets);
     open_ = true;
     return true;
 }
 
 void XlsFile::Close() {
+    requested_.clear();
     sheets_.clear();
     open_ = false;
 }
@@ -166,6 +98,11 @@ bool XlsFile::ReadSheet(const std::string& sheetName, SheetTable& table, ReadErr
             table = sheet.table;
             return true;
         }
+    }
+    if (std::find(requested_.begin(), requested_.end(), sheetName) == requested_.end()) {
+        error = {kNotRequested, "The worksheet was not read.", kSource,
+                 "The worksheet '" + sheetName + "' was not asked for when the workbook was opened."};
+        return false;
     }
     error = {kNoSuchSheet, "The worksheet is not in the workbook.", kSource,
              "The workbook has no worksheet named '" + sheetName + "'."};

@@ -70,7 +70,8 @@ TEST(WorkbookConnection, Queries) {
     EXPECT_EQ(WorkbookConnection::SheetQuery("tester-parset"), "select * from [tester-parset$]");
     WorkbookConnection connection;
     EXPECT_EQ(connection.statusText(), "NULL POINTER");
-    ASSERT_TRUE(connection.OpenWorkbook((testing::AssetsDir() / "datacfg-sp.xls").string()));
+    ASSERT_TRUE(connection.OpenWorkbook((testing::AssetsDir() / "datacfg-sp.xls").string(),
+                                        {"tester-parset", "tester-modelcode", "Tester-Parset", ""}));
     EXPECT_EQ(connection.statusText(), "Success");
     struct Case {
         const char* query;

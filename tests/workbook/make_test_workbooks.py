@@ -160,10 +160,30 @@ def bad_inputs():
     sp_book(header_only).save(path("header-only.xls"))
 
 
+def oversized_inputs():
+    """Workbooks whose worksheets declare more cells than a model workbook has. A cell written
+    far out makes the sheet's DIMENSIONS record claim every cell up to it, and readers size
+    their tables from that record. IV65536 is the last cell of a BIFF8 sheet."""
+    def far_cell(row, column):
+        def edit(book):
+            book.get_sheet(0).write(row, column, "far")
+        return edit
+
+    for name, sheet_edit in (("oversized.xls", far_cell(65535, 255)),    # 16.7 million cells
+                             ("large-sheet.xls", far_cell(16383, 255))):  # 4.2 million cells
+        book = sp_book()
+        sheet_edit(book)
+        book.save(path(name))
+    book = sp_book()  # a sheet nobody asks for may be large: it is not read
+    book.add_sheet("notes").write(1023, 255, "far")
+    book.save(path("large-other-sheet.xls"))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     good_variants()
     bad_inputs()
+    oversized_inputs()
 
 
 if __name__ == "__main__":
