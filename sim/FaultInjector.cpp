@@ -11,7 +11,7 @@ struct NamedFault {
     std::string_view name;
 };
 
-constexpr std::array<NamedFault, 7> kNames{{
+constexpr std::array<NamedFault, 8> kNames{{
     {FaultKind::None, "off"},
     {FaultKind::NoReply, "no-reply"},
     {FaultKind::WrongCrc, "wrong-crc"},
@@ -19,6 +19,7 @@ constexpr std::array<NamedFault, 7> kNames{{
     {FaultKind::Garbage, "garbage"},
     {FaultKind::DropByte, "drop-byte"},
     {FaultKind::SlowBytes, "slow-bytes"},
+    {FaultKind::Late, "late"},
 }};
 
 constexpr std::array<uint8_t, 5> kGarbage{0xA5, 0x3C, 0x00, 0xFF, 0x5A};
@@ -69,6 +70,7 @@ ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> reply, int address
         case FaultKind::SlowBytes:
             plan.byteGapMs = slowByteMs;
             break;
+        case FaultKind::Late:
         case FaultKind::Exception:
         case FaultKind::None:
             break;
@@ -76,10 +78,11 @@ ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> reply, int address
     return plan;
 }
 
-void CFaultInjector::Set(FaultKind kind, int count) {
+void CFaultInjector::Set(FaultKind kind, int count, int after) {
     std::lock_guard lock(mutex_);
     kind_ = kind;
     remaining_ = count;
+    spared_ = after;
 }
 
 void CFaultInjector::SetSlowByteMs(uint32_t ms) {
@@ -94,6 +97,10 @@ uint32_t CFaultInjector::slowByteMs() const {
 
 FaultKind CFaultInjector::TakeForRequest() {
     std::lock_guard lock(mutex_);
+    if (spared_ > 0) {
+        --spared_;
+        return FaultKind::None;
+    }
     const FaultKind kind = kind_;
     if (remaining_ > 0 && --remaining_ == 0) kind_ = FaultKind::None;
     return kind;

@@ -19,6 +19,7 @@ enum class FaultKind {
     Garbage,     // bytes that belong to no frame go out before the reply
     DropByte,    // one byte of the reply is lost on the way
     SlowBytes,   // the reply trickles out one byte at a time
+    Late,        // the reply is held back and goes out just before the next one
 };
 
 std::string_view FaultName(FaultKind kind);
@@ -38,8 +39,9 @@ ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> reply, int address
 // The fault switches, set from any thread while the simulator serves.
 class CFaultInjector {
 public:
-    // count 0: every reply until switched off; n: the next n requests only.
-    void Set(FaultKind kind, int count = 0);
+    // count 0: every reply until switched off; n: the next n requests only, after the
+    // first `after` requests have been answered normally.
+    void Set(FaultKind kind, int count = 0, int after = 0);
     void Clear() { Set(FaultKind::None); }
     void SetSlowByteMs(uint32_t ms);
     uint32_t slowByteMs() const;
@@ -57,6 +59,7 @@ private:
     mutable std::mutex mutex_;
     FaultKind kind_ = FaultKind::None;
     int remaining_ = 0;
+    int spared_ = 0;
     uint32_t slowByteMs_ = 20;
     bool pulled_ = false;
     uint32_t pluggedAt_ = 0;

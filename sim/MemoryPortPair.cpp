@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@ namespace pelorane::sim {
 struct CMemoryPortPair::Shared {
     int engineFd = -1;
     int simFd = -1;
+    int hangUpFd = -1;  // always readable, polled by an end that was hung up
+    std::atomic<int> generation{0};
     std::atomic<bool> present{true};
     std::atomic<bool> engineOpen{false};
     std::atomic<int> configured{0};
@@ -24,6 +27,7 @@ struct CMemoryPortPair::Shared {
     ~Shared() {
         close(engineFd);
         close(simFd);
+        close(hangUpFd);
     }
 
     // Bytes that arrive while the port is closed reach no one.
@@ -48,6 +52,7 @@ public:
         bool expected = false;
         if (!shared_->engineOpen.compare_exchange_strong(expected, true)) return false;
         open_ = true;
+        generation_ = shared_->generation;
         shared_->Drain();
         return true;
     }
@@ -66,7 +71,10 @@ public:
     }
 
     bool IsOpen() const override { return open_; }
-    int Descriptor() const override { return open_ ? shared_->engineFd : -1; }
+    int Descriptor() const override {
+        if (!open_) return -1;
+        return HungUp() ? shared_->hangUpFd : shared_->engineFd;
+    }
 
     PortStatus Purge(bool receive, bool) override {
         if (!open_) return PortStatus::Failed("PurgeComm()", EBADF);
@@ -76,6 +84,7 @@ public:
 
     PortStatus QueuedBytes(std::size_t& count) override {
         int queued = 0;
+        if (HungUp()) return PortStatus::Failed("ClearCommError()", EIO);
         if (!open_ || ioctl(shared_->engineFd, FIONREAD, &queued) != 0) {
             return PortStatus::Failed("ClearCommError()", open_ ? errno : EBADF);
         }
@@ -94,6 +103,7 @@ public:
 
     PortStatus Write(std::span<const uint8_t> bytes, std::chrono::milliseconds limit) override {
         if (!open_) return PortStatus::Failed("WriteFile()", EBADF);
+        if (HungUp()) return PortStatus::Failed("WriteFile()", EIO);
         // send, not write: a simulator that has gone away must not raise SIGPIPE.
         return link::BoundedWrite(shared_->engineFd, bytes, limit,
                                   [](int fd, const void* data, size_t size) {
@@ -102,8 +112,11 @@ public:
     }
 
 private:
+    bool HungUp() const { return open_ && generation_ != shared_->generation; }
+
     std::shared_ptr<CMemoryPortPair::Shared> shared_;
     bool open_ = false;
+    int generation_ = 0;
 };
 
 }  // namespace
@@ -115,6 +128,7 @@ CMemoryPortPair::CMemoryPortPair() : shared_(std::make_shared<Shared>()) {
     }
     shared_->engineFd = fds[0];
     shared_->simFd = fds[1];
+    shared_->hangUpFd = eventfd(1, EFD_CLOEXEC);
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
 }
 
@@ -134,6 +148,11 @@ link::PortProvider CMemoryPortPair::Provider(unsigned portNumber) const {
 int CMemoryPortPair::SimulatorDescriptor() const { return shared_->simFd; }
 
 void CMemoryPortPair::SetPresent(bool present) { shared_->present = present; }
+
+void CMemoryPortPair::HangUp() {
+    shared_->present = false;
+    ++shared_->generation;
+}
 
 bool CMemoryPortPair::EngineOpen() const { return shared_->engineOpen; }
 

@@ -29,6 +29,9 @@ public:
 
     // An absent port (unplugged adapter) fails to open.
     void SetPresent(bool present);
+    // The adapter is pulled while open: the open end reports a hang-up and a device error
+    // from now on, and the port is absent until SetPresent(true).
+    void HangUp();
     bool EngineOpen() const;
     // The line as the engine last set it up: the port interface always asks for 9600
     // baud 8N1, no flow control, RTS on. Zero baud until the first setup.

@@ -106,7 +106,13 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
     if (fault == FaultKind::NoReply) return;
     const std::vector<uint8_t> reply =
         fault == FaultKind::Exception ? sim_.ExceptionReply(frame, kDeviceFailure) : sim_.Handle(frame);
-    const ReplyPlan plan = ShapeReply(fault, reply, sim_.AddressLength(), faults_.slowByteMs());
+    ReplyPlan plan = ShapeReply(fault, reply, sim_.AddressLength(), faults_.slowByteMs());
+    if (fault == FaultKind::Late) {
+        heldReply_ = std::move(plan.bytes);
+        return;
+    }
+    plan.bytes.insert(plan.bytes.begin(), heldReply_.begin(), heldReply_.end());
+    heldReply_.clear();
     uint32_t due = now + turnaroundMs_;
     if (!output_.empty() && static_cast<int32_t>(output_.back().dueMs - due) > 0) due = output_.back().dueMs;
     for (size_t i = 0; i < plan.bytes.size(); ++i) {

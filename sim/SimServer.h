@@ -65,6 +65,7 @@ private:
     CRequestSplitter splitter_;
     uint32_t lastInputMs_ = 0;
     std::deque<OutByte> output_;
+    std::vector<uint8_t> heldReply_;  // a late reply, sent before the next one
     uint32_t turnaroundMs_ = 10;
 
     std::atomic<uint64_t> requestsSeen_{0};

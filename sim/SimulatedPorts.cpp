@@ -15,12 +15,20 @@ CSimulatedPorts::CSimulatedPorts(const SimConfig& config, const link::Clock& day
 
 CSimulatedPorts::~CSimulatedPorts() { server_->Stop(); }
 
-std::string CSimulatedPorts::DeviceName(PortKind kind) {
+std::string CSimulatedPorts::DeviceName(PortKind kind) const {
     switch (kind) {
         case PortKind::Missing: return "/dev/pelorane-missing";
         case PortKind::Silent: return "/dev/ttyS7";
-        default: return "/dev/pts/3";
+        default: {
+            std::lock_guard lock(deviceLock_);
+            return inverterDevice_;
+        }
     }
+}
+
+void CSimulatedPorts::RenameInverterDevice(std::string path) {
+    std::lock_guard lock(deviceLock_);
+    inverterDevice_ = std::move(path);
 }
 
 controller::PortCatalog CSimulatedPorts::Catalog() {

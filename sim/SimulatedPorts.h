@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
 
     // The ports as discovery lists them: COM1, COM2, ... in the order given.
     controller::PortCatalog Catalog();
-    static std::string DeviceName(PortKind kind);
+    std::string DeviceName(PortKind kind) const;
+    // The inverter's adapter comes back under another device path.
+    void RenameInverterDevice(std::string path);
 
     CInverterSim& inverter() { return *inverter_; }
     CMemoryPortPair& simLine() { return *simLine_; }
@@ -39,6 +42,8 @@ public:
 
 private:
     std::vector<PortKind> ports_;
+    mutable std::mutex deviceLock_;
+    std::string inverterDevice_ = "/dev/pts/3";  // under deviceLock_
     std::unique_ptr<CMemoryPortPair> simLine_ = std::make_unique<CMemoryPortPair>();
     std::unique_ptr<CMemoryPortPair> silentLine_ = std::make_unique<CMemoryPortPair>();
     std::unique_ptr<CInverterSim> inverter_;

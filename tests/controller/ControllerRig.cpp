@@ -32,13 +32,14 @@ std::string FakeUi::WriteHistory(const store::CTestResult& store, const Workbook
 }
 
 ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
-                             std::vector<PortKind> portKinds, std::time_t start)
-    : clock(start) {
+                             std::vector<PortKind> portKinds, std::time_t start,
+                             uint32_t firstTick)
+    : clock(start, firstTick) {
     config.family = family;
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
     ui.clock = &clock;
     controller = std::make_unique<CPowerCurveController>(
-        family, clock, [catalog = ports->Catalog()] { return catalog; }, "hisdata",
+        family, clock, [this] { return ports->Catalog(); }, "hisdata",
         CPowerCurveController::Ui{queue, ui, ui, ui, ui});
 }
 

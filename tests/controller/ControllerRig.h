@@ -90,8 +90,9 @@ using sim::PortKind;
 // advances it by 200 ms and then waits (in real time, briefly) for the reply to arrive.
 class ControllerRig {
 public:
+    // firstTick: where the 32-bit millisecond tick starts, to put its wrap anywhere.
     ControllerRig(link::ModelFamily family, sim::SimConfig config, std::vector<PortKind> ports,
-                  std::time_t start);
+                  std::time_t start, uint32_t firstTick = 1000);
     ~ControllerRig();
 
     void Tick();
