@@ -6,14 +6,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <iterator>
 #include <system_error>
 
 #include "link/SignalMask.h"
 
 namespace pelorane::link {
 namespace {
-
-constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 std::atomic<bool> signalReceived{false};
 std::atomic<int> wakeDescriptor{-1};
@@ -37,7 +36,9 @@ void OnTerminationSignal(int) {
 // would not.
 void OnBrokenPipe(int) {}
 
-void Install(int signal, void (*handler)(int)) {
+void Install(int signal, void (*handler)(int), struct sigaction& previous) {
+    sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = TerminationSignalSet();
@@ -51,13 +52,14 @@ CTerminationSignals::CTerminationSignals() : fd_(eventfd(0, EFD_NONBLOCK | EFD_C
     if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
     signalReceived = false;
     wakeDescriptor = fd_;
-    for (const int signal : kTerminationSignals) Install(signal, OnTerminationSignal);
-    Install(SIGPIPE, OnBrokenPipe);
+    for (size_t i = 0; i < std::size(kCaught); ++i) {
+        Install(kCaught[i], kCaught[i] == SIGPIPE ? OnBrokenPipe : OnTerminationSignal,
+                previous_[i]);
+    }
 }
 
 CTerminationSignals::~CTerminationSignals() {
-    for (const int signal : kTerminationSignals) Install(signal, SIG_DFL);
-    Install(SIGPIPE, SIG_DFL);
+    for (size_t i = 0; i < std::size(kCaught); ++i) sigaction(kCaught[i], &previous_[i], nullptr);
     wakeDescriptor = -1;
     close(fd_);
 }

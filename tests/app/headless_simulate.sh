@@ -2,6 +2,7 @@
 # The program started on its built-in simulator connects and reports a monitoring cycle
 # within 15 seconds, from any working directory, and stops cleanly on SIGINT.
 set -u
+set -m  # the job gets SIGINT at its default, not ignored as a script's background job
 program=$1
 work=$(mktemp -d)
 cd "$work"
