@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
-#include <cstdio>
 
 #include "app/DataFiles.h"
 #include "controller/PowerCurveController.h"
@@ -247,11 +246,6 @@ void CPowerCurveView::SetHistoryStatus(const std::string& text) {
 void CPowerCurveView::Repaint() { update(); }
 
 void CPowerCurveView::ShowMessage(const std::string& title, const std::string& text) {
-    // A box would hold up the ending (a logout, a service stop) until someone answers it.
-    if (shutDown_) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        return;
-    }
     QMessageBox::warning(this, QString::fromStdString(title), QString::fromStdString(text));
 }
 

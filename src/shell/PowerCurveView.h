@@ -52,7 +52,7 @@ public:
     // Starts the poll thread and, once the event loop runs, the search for the inverter.
     void Start();
     // Writes the samples the history file lacks, closes the port and ends the poll thread;
-    // later posted work is dropped. Messages from then on go to standard error.
+    // later posted work is dropped.
     void Shutdown();
 
     QSize sizeHint() const override;
