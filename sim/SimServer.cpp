@@ -100,6 +100,12 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
         ++framesIgnored_;
         return;
     }
+    // The line is half duplex: a request that comes while a reply is still going out
+    // collides with it and is never heard, so replies never pile up behind a slow one.
+    if (!output_.empty()) {
+        ++framesIgnored_;
+        return;
+    }
     ++requestsSeen_;
     Log(frame);
     const FaultKind fault = faults_.TakeForRequest();

@@ -53,11 +53,7 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
     if (!historyFolder.problem.empty()) std::fprintf(stderr, "%s\n", historyFolder.problem.c_str());
     controller::CPowerCurveController controller(
         family, clock, scanner, historyFolder.folder, {queue, frontEnd, frontEnd, frontEnd, history});
-    {
-        // The poll thread, and the port threads it starts, leave the signals to this one.
-        const link::CSignalMask blocked;
-        controller.StartPollThread();
-    }
+    controller.StartPollThread();
 
     uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
     while (!stopRequested) {

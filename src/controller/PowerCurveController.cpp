@@ -6,6 +6,7 @@
 
 #include "controller/DisplayNumbers.h"
 #include "link/RegisterMap.h"
+#include "link/SignalMask.h"
 #include "link/StatusTexts.h"
 
 namespace pelorane::controller {
@@ -71,6 +72,7 @@ void CPowerCurveController::Shutdown() {
 }
 
 void CPowerCurveController::PollThreadMain() {
+    link::BlockTerminationSignals();
     while (!stopping_) {
         clock_.SleepMs(kPollPeriodMs);
         if (pollPaused_) continue;

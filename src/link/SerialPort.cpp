@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "link/SignalMask.h"
+
 namespace pelorane::link {
 namespace {
 
@@ -114,6 +116,7 @@ void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {
 }
 
 void CSerialPort::IoThread() {
+    BlockTerminationSignals();
     {
         std::lock_guard lock(portLock_);
         if (port_ && port_->IsOpen()) port_->Purge(true, true);

@@ -1,5 +1,6 @@
 #include "recording/ExportJob.h"
 
+#include "link/SignalMask.h"
 #include "recording/DataWorkbook.h"
 
 #include <system_error>
@@ -50,6 +51,7 @@ void CExportJob::ReportDone(ExportObserver& observer, std::string error) {
 
 void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
                      controller::WorkbookRequest request, ExportObserver& observer) {
+    link::BlockTerminationSignals();
     std::string error;
     try {
         const Status status = CDataWorkbook::Write(

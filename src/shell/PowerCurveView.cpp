@@ -11,7 +11,6 @@
 
 #include "app/DataFiles.h"
 #include "controller/PowerCurveController.h"
-#include "link/SignalMask.h"
 #include "shell/AutoComDlg.h"
 #include "shell/AxisSetDlg.h"
 #include "shell/DialogUnits.h"
@@ -91,11 +90,7 @@ void CPowerCurveView::CreateWidgets() {
 }
 
 void CPowerCurveView::Start() {
-    {
-        // The poll thread, and the port threads it starts, leave the signals to this one.
-        const link::CSignalMask blocked;
-        controller_->StartPollThread();
-    }
+    controller_->StartPollThread();
     QTimer::singleShot(0, this, [this] {
         controller_->StartDetection();
         emit commandStatesChanged();
@@ -169,10 +164,7 @@ void CPowerCurveView::OnSaveData() {
     request.protocolType = controller_->link().protocolType();
 
     controller_->SetExportRunning(true);
-    {
-        const link::CSignalMask blocked;  // in the export thread
-        exportJob_->Start(controller_->store(), request, *this);
-    }
+    exportJob_->Start(controller_->store(), request, *this);
     emit commandStatesChanged();
     progressDialog_->Run();
 }

@@ -50,7 +50,7 @@ ControllerRig::~ControllerRig() {
 
 void ControllerRig::Settle() {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(40);
+    const auto deadline = steady_clock::now() + settleLimit;
     auto& link = controller->link();
     for (;;) {
         queue.RunPending();

@@ -105,6 +105,8 @@ public:
     // Discovery and identification, up to the first request of the monitoring cycle.
     void Connect();
     uint32_t Now() const { return clock.TickMs(); }
+    // Real time a tick waits for an outstanding reply; long runs shorten it.
+    std::chrono::milliseconds settleLimit{40};
 
     link::CVirtualClock clock;
     CPumpedQueue queue;
