@@ -64,7 +64,9 @@ int RunConsoleProgram(link::ModelFamily family, const ProgramOptions& options) {
         }
         queue.WaitAndRun(std::chrono::milliseconds(200));
     }
-    controller.FlushHistory();
+    if (const std::string failure = controller.FlushHistory(); !failure.empty()) {
+        std::fprintf(stderr, "The history was not saved: %s\n", failure.c_str());
+    }
     controller.Shutdown();
     queue.Discard();
     return 0;

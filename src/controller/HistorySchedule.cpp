@@ -67,10 +67,11 @@ CHistorySchedule::Outcome CHistorySchedule::Check(const store::CTestResult& stor
     return Outcome::DayClosed;
 }
 
-void CHistorySchedule::Flush(const store::CTestResult& store, std::time_t startTime,
-                             const SeriesIdentity& identity) {
+std::string CHistorySchedule::Flush(const store::CTestResult& store, std::time_t startTime,
+                                    const SeriesIdentity& identity) {
     RetryUnsaved(0, true);
     if (store.sampleTicks().size() > samplesWritten_) Write(store, startTime, identity);
+    return lastFailure_;
 }
 
 std::string CHistorySchedule::Write(const store::CTestResult& store, std::time_t startTime,

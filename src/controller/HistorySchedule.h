@@ -41,7 +41,8 @@ public:
     Outcome Check(const store::CTestResult& store, size_t latest, std::time_t startTime,
                   const SeriesIdentity& identity, bool exportRunning, uint32_t now);
     // Writes what was taken since the last write (program exit), and the unsaved days.
-    void Flush(const store::CTestResult& store, std::time_t startTime,
+    // Returns the failure, if any: at exit nobody is left to show a posted message.
+    std::string Flush(const store::CTestResult& store, std::time_t startTime,
                const SeriesIdentity& identity);
     // A new series begins: a new file name, the 10-minute count from its first sample.
     void StartSeries();

@@ -595,9 +595,9 @@ void CPowerCurveController::ShowHistoryFailure(const std::string& failure) {
     });
 }
 
-void CPowerCurveController::FlushHistory() {
-    if (!firstSampleShown_) return;
-    history_.Flush(store_, startTime_, Identity());
+std::string CPowerCurveController::FlushHistory() {
+    if (!firstSampleShown_) return {};
+    return history_.Flush(store_, startTime_, Identity());
 }
 
 }  // namespace pelorane::controller

@@ -63,8 +63,9 @@ public:
     void SetExportRunning(bool running) { exportRunning_ = running; }
     bool exportRunning() const { return exportRunning_; }
     // Writes the samples taken since the last history write, so that closing the program
-    // loses none of them.
-    void FlushHistory();
+    // loses none of them. Returns the failure for the caller to show: at exit a posted
+    // message would never run.
+    std::string FlushHistory();
     // The parameter dialog seam: opened modally at the end of a cycle after "Par...".
     void SetParameterDialogOpener(std::function<void()> opener);
     // Waits for a running tick, so that a closed dialog is never ticked.

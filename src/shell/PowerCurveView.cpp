@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 #include "app/DataFiles.h"
 #include "controller/PowerCurveController.h"
@@ -100,7 +101,10 @@ void CPowerCurveView::Start() {
 void CPowerCurveView::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    controller_->FlushHistory();
+    // A box here would hold up a logout: the failure goes to the terminal.
+    if (const std::string failure = controller_->FlushHistory(); !failure.empty()) {
+        std::fprintf(stderr, "The history was not saved: %s\n", failure.c_str());
+    }
     controller_->Shutdown();
     exportJob_.reset();
     queue_.Discard();

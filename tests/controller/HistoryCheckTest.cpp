@@ -131,6 +131,10 @@ TEST_F(HistoryCheck, ClosingWritesWhatTheFileLacks) {
     EXPECT_EQ(rig.ui.history.back().samples, rig.controller->store().sampleTicks().size());
     rig.controller->FlushHistory();  // nothing new: nothing written
     EXPECT_EQ(rig.ui.history.size(), 1u);
+    // At exit a posted message would never be seen: the caller gets the failure.
+    rig.ui.historyFailure = "No space left on device";
+    RunUntil(23, 36);
+    EXPECT_EQ(rig.controller->FlushHistory(), "No space left on device");
 }
 
 TEST_F(HistoryCheck, WaitsWhileAnExportRuns) {
