@@ -16,8 +16,6 @@ constexpr uint32_t kPollPeriodMs = 200;
 constexpr uint32_t kProbeTimeoutMs = 2000;
 constexpr uint32_t kRequestTimeoutMs = 2000;
 constexpr int kTimeOutsBeforeLost = 3;
-// A lost line is reopened at this pace, so that a pulled adapter costs no CPU.
-constexpr uint32_t kReopenPeriodMs = 5000;
 constexpr uint8_t kProbeSlaveType1 = 255;
 constexpr uint8_t kProbeSlaveType2 = 0;
 
@@ -96,7 +94,7 @@ void CPowerCurveController::StartDetection() {
     }
     portIndex_ = 0;
     firmwarePending_ = false;
-    recovering_ = false;
+    recovery_.Cancel();
     // An exhausted earlier search leaves the probe flag set with nothing outstanding;
     // without clearing it no port would be opened again.
     link_.SetLearnAddress(false);
@@ -151,9 +149,7 @@ void CPowerCurveController::OpenNextPort() {
         return;
     }
     link_.StartIoThread();
-    connectedDevice_ = entry.device;
-    devicesKnown_.clear();
-    for (const link::PortEntry& known : catalog->entries) devicesKnown_.push_back(known.device);
+    recovery_.Found(*catalog, entry);
     link_.SetLearnAddress(true);
     ProbeWith(1, kProbeSlaveType1, 142);
     portIndex_ = index + 1;
@@ -213,7 +209,7 @@ void CPowerCurveController::MonitoringTick() {
         return;
     }
     if (parameterDialog_) return;
-    if (recovering_) {
+    if (recovery_.active()) {
         RecoveryTick();
         return;
     }
@@ -276,72 +272,41 @@ void CPowerCurveController::RequestSerialRead() {
 void CPowerCurveController::LoseLine() {
     poster_.Post([this] { OnLinkLost(); });
     link_.ClosePort();
-    recovering_ = true;
-    recoveryCandidate_ = 0;
-    // The first reopen follows at once: most lost lines are a stuck parser or a short glitch.
-    lastReopenTick_ = clock_.TickMs() - kReopenPeriodMs;
+    recovery_.Begin(clock_.TickMs());
 }
 
 void CPowerCurveController::RecoveryTick() {
     if (!linkOpen_) {
-        recovering_ = false;  // "Com..." closed the link meanwhile
+        recovery_.Cancel();  // "Com..." closed the link meanwhile
         return;
     }
-    const uint32_t now = clock_.TickMs();
-    if (now - lastReopenTick_ < kReopenPeriodMs) return;
-    lastReopenTick_ = now;
-    if (!ReopenLine()) return;
-    recovering_ = false;
-    ++reopenCount_;
+    if (!recovery_.AttemptDue(clock_.TickMs()) || !ReopenLine()) return;
     noReplyCount_ = 0;
     link_.ResetReceiver();
     ResendOutstanding();
 }
 
-// The line's own device path first; when that is gone, ports that were not there when the
-// inverter was found (an adapter that came back under another name), one per attempt.
 bool CPowerCurveController::ReopenLine() {
     auto fresh = std::make_shared<const PortCatalog>(scanner_ ? scanner_() : PortCatalog{});
     {
         std::lock_guard lock(catalogLock_);
         catalog_ = fresh;
     }
-    std::vector<const link::PortEntry*> candidates;
-    for (const link::PortEntry& entry : fresh->entries) {
-        if (entry.device == connectedDevice_) candidates = {&entry};
-    }
-    if (candidates.empty()) {
-        for (const link::PortEntry& entry : fresh->entries) {
-            const bool known = std::find(devicesKnown_.begin(), devicesKnown_.end(),
-                                         entry.device) != devicesKnown_.end();
-            if (!known) candidates.push_back(&entry);
-        }
-    }
-    if (candidates.empty()) return false;
-    const link::PortEntry& entry = *candidates[recoveryCandidate_++ % candidates.size()];
-    currentPort_ = PortNumberOf(entry.name);
+    const link::PortEntry* entry = recovery_.Candidate(*fresh);
+    if (!entry) return false;
+    currentPort_ = PortNumberOf(entry->name);
     if (!link_.OpenPort(currentPort_)) return false;
     link_.StartIoThread();
-    connectedDevice_ = entry.device;
+    recovery_.Reopened(*entry);
     return true;
 }
 
 void CPowerCurveController::IssuePollStep() {
     if (!linkOpen_) return;
-    const int step = pollStep_;
-    outstandingStep_ = step;
-    if (family_ == ModelFamily::SinglePhase && link_.protocolType() != 2) {
-        if (step == 0) link_.RequestRead(44, 2);
-        if (step == 1) link_.RequestRead(11, 31);
-        return;
-    }
-    switch (step) {
-        case 1: link_.RequestSerialNumber(); break;
-        case 2: link_.RequestRead(40001, 2); break;
-        case 3: link_.RequestRead(30001, 20); break;
-        case 4: link_.RequestRead(30021, 17); break;
-        case 5: link_.RequestRead(31001, family_ == ModelFamily::ThreePhase ? 21 : 20); break;
-        default: break;
+    const auto request = cycle_.RequestOf(cycle_.TakeStep(), link_.protocolType());
+    if (request.kind == CMonitoringCycle::Kind::SerialNumber) link_.RequestSerialNumber();
+    if (request.kind == CMonitoringCycle::Kind::Read) {
+        link_.RequestRead(request.read.reg, request.read.count);
     }
 }
 
@@ -474,27 +439,13 @@ void CPowerCurveController::DispatchMonitoring(const link::ReplyWord& word, int 
     bool cycleComplete = false;
     if (serialPhase_) {
         serialPhase_ = false;
-        if (family_ == ModelFamily::ThreePhase || link_.protocolType() == 2) pollStep_ = 1;
+        cycle_.StartAfterSerialNumber(link_.protocolType());
     } else {
-        cycleComplete = AdvanceCycle();
+        cycleComplete = cycle_.Advance(link_.protocolType());
     }
     // The poll thread sends the next step as soon as it sees Idle: the step comes first.
     link_.SetExchangeState(link::kIdle);
     if (cycleComplete) EndOfCycle();
-}
-
-// True when the reply just taken completed a monitoring cycle.
-bool CPowerCurveController::AdvanceCycle() {
-    if (family_ == ModelFamily::SinglePhase && link_.protocolType() != 2) {
-        pollStep_ = 1;
-        return outstandingStep_ == 1;
-    }
-    if (outstandingStep_ == 5) {
-        pollStep_ = 3;
-        return true;
-    }
-    pollStep_ = pollStep_ + 1;
-    return false;
 }
 
 void CPowerCurveController::EndOfCycle() {

@@ -14,6 +14,8 @@
 #include "controller/GuardedPoster.h"
 #include "controller/HistorySchedule.h"
 #include "controller/HistoryWriter.h"
+#include "controller/LineRecovery.h"
+#include "controller/MonitoringCycle.h"
 #include "controller/MessageSink.h"
 #include "controller/ParameterDialog.h"
 #include "controller/PortCatalog.h"
@@ -80,12 +82,12 @@ public:
     bool linkOpen() const { return linkOpen_; }
     bool detecting() const { return detecting_; }
     bool serialPhase() const { return serialPhase_; }
-    int pollStep() const { return pollStep_; }
+    int pollStep() const { return cycle_.step(); }
     unsigned currentPort() const { return currentPort_; }
     bool pollPaused() const { return pollPaused_; }
-    bool recovering() const { return recovering_; }
+    bool recovering() const { return recovery_.active(); }
     // Closes and reopens of the line after it was lost.
-    int reopenCount() const { return reopenCount_; }
+    int reopenCount() const { return recovery_.reopenCount(); }
     // Words that arrived for a request that was no longer outstanding.
     uint64_t wordsDropped() const { return wordsDropped_; }
     size_t unsavedHistoryDays() const { return history_.unsavedDays(); }
@@ -112,7 +114,6 @@ private:
     void LoseLine();
     void RecoveryTick();
     bool ReopenLine();
-    std::shared_ptr<const PortCatalog> Catalog();
 
     // Word dispatch.
     void Identify(const link::ReplyWord& word);
@@ -120,7 +121,6 @@ private:
     void DispatchMonitoring(const link::ReplyWord& word, int reg);
     void ShowConnected();
     void FeedStore(int reg, uint16_t word);
-    bool AdvanceCycle();
     void EndOfCycle();
     long LatestSample() const;
     void RefreshDisplays(size_t i);
@@ -156,21 +156,14 @@ private:
     std::atomic<bool> linkLostShown_{false};
     std::atomic<bool> serialPhase_{false};
     std::atomic<bool> firmwarePending_{false};
-    std::atomic<int> outstandingStep_{0};
-    std::atomic<int> pollStep_{0};
+    CMonitoringCycle cycle_{family_};
     std::atomic<bool> pollPaused_{false};
     std::atomic<bool> parameterDialogRequested_{false};
     std::atomic<bool> exportRunning_{false};
     std::atomic<ParameterDialog*> parameterDialog_{nullptr};
     std::function<void()> openParameterDialog_;
 
-    // Poll thread only, apart from the counters read by tests and front ends.
-    std::string connectedDevice_;           // device path of the line in use
-    std::vector<std::string> devicesKnown_;  // the ports listed when it was found
-    uint32_t lastReopenTick_ = 0;
-    size_t recoveryCandidate_ = 0;
-    std::atomic<bool> recovering_{false};
-    std::atomic<int> reopenCount_{0};
+    CLineRecovery recovery_;  // poll thread
 
     // User interface thread only.
     bool firstSampleShown_ = false;

@@ -1,0 +1,49 @@
+#include "controller/MonitoringCycle.h"
+
+namespace pelorane::controller {
+namespace {
+
+constexpr int kFirstMeasurementStep = 3;
+constexpr int kLastStep = 5;
+
+}  // namespace
+
+bool CMonitoringCycle::IndexScheme(int protocolType) const {
+    return family_ == link::ModelFamily::SinglePhase && protocolType != 2;
+}
+
+CMonitoringCycle::Request CMonitoringCycle::RequestOf(int step, int protocolType) const {
+    if (IndexScheme(protocolType)) {
+        if (step == 0) return {Kind::Read, {44, 2}};
+        if (step == 1) return {Kind::Read, {11, 31}};
+        return {};
+    }
+    switch (step) {
+        case 1: return {Kind::SerialNumber, {}};
+        case 2: return {Kind::Read, {40001, 2}};
+        case 3: return {Kind::Read, {30001, 20}};
+        case 4: return {Kind::Read, {30021, 17}};
+        case 5:
+            return {Kind::Read, {31001, family_ == link::ModelFamily::ThreePhase ? 21 : 20}};
+        default: return {};
+    }
+}
+
+bool CMonitoringCycle::Advance(int protocolType) {
+    if (IndexScheme(protocolType)) {
+        step_ = 1;
+        return outstanding_ == 1;
+    }
+    if (outstanding_ == kLastStep) {
+        step_ = kFirstMeasurementStep;
+        return true;
+    }
+    step_ = step_ + 1;
+    return false;
+}
+
+void CMonitoringCycle::StartAfterSerialNumber(int protocolType) {
+    if (!IndexScheme(protocolType)) step_ = 1;
+}
+
+}  // namespace pelorane::controller
