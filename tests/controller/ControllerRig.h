@@ -40,7 +40,10 @@ public:
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
     void SetHistoryStatus(const std::string& text) override { historyStatus = text; }
     void Repaint() override {}
-    void CycleDone(const CycleReport& report) override { cycles.push_back(report); }
+    void CycleDone(const CycleReport& report) override {
+        cycles.push_back(report);
+        if (onCycle) onCycle();
+    }
 
     int Exec() override;
     void AddDetectLine(const std::string& text) override;
@@ -60,6 +63,8 @@ public:
 
     // Runs while the detection dialog is open (the rig ticks the controller).
     std::function<void()> whileOpen;
+    // Runs at the end of every monitoring cycle, when the store holds whole samples.
+    std::function<void()> onCycle;
     const link::CVirtualClock* clock = nullptr;
 
     bool dialogOpen = false;

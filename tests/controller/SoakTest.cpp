@@ -83,6 +83,15 @@ TEST_P(Soak, MonitoringAlwaysResumesAndNoValueIsMisplaced) {
     rig.settleLimit = std::chrono::milliseconds(4);
 
     std::mt19937 random(20261215u + static_cast<unsigned>(c.type));
+    // At the end of every cycle each series holds one value per sample.
+    const auto& store = rig.controller->store();
+    int misaligned = 0;
+    rig.ui.onCycle = [&] {
+        const size_t samples = store.sampleTicks().size();
+        for (auto series : {FloatSeries::Pac, FloatSeries::Etoday, FloatSeries::Etotal}) {
+            if (store.SeriesLength(series) != samples) ++misaligned;
+        }
+    };
     const int hours = SoakHours(c.hours);
     const uint32_t soakEnd = rig.Now() + static_cast<uint32_t>(hours) * 3600 * 1000;
     int faults = 0;
@@ -105,12 +114,8 @@ TEST_P(Soak, MonitoringAlwaysResumesAndNoValueIsMisplaced) {
         while (rig.Now() - cleanEnd > 0x8000'0000u) rig.Tick();
     }
     EXPECT_GT(faults, 15 * hours);
+    EXPECT_EQ(misaligned, 0);
 
-    const auto& store = rig.controller->store();
-    const size_t samples = store.sampleTicks().size();
-    for (auto series : {FloatSeries::Pac, FloatSeries::Etoday, FloatSeries::Etotal}) {
-        EXPECT_EQ(store.SeriesLength(series), samples);
-    }
     for (float watts : store.Series(FloatSeries::Pac)) ASSERT_LT(watts, 30000.0f);
     for (float hertz : store.Series(FloatSeries::Fr)) ASSERT_TRUE(hertz > 45.0f && hertz < 65.0f);
     for (float volts : store.Series(FloatSeries::Vac1)) ASSERT_TRUE(volts > 150.0f && volts < 300.0f);
