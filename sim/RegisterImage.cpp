@@ -113,11 +113,14 @@ uint16_t CRegisterImage::ClockWord(int reg) const {
 std::optional<uint16_t> CRegisterImage::ReadIdentity(int reg) const {
     if (const auto word = SerialWordOf(reg)) return serialWords_[*word];
     if (IsSlaveAddress(reg)) return slaveAddress_;
-    if (UsesIndexes() && reg == 44) return LegacyModelWordOf(config_);
+    if (UsesIndexes() && reg == 44) {
+        return config_.modelWord >= 0 ? static_cast<uint16_t>(config_.modelWord) : LegacyModelWordOf(config_);
+    }
     if (UsesIndexes() && reg == 45) return static_cast<uint16_t>(config_.firmware);
     switch (reg) {
         case 40001: return 0;
-        case 40002: return ModelCodeOf(config_);
+        case 40002:
+            return config_.modelWord >= 0 ? static_cast<uint16_t>(config_.modelWord) : ModelCodeOf(config_);
         case 40003: return BcdWord(config_.firmware);
         case kCommandRegister: return 0;
         default: break;

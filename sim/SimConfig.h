@@ -21,6 +21,11 @@ struct SimConfig {
     int ratedPower = 0;
     // Model code of 40002 (type 2 numbering); -1 derives it from the rated power.
     int modelCode = -1;
+    // The model word as reported, whatever the inverter is: index 44 with types 0 and 1,
+    // register 40002 with type 2 and the three-phase family (40001 stays 0). -1 reports
+    // the word of the rated power or model code. It changes nothing else: the day model
+    // keeps producing at the rated power.
+    int modelWord = -1;
     // Firmware version in hundredths: 512 is version 5.12.
     int firmware = 512;
     // Simulated seconds per real second: 60 runs an hour per minute.

@@ -82,6 +82,10 @@ const std::map<std::string, Setter>& Setters() {
              long long v = 0;
              return InRange(t, 0, 0xFFFF, v) && (o.config.modelCode = static_cast<int>(v), true);
          }},
+        {"--model-word", [](const std::string& t, SimOptions& o) {
+             long long v = 0;
+             return InRange(t, 0, 0xFFFF, v) && (o.config.modelWord = static_cast<int>(v), true);
+         }},
         {"--firmware", [](const std::string& t, SimOptions& o) {
              double v = 0;
              return ParseDouble(t, v) && v >= 0 && v < 100 &&
@@ -163,6 +167,9 @@ Inverter:
                      (default 3000), 10000 12000 15000 17000 20000 in family 1 (default 10000)
   --model-code N     model code reported in register 40002, decimal or 0x hex; its top four
                      bits give the power class and override --power
+  --model-word N     model word to report, decimal or 0x hex, on every protocol type (index
+                     44 with types 0 and 1, register 40002 otherwise), whatever the power;
+                     for trying out what the program makes of a wrong word such as 0
   --firmware V       firmware version, for example 5.12 (default 5.12)
   --self-test S      seconds a self-test keeps the inverter off the grid (default 20)
 

@@ -1,5 +1,9 @@
 #include "controller/DisplayNumbers.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "link/RegisterMap.h"
@@ -11,33 +15,50 @@ bool UsesModelCode(link::ModelFamily family, int protocolType) {
     return family == link::ModelFamily::ThreePhase || protocolType == 2;
 }
 
+// Held within the range of an int; NaN gives 0.
+int Saturated(double value) {
+    if (!(value == value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int Saturated(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+int RatedPowerOfCode(link::ModelFamily family, int modelWord) {
+    return link::RatedPowerOf(family, static_cast<uint16_t>(modelWord));
+}
+
 }  // namespace
 
 int GaugeFullScale(link::ModelFamily family, int protocolType, int modelWord) {
-    if (UsesModelCode(family, protocolType)) {
-        return link::RatedPowerOf(family, static_cast<uint16_t>(modelWord));
-    }
-    const int watts = modelWord * 100;
+    if (UsesModelCode(family, protocolType)) return RatedPowerOfCode(family, modelWord);
+    const int watts = Saturated(int64_t{modelWord} * 100);
     if (watts == 5000) return 4900;
     if (watts == 3000) return 2800;
     return watts;
 }
 
 int ChartPowerTop(link::ModelFamily family, int protocolType, int modelWord) {
-    if (UsesModelCode(family, protocolType)) {
-        return link::RatedPowerOf(family, static_cast<uint16_t>(modelWord)) * 6 / 5;
-    }
-    return modelWord * 120;
+    if (UsesModelCode(family, protocolType)) return RatedPowerOfCode(family, modelWord) * 6 / 5;
+    return Saturated(int64_t{modelWord} * 120);
 }
 
+// The three-phase family reports a model code with every protocol type: the files name
+// the rated power of its class, as the gauge does.
 int RatedPowerForFiles(link::ModelFamily family, int protocolType, int modelWord) {
-    if (protocolType == 2) return link::RatedPowerOf(family, static_cast<uint16_t>(modelWord));
-    return modelWord * 100;
+    if (UsesModelCode(family, protocolType)) return RatedPowerOfCode(family, modelWord);
+    return Saturated(int64_t{modelWord} * 100);
 }
 
+// trunc(watts x 100) as an int, then integer division. A power that is not a number gives
+// 0; one beyond the range of an int, and the quotient of INT_MIN by -1, saturate.
 int GaugePercent(float watts, int fullScale) {
     if (fullScale == 0) return 0;
-    return static_cast<int>(watts * 100) / fullScale;
+    const int scaled = Saturated(std::trunc(static_cast<double>(watts * 100)));
+    return Saturated(int64_t{scaled} / fullScale);
 }
 
 std::string PowerText(float watts) {

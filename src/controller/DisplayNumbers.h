@@ -7,12 +7,15 @@
 namespace pelorane::controller {
 
 // Numbers and texts of the Power view derived from the model word and the latest sample.
-// Register numbering (protocol type 2, or the three-phase family) takes the rated power
-// from the model code; index numbering carries it in hundreds of watts.
+// Register numbering (protocol type 2, or the three-phase family with every type) takes
+// the rated power from the model code; the single-phase family's index numbering carries
+// it in hundreds of watts. Results beyond the range of an int saturate.
 int GaugeFullScale(link::ModelFamily family, int protocolType, int modelWord);
 int ChartPowerTop(link::ModelFamily family, int protocolType, int modelWord);
 // Rated power as named in history files and workbook headers (no gauge corrections).
 int RatedPowerForFiles(link::ModelFamily family, int protocolType, int modelWord);
+// trunc(watts x 100) / fullScale in integers; a power that is not a number gives 0, and
+// values beyond the range of an int saturate. 0 while the full scale is 0.
 int GaugePercent(float watts, int fullScale);
 std::string PowerText(float watts);
 std::string EnergyText(float todayKwh, float totalKwh);

@@ -46,6 +46,45 @@ CAxisSetDlg::CAxisSetDlg(QWidget* parent) : QDialog(parent) {
     cancel->setGeometry(du.Rect(259, 89, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setGeometry(du.Rect(7, 68, 302, 18));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0)"));
+    message_->hide();
+    for (QSpinBox* field : {fromHour_, fromMinute_, toHour_, toMinute_}) {
+        connect(field, &QSpinBox::valueChanged, message_, &QLabel::hide);
+    }
+}
+
+void CAxisSetDlg::SetSeriesStart(int hour, int minute) {
+    startHour_ = hour;
+    startMinute_ = minute;
+}
+
+void CAxisSetDlg::SetSeriesStart(std::time_t start) {
+    std::tm local{};
+    if (localtime_r(&start, &local)) {
+        SetSeriesStart(local.tm_hour, local.tm_min);
+    } else {
+        SetSeriesStart(-1, -1);
+    }
+}
+
+QString CAxisSetDlg::message() const { return message_->isHidden() ? QString() : message_->text(); }
+
+void CAxisSetDlg::accept() {
+    const int from = fromHour() * 60 + fromMinute();
+    const int to = toHour() * 60 + toMinute();
+    if (from < to && startHour_ >= 0 && to <= startHour_ * 60 + startMinute_) {
+        const QString start = QStringLiteral("%1:%2").arg(startHour_, 2, 10, QLatin1Char('0'))
+                                                     .arg(startMinute_, 2, 10, QLatin1Char('0'));
+        message_->setText(QStringLiteral("The chart starts at %1: choose a To time after %1.").arg(start));
+        message_->show();
+        return;
+    }
+    QDialog::accept();
 }
 
 void CAxisSetDlg::SetTimes(int fromHour, int fromMinute, int toHour, int toMinute) {

@@ -1,32 +1,47 @@
 #include "shell/AxisStep.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace pelorane::shell {
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;
+// Steps stay at or above 10^-20, so labels carry at most 21 decimals; the widest finite
+// span gives an exponent of at most 308 at the other end.
+constexpr int kMinExponent = -20;
 
 // 10^|exponent| by repeated squaring, inverted for a negative exponent: exact for the
-// steps an axis uses, where pow() may be one unit off in the last place.
+// steps an axis uses, where pow() may be one unit off in the last place. NiceStep keeps the
+// exponent within -20..308.
 double PowerOfTen(int exponent) {
     double result = 1;
     double base = 10;
-    for (int n = std::abs(exponent); n > 0; n /= 2) {
+    for (int n = exponent < 0 ? -exponent : exponent; n > 0; n /= 2) {
         if (n % 2) result *= base;
         base *= base;
     }
     return exponent < 0 ? 1 / result : result;
 }
 
+// The span the step is made for. A range that is empty, reversed or not a number (model
+// word 0 gives the power range 0..0) is taken as one unit wide; an infinite one as the
+// widest finite span.
+double UsableSpan(double low, double high) {
+    const double span = high - low;
+    if (span == HUGE_VAL) return DBL_MAX;
+    return span > 0 ? span : 1;
+}
+
 }  // namespace
 
 AxisStep AxisStep::NiceStep(double low, double high) {
-    const double e = std::log10((high - low) / 10);
-    int f = static_cast<int>(std::floor(e));
-    const double r = e - f;
+    const double e = std::log10(UsableSpan(low, high) / 10);
+    // A span below 10^-19 (-infinity when span / 10 underflows) gets the smallest step.
+    const double floored = std::floor(e);
+    int f = floored < kMinExponent ? kMinExponent : static_cast<int>(floored);
+    const double r = floored < kMinExponent ? 0 : e - f;
     double g = 1;
     if (r < kEpsilon) {
         g = 1;
@@ -50,7 +65,8 @@ AxisStep AxisStep::NiceStep(double low, double high) {
 
 double AxisStep::TimeStep(double startMinute, double endMinute) {
     double step = NiceStep(startMinute, endMinute).step;
-    if (step > 60) step -= static_cast<double>(static_cast<long long>(step) % 60);
+    // trunc(step) mod 60, in floating point: the step may be beyond any integer type.
+    if (step > 60) step -= std::fmod(std::trunc(step), 60);
     return step;
 }
 

@@ -14,10 +14,18 @@ struct PlotRect {
 };
 
 // Maps samples (milliseconds after the first one, watts) to pixels of the plot area and
-// back, for the visible window xStart..xEnd (minutes after the first sample).
+// back, for the visible window xStart..xEnd (minutes after the first sample). A start that
+// is not finite is taken as 0, and a range that is empty, reversed or not finite as one
+// unit wide from its start: 0..0 W maps as 0..1 W, so every mapping stays defined.
 class ChartScale {
 public:
     ChartScale(PlotRect plot, double yMin, double yMax, double xStart, double xEnd);
+
+    // The ranges as mapped, after that correction.
+    double yMin() const { return yMin_; }
+    double yMax() const { return yMax_; }
+    double xStart() const { return xStart_; }
+    double xEnd() const { return xEnd_; }
 
     // Clamped to the plot's top and bottom. Inline: a full redraw maps every sample of a day.
     int YOf(double watts) const {
@@ -39,12 +47,13 @@ public:
     // the sample's offset plus a seventh of the window, so the curve has room again.
     static double TrackedEnd(uint32_t offsetMs, double xStart, double xEnd);
 
-private:
     // Toward zero, held within +-1e9 pixels (NaN gives -1e9) so the conversion is defined.
     static int Truncated(double v) { return static_cast<int>(v > -1e9 ? std::min(v, 1e9) : -1e9); }
 
+private:
     PlotRect plot_;
     double yMin_;
+    double yMax_;
     double xStart_;
     double xEnd_;
     double yScale_;

@@ -28,6 +28,18 @@ QPolygon ToPolygon(const std::vector<Pixel>& pixels) {
     return polygon;
 }
 
+// The step multiples k = first..last of a range low..high, when there are few enough to
+// count: a step of about a tenth of the range gives a dozen, while a range far from 0 for
+// its width gives none (the multiples would not be distinct doubles, or not fit k).
+bool TickRun(double low, double high, double step, long long& first, long long& last) {
+    const double from = std::floor(low / step);
+    const double to = std::ceil(high / step);
+    if (!(std::abs(from) < 1e15 && std::abs(to) < 1e15 && to - from <= 1000)) return false;
+    first = static_cast<long long>(from);
+    last = static_cast<long long>(to);
+    return true;
+}
+
 }  // namespace
 
 CFlowPane::CFlowPane(const CBackdrop& backdrop, QWidget* view)
@@ -38,6 +50,8 @@ long CFlowPane::NearestSample(double minutes) const {
 }
 
 QString CFlowPane::ClockText(double minutes) const {
+    // Within a million years either way: the seconds fit a time_t.
+    if (!(std::abs(minutes) < 5.3e11)) return {};
     const std::time_t at = startTime + static_cast<std::time_t>(std::trunc(minutes * 60));
     std::tm local{};
     char text[16] = "";
@@ -60,20 +74,33 @@ void CFlowPane::AddSample(uint32_t tick, double watts) {
     DrawSegment(last);
 }
 
+// A range without a finite positive height (model word 0 gives 0..0) has no power scale:
+// the chart keeps the range it has.
 void CFlowPane::SetYRange(double low, double high) {
+    if (!IsUsableRange(low, high)) return;
     yMin_ = low;
     yMax_ = high;
     if (EnsureLayout()) Redraw();
     update();
 }
 
+// A window that ends at or before its start, after the start has been moved into the
+// data, has no time scale: the chart keeps the window it has. That covers a window that
+// ends before the series starts (its end is then at or below 0).
 void CFlowPane::SetXRange(double start, double end) {
-    const auto startMs = static_cast<int64_t>(std::trunc(start * 60000));
-    const int64_t spanMs = ticks_.empty() ? 0 : OffsetOf(ticks_.size() - 1);
-    xStart_ = startMs >= 0 && startMs < spanMs ? start : 0;
+    const double startMs = std::trunc(start * 60000);
+    const double spanMs = ticks_.empty() ? 0 : OffsetOf(ticks_.size() - 1);
+    const double usedStart = startMs >= 0 && startMs < spanMs ? start : 0;
+    if (!IsUsableRange(usedStart, end)) return;
+    xStart_ = usedStart;
     xEnd_ = end;
     if (EnsureLayout()) Redraw();
     update();
+}
+
+bool CFlowPane::IsUsableRange(double low, double high) {
+    const double width = high - low;
+    return std::isfinite(low) && std::isfinite(high) && width > 0 && std::isfinite(width);
 }
 
 void CFlowPane::SetPositionMode(bool on) {
@@ -207,13 +234,16 @@ void CFlowPane::DrawAxes(QPainter& painter) const {
 void CFlowPane::DrawPowerTicks(QPainter& painter, int w0) const {
     const auto& [l, t, r, b] = plot_;
     const QFontMetrics metrics = painter.fontMetrics();
-    const AxisStep step = AxisStep::NiceStep(yMin_, yMax_);
-    const double yScale = (b - t) / (yMax_ - yMin_);
-    const auto last = static_cast<long long>(std::ceil(yMax_ / step.step));
-    for (auto k = static_cast<long long>(std::floor(yMin_ / step.step)); k <= last; ++k) {
+    const ChartScale scale = Scale();
+    const AxisStep step = AxisStep::NiceStep(scale.yMin(), scale.yMax());
+    const double yScale = (b - t) / (scale.yMax() - scale.yMin());
+    long long first = 0;
+    long long last = 0;
+    if (!TickRun(scale.yMin(), scale.yMax(), step.step, first, last)) return;
+    for (long long k = first; k <= last; ++k) {
         const double v = static_cast<double>(k) * step.step;
-        if (v > yMax_) break;
-        const int y = b - static_cast<int>(std::trunc((v - yMin_) * yScale));
+        if (v > scale.yMax()) break;
+        const int y = b - ChartScale::Truncated((v - scale.yMin()) * yScale);
         painter.drawLine(l, y, l - w0, y);
         const QString label = QString::fromStdString(step.Label(v));
         TextAt(painter, l - w0 - metrics.horizontalAdvance(label), y - metrics.height() / 2, label);
@@ -223,13 +253,16 @@ void CFlowPane::DrawPowerTicks(QPainter& painter, int w0) const {
 void CFlowPane::DrawTimeTicks(QPainter& painter) const {
     const auto& [l, t, r, b] = plot_;
     const QFontMetrics metrics = painter.fontMetrics();
-    const double step = AxisStep::TimeStep(xStart_, xEnd_);
-    const double xScale = (r - l) / (xEnd_ - xStart_);
-    const auto last = static_cast<long long>(std::ceil(xEnd_ / step));
+    const ChartScale scale = Scale();
+    const double step = AxisStep::TimeStep(scale.xStart(), scale.xEnd());
+    const double xScale = (r - l) / (scale.xEnd() - scale.xStart());
+    long long first = 0;
+    long long last = 0;
+    if (!TickRun(scale.xStart(), scale.xEnd(), step, first, last)) return;
     int counter = 0;
-    for (auto k = static_cast<long long>(std::floor(xStart_ / step)); k <= last; ++k, ++counter) {
+    for (long long k = first; k <= last; ++k, ++counter) {
         const double v = static_cast<double>(k) * step;
-        const int x = static_cast<int>(std::trunc((v - xStart_) * xScale)) + l;
+        const int x = ChartScale::Truncated((v - scale.xStart()) * xScale) + l;
         if (x < l || x > r) continue;
         painter.drawLine(x, b + 2, x, b);
         if (counter % 2) continue;

@@ -23,8 +23,11 @@ public:
     CFlowPane(const CBackdrop& backdrop, QWidget* view);
 
     void AddSample(uint32_t tick, double watts);
+    // Ignored unless low < high, both finite: the chart keeps its range.
     void SetYRange(double low, double high);
-    // Minutes after the first sample; a start outside the data becomes 0.
+    // Minutes after the first sample; a start outside the data becomes 0. Ignored unless
+    // the end is finite and after that start (so a window that ends before the series
+    // starts changes nothing).
     void SetXRange(double start, double end);
     void SetPositionMode(bool on);
     void ClearSamples();
@@ -51,6 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static bool IsUsableRange(double low, double high);
     bool EnsureLayout();
     void Redraw();
     void FillUnder(const CColumnPath& path);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 namespace pelorane::controller {
 namespace {
 
@@ -23,7 +26,11 @@ TEST(DisplayNumbers, GaugeAndChartScales) {
         {ModelFamily::SinglePhase, 2, 0x4000, 3000, 3600, 3000},  // no correction by code
         {ModelFamily::SinglePhase, 2, 0x8123, 5000, 6000, 5000},
         {ModelFamily::ThreePhase, 2, 0x2000, 15000, 18000, 15000},
-        {ModelFamily::ThreePhase, 1, 0x1000, 12000, 14400, 0x1000 * 100},
+        // Three-phase types 0 and 1 report a model code too: the files name its rated power.
+        {ModelFamily::ThreePhase, 1, 0x1000, 12000, 14400, 12000},
+        {ModelFamily::ThreePhase, 0, 0x4000, 20000, 24000, 20000},
+        {ModelFamily::ThreePhase, 1, 0x4000, 20000, 24000, 20000},
+        {ModelFamily::ThreePhase, 0, 0, 10000, 12000, 10000},
         {ModelFamily::SinglePhase, 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -39,6 +46,40 @@ TEST(DisplayNumbers, GaugePercentTruncates) {
     EXPECT_EQ(GaugePercent(5880.0f, 4900), 120);
     EXPECT_EQ(GaugePercent(48.99f, 4900), 0);
     EXPECT_EQ(GaugePercent(100.0f, 0), 0);
+}
+
+// Model words as 32-bit values (the high word of 40001 included) beyond what hundreds or
+// hundred-and-twenties of watts fit in an int.
+TEST(DisplayNumbers, ScalesSaturateForWordsOutOfRange) {
+    for (int type : {0, 1}) {
+        EXPECT_EQ(GaugeFullScale(ModelFamily::SinglePhase, type, INT_MAX), INT_MAX);
+        EXPECT_EQ(ChartPowerTop(ModelFamily::SinglePhase, type, INT_MAX), INT_MAX);
+        EXPECT_EQ(RatedPowerForFiles(ModelFamily::SinglePhase, type, INT_MAX), INT_MAX);
+        EXPECT_EQ(GaugeFullScale(ModelFamily::SinglePhase, type, INT_MIN), INT_MIN);
+        EXPECT_EQ(ChartPowerTop(ModelFamily::SinglePhase, type, -30'000'000), INT_MIN);
+        EXPECT_EQ(RatedPowerForFiles(ModelFamily::SinglePhase, type, -30'000'000), INT_MIN);
+    }
+    // 0x7FFF4000 as the three-phase family's 32-bit model word: the class of its low word.
+    EXPECT_EQ(RatedPowerForFiles(ModelFamily::ThreePhase, 1, 0x7FFF4000), 20000);
+    EXPECT_EQ(GaugeFullScale(ModelFamily::ThreePhase, 1, 0x7FFF4000), 20000);
+}
+
+TEST(DisplayNumbers, GaugePercentSaturatesGarbagePower) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(GaugePercent(kNaN, 4900), 0);
+    EXPECT_EQ(GaugePercent(-kNaN, 1), 0);
+    EXPECT_EQ(GaugePercent(kInf, 1), INT_MAX);
+    EXPECT_EQ(GaugePercent(-kInf, 1), INT_MIN);
+    EXPECT_EQ(GaugePercent(3e38f, 4900), INT_MAX / 4900);
+    EXPECT_EQ(GaugePercent(-3e38f, 4900), INT_MIN / 4900);
+    EXPECT_EQ(GaugePercent(1e30f, 1), INT_MAX);
+    // INT_MIN / -1 does not fit an int either.
+    EXPECT_EQ(GaugePercent(-kInf, -1), INT_MAX);
+    EXPECT_EQ(GaugePercent(-3e38f, -100), 21474836);
+    // Below the limits nothing changes: truncation toward zero, then integer division.
+    EXPECT_EQ(GaugePercent(-2450.0f, 4900), -50);
+    EXPECT_EQ(GaugePercent(2e7f, 1), 2'000'000'000);
 }
 
 TEST(DisplayNumbers, Texts) {

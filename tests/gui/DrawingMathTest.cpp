@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "shell/AxisStep.h"
 #include "shell/ChartScale.h"
@@ -46,6 +48,49 @@ TEST(TimeStep, StepsAboveAnHourBecomeWholeHours) {
     EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 1), 0.1);
 }
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Model word 0 gives the power range 0..0: log10(0) is -infinity, whose conversion to an
+// int made the step computation spin for ever. Every range gives a usable step.
+TEST(NiceStep, ADegenerateRangeGetsTheStepOfOneUnit) {
+    const std::pair<double, double> ranges[] = {{0, 0}, {5000, 5000}, {10, 0}, {-1, -1},
+                                                {kNaN, 1}, {0, kNaN}, {kNaN, kNaN}};
+    for (const auto& [low, high] : ranges) {
+        const AxisStep step = AxisStep::NiceStep(low, high);
+        EXPECT_DOUBLE_EQ(step.step, 0.1) << low << ".." << high;
+        EXPECT_EQ(step.format, "%3.1f") << low << ".." << high;
+    }
+}
+
+TEST(NiceStep, ExtremeRangesGiveAFiniteStepAndAShortFormat) {
+    const std::pair<double, double> ranges[] = {
+        {0, kInf}, {-kInf, kInf}, {-1e308, 1e308}, {0, 1e308}, {0, 1e-300}, {1, 1 + 1e-15},
+        {0, std::numeric_limits<double>::denorm_min()}, {-kInf, 0}};
+    for (const auto& [low, high] : ranges) {
+        const AxisStep step = AxisStep::NiceStep(low, high);
+        EXPECT_TRUE(std::isfinite(step.step) && step.step > 0) << low << ".." << high;
+        EXPECT_GE(step.decimals, 0) << low << ".." << high;
+        EXPECT_LE(step.decimals, 21) << low << ".." << high;
+        EXPECT_LE(step.format.size(), 7u) << step.format;
+    }
+    // The widest range of finite numbers still gets a step of its own size.
+    EXPECT_GE(AxisStep::NiceStep(-1e308, 1e308).step, 1e307);
+}
+
+TEST(TimeStep, ADegenerateOrHugeWindowStillGivesAFiniteStep) {
+    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 0), 0.1);
+    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, -60), 0.1);  // a window that ends before it starts
+    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(kNaN, 10), 0.1);
+    // Steps too large for a 32-bit integer are still cut to whole hours, and steps too
+    // large for any integer stay finite.
+    for (const double end : {1e12, 1e15}) EXPECT_EQ(std::fmod(AxisStep::TimeStep(0, end), 60), 0) << end;
+    for (const double end : {1e20, 1e300, kInf}) {
+        const double step = AxisStep::TimeStep(0, end);
+        EXPECT_TRUE(std::isfinite(step) && step >= 60) << end;
+    }
+}
+
 class ChartScaleTest : public ::testing::Test {
 protected:
     // 600 pixels for 10 minutes: one pixel per second; 100 pixels for 1000 W.
@@ -74,6 +119,34 @@ TEST_F(ChartScaleTest, ClampsPowerAndRaisesEarlySamplesToTheLeftEdge) {
 TEST_F(ChartScaleTest, PixelColumnBackToMinutes) {
     EXPECT_DOUBLE_EQ(scale.MinutesAt(50), 0);
     EXPECT_DOUBLE_EQ(scale.MinutesAt(350), 5);
+}
+
+TEST(ChartScale, ADegenerateRangeIsOneUnitWide) {
+    const PlotRect plot{50, 20, 650, 120};
+    // 0..0 W is taken as 0..1 W, a window of 5..5 minutes (or one ending before it starts)
+    // as 5..6 minutes.
+    for (const ChartScale& scale : {ChartScale(plot, 0, 0, 5, 5), ChartScale(plot, 0, -10, 5, 2),
+                                    ChartScale(plot, 0, kNaN, 5, kNaN)}) {
+        EXPECT_EQ(scale.YOf(0), 120);
+        EXPECT_EQ(scale.YOf(0.5), 70);
+        EXPECT_EQ(scale.YOf(100), 20);
+        EXPECT_EQ(scale.XOf(5 * 60'000 + 30'000), 350);
+        EXPECT_DOUBLE_EQ(scale.MinutesAt(350), 5.5);
+    }
+}
+
+TEST(ChartScale, GarbageValuesMapInsideTheIntegerRange) {
+    const ChartScale scale({50, 20, 650, 120}, 0, 1000, 0, 10);
+    EXPECT_EQ(scale.YOf(kNaN), 120);
+    EXPECT_EQ(scale.YOf(kInf), 20);
+    EXPECT_EQ(scale.YOf(-kInf), 120);
+    EXPECT_EQ(scale.YOf(3e38), 20);
+    // A window too far out for milliseconds in 64 bits.
+    const ChartScale far({50, 20, 650, 120}, 0, 1000, 1e300, 2e300);
+    EXPECT_EQ(far.XOf(0), 50);
+    // An empty plot (a window too small for its margins) maps to its left edge.
+    const ChartScale empty({50, 20, 50, 20}, 0, 1000, 0, 10);
+    EXPECT_DOUBLE_EQ(empty.MinutesAt(80), 0);
 }
 
 TEST(ChartScale, TrackingEndsTheWindowASeventhPastTheSample) {

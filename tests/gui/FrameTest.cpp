@@ -206,6 +206,57 @@ TEST(PowerView, TimeSpanDialogSetsTheVisibleWindowByClockTime) {
     EXPECT_DOUBLE_EQ(chart.xEnd(), 20);
 }
 
+// 08:00..09:00 for a chart started at 10:30 was -150..-90 minutes, a window without a time
+// scale (issue 12). OK is refused with a message; the dialog stays open until cancelled.
+TEST(PowerView, TimeSpanEndingBeforeTheChartStartsIsRefusedWithAMessage) {
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    CFlowPane& chart = rig.view().chart();  // started at 10:30
+    for (uint32_t minute = 0; minute <= 40; ++minute) chart.AddSample(1000 + minute * 60'000, 100);
+    AnswerTimeSpan(10, 40, 11, 0);
+    rig.frame->action(kIdXScope)->trigger();
+    ASSERT_DOUBLE_EQ(chart.xEnd(), 30);
+
+    struct Answer {
+        QString message;
+        bool stayedOpen = false;
+    };
+    // From 08:00 to the given time; a refused dialog is cancelled.
+    const auto ask = [&](int toHour, int toMinute) {
+        Answer answer;
+        OnNextModal([&answer, toHour, toMinute](QWidget* modal) {
+            auto* dialog = qobject_cast<CAxisSetDlg*>(modal);
+            if (!dialog) return false;
+            dialog->SetTimes(8, 0, toHour, toMinute);
+            dialog->accept();
+            answer.stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+            answer.message = dialog->message();
+            if (answer.stayedOpen) {
+                if (toHour == 9) SaveScreenshot(*dialog, "time-span-before-start");
+                dialog->reject();
+            }
+            return true;
+        });
+        rig.frame->action(kIdXScope)->trigger();
+        return answer;
+    };
+
+    const Answer before = ask(9, 0);
+    EXPECT_TRUE(before.stayedOpen);
+    EXPECT_EQ(before.message, "The chart starts at 10:30: choose a To time after 10:30.");
+    const Answer atStart = ask(10, 30);  // a window that ends as the chart starts is empty
+    EXPECT_TRUE(atStart.stayedOpen);
+    EXPECT_FALSE(atStart.message.isEmpty());
+    EXPECT_DOUBLE_EQ(chart.xStart(), 10);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 30);
+
+    // One minute after the start is a window: it begins at the first sample.
+    const Answer after = ask(10, 31);
+    EXPECT_FALSE(after.stayedOpen);
+    EXPECT_TRUE(after.message.isEmpty());
+    EXPECT_DOUBLE_EQ(chart.xStart(), 0);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 1);
+}
+
 // What Python's xlrd, a reader that shares no code with ours, finds in the first sheet.
 int RowsByXlrd(const QString& path) {
     QProcess python;

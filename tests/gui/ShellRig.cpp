@@ -16,12 +16,23 @@ QObject& ModalPollers() {
     return pollers;
 }
 
-ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, std::time_t start)
-    : clock(start) {
+namespace {
+
+sim::SimConfig OfFamily(link::ModelFamily family) {
     sim::SimConfig config;
     config.family = family;
+    return config;
+}
+
+}  // namespace
+
+ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, std::time_t start)
+    : ShellRig(OfFamily(family), std::move(portKinds), start) {}
+
+ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start)
+    : clock(start) {
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
-    frame = std::make_unique<CMainFrame>(ViewContext{family, clock,
+    frame = std::make_unique<CMainFrame>(ViewContext{config.family, clock,
                                                      [catalog = ports->Catalog()] { return catalog; },
                                                      temp.filePath("hisdata").toStdString()});
     frame->show();

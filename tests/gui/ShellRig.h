@@ -20,6 +20,8 @@ using sim::PortKind;
 class ShellRig {
 public:
     ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
+    // The inverter as `config` describes it (its family is the program's too).
+    ShellRig(const sim::SimConfig& config, std::vector<PortKind> ports, std::time_t start);
     ~ShellRig();
 
     void Tick();

@@ -2,6 +2,10 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "Screenshots.h"
 #include "shell/Backdrop.h"
 #include "shell/FlowPane.h"
@@ -93,6 +97,47 @@ TEST_F(FlowPaneTest, SetXRangeKeepsTheStartInsideTheData) {
     chart.SetXRange(5, 8);  // at the end of the data
     EXPECT_DOUBLE_EQ(chart.xStart(), 0);
     EXPECT_DOUBLE_EQ(chart.xEnd(), 8);
+}
+
+// Model word 0 gives the power range 0..0 (issue 12): the chart keeps the range it has, so
+// the curve stays where it was and the axes keep their ticks.
+TEST_F(FlowPaneTest, ADegeneratePowerRangeKeepsThePreviousRange) {
+    chart.AddSample(kFirstTick, 500);
+    chart.AddSample(kFirstTick + 60'000, 500);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> ranges[] = {{0, 0}, {100, 50}, {nan, 5}, {0, nan}, {0, inf}};
+    for (const auto& [low, high] : ranges) {
+        chart.SetYRange(low, high);
+        EXPECT_DOUBLE_EQ(chart.yMin(), 0) << low << ".." << high;
+        EXPECT_DOUBLE_EQ(chart.yMax(), 1000) << low << ".." << high;
+    }
+    const QImage shot = Shot();
+    const QPoint at = Expected(60'000, 500);
+    EXPECT_TRUE(IsColour(shot.pixel(at), 255, 0, 0)) << at.x() << "," << at.y();
+    EXPECT_TRUE(IsColour(shot.pixel(chart.plotRect().left - 2, Expected(0, 1000).y()), 0, 0, 0));
+}
+
+// The time span dialog turned 08:00..09:00 into -150..-90 minutes for a chart started at
+// 10:30, which left no usable time scale. A window that ends at or before the series
+// start, or before its own start, is refused.
+TEST_F(FlowPaneTest, AWindowEndingBeforeTheSeriesStartIsRefused) {
+    chart.AddSample(kFirstTick, 100);
+    chart.AddSample(kFirstTick + 300'000, 100);
+    chart.SetXRange(2, 8);
+    const std::pair<double, double> windows[] = {{-150, -90}, {-10, 0}, {3, 3}, {4, 3},
+                                                 {0, std::numeric_limits<double>::quiet_NaN()},
+                                                 {0, std::numeric_limits<double>::infinity()}};
+    for (const auto& [start, end] : windows) {
+        chart.SetXRange(start, end);
+        EXPECT_DOUBLE_EQ(chart.xStart(), 2) << start << ".." << end;
+        EXPECT_DOUBLE_EQ(chart.xEnd(), 8) << start << ".." << end;
+    }
+    // A window that starts before the series and ends inside it still starts at 0.
+    chart.SetXRange(-10, 4);
+    EXPECT_DOUBLE_EQ(chart.xStart(), 0);
+    EXPECT_DOUBLE_EQ(chart.xEnd(), 4);
+    EXPECT_FALSE(Shot().isNull());
 }
 
 TEST_F(FlowPaneTest, AClickOutsideTheSamplesLeavesTheCursor) {

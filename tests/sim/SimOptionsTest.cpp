@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "link/VirtualClock.h"
+#include "sim/InverterSim.h"
+
 namespace pelorane::sim {
 namespace {
 
@@ -36,6 +39,7 @@ TEST(SimOptions, RefusesWhatNoInverterCouldBe) {
         {"--power", "3000", "--family", "1"},             {"--power", "3100"},
         {"--speed", "0"},         {"--start", "24:00"},   {"--start", "7"},
         {"--fault", "lightning"}, {"--fault", "garbage:0"}, {"--model-code", "0x10000"},
+        {"--model-word", "0x10000"}, {"--model-word", "-1"},
         {"--type"},               {"--bogus", "1"},
     };
     for (const auto& args : bad) {
@@ -48,6 +52,37 @@ TEST(SimOptions, HelpAndModelCode) {
     const ParsedOptions parsed = ParseOptions({"--model-code", "0x8123"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.config.modelCode, 0x8123);
+}
+
+TEST(SimOptions, ModelWordIsReportedOnEveryProtocolType) {
+    const ParsedOptions parsed = ParseOptions({"--model-word", "0"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.config.modelWord, 0);
+    EXPECT_EQ(ParseOptions({}).options.config.modelWord, -1);
+    EXPECT_EQ(ParseOptions({"--model-word", "0x4123"}).options.config.modelWord, 0x4123);
+
+    link::CVirtualClock clock(link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    for (const auto family : {link::ModelFamily::SinglePhase, link::ModelFamily::ThreePhase}) {
+        for (int type = 0; type <= 2; ++type) {
+            SimConfig config = parsed.options.config;
+            config.family = family;
+            config.protocolType = type;
+            CInverterSim sim(config, clock);
+            // Where the program reads the model word: index 44 for the single-phase family
+            // with types 0 and 1, the 40001/40002 pair otherwise.
+            const bool index = family == link::ModelFamily::SinglePhase && type != 2;
+            SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << " type " << type);
+            if (index) {
+                EXPECT_EQ(sim.ReadRegister(44), 0);
+            } else {
+                EXPECT_EQ(sim.ReadRegister(40001), 0);
+                EXPECT_EQ(sim.ReadRegister(40002), 0);
+            }
+            // The inverter still produces at its rated power.
+            clock.Advance(60'000);
+            EXPECT_GT(sim.Live().pac, 0.0);
+        }
+    }
 }
 
 }  // namespace
