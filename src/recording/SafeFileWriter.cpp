@@ -127,7 +127,10 @@ bool CSafeFileWriter::IsTemporaryName(const std::string& name) {
     // "." + target name + "." + process id + "." + counter + ".tmp"
     constexpr std::string_view kSuffix = ".tmp";
     std::string_view rest = name;
-    if (!rest.starts_with('.') || !rest.ends_with(kSuffix)) return false;
+    // ".tmp" itself starts with the dot that is also the suffix's.
+    if (rest.size() <= kSuffix.size() + 1 || !rest.starts_with('.') || !rest.ends_with(kSuffix)) {
+        return false;
+    }
     rest.remove_prefix(1);
     rest.remove_suffix(kSuffix.size());
     const size_t counterDot = rest.rfind('.');
