@@ -11,8 +11,8 @@ namespace {
 
 using namespace pelorane;
 
-controller::WorkbookRequest Request(const std::string& path, int interval, int protocolType) {
-    controller::WorkbookRequest request;
+base::WorkbookRequest Request(const std::string& path, int interval, int protocolType) {
+    base::WorkbookRequest request;
     request.outputPath = path;
     request.fromMinute = 0;
     request.toMinute = 1440 * 2;

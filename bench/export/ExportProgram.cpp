@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     link::CVirtualClock clock(1750000000);
     store::CTestResult store(link::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
-    controller::WorkbookRequest request;
+    base::WorkbookRequest request;
     request.outputPath = argv[1];
     request.fromMinute = 0;
     request.toMinute = 1440 * 2;

@@ -1,5 +1,7 @@
 #include "app/HistoryFolder.h"
 
+#include "base/DataFiles.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -45,12 +47,6 @@ std::string AccountHome() {
 
 }  // namespace
 
-std::string ProgramFolder() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::current_path(error).string() : program.parent_path().string();
-}
-
 HistoryFolderChoice ChooseHistoryFolder(const HistoryFolderPlaces& places) {
     const fs::path besideProgram = fs::path(places.programFolder) / "hisdata";
     if (!places.programFolder.empty() && Writable(besideProgram)) return {besideProgram.string(), {}};
@@ -75,7 +71,7 @@ HistoryFolderChoice ChooseHistoryFolder(const HistoryFolderPlaces& places) {
 HistoryFolderPlaces PlacesOfThisProgram() {
     std::string home = Environment("HOME");
     if (home.empty()) home = AccountHome();
-    return {ProgramFolder(), Environment("XDG_DATA_HOME"), home};
+    return {base::ProgramFolder(), Environment("XDG_DATA_HOME"), home};
 }
 
 HistoryFolderChoice HistoryFolder() {

@@ -31,7 +31,4 @@ HistoryFolderPlaces PlacesOfThisProgram();
 // The choice for the running program.
 HistoryFolderChoice HistoryFolder();
 
-// The folder of the running program file.
-std::string ProgramFolder();
-
 }  // namespace pelorane::app

@@ -40,12 +40,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto family = static_cast<pelorane::link::ModelFamily>(PELORANE_MODEL_FAMILY);
+    pelorane::app::CProgramSetup setup(family, options);
 #ifdef PELORANE_WITH_QT
     if (!options.headless) {
-        if (DisplayAvailable()) return pelorane::shell::RunQtProgram(family, options, argc, argv);
+        if (DisplayAvailable()) {
+            const bool started = setup.Start();
+            const pelorane::shell::QtProgramStart start{
+                {family, setup.clock(), setup.scanner(), setup.historyFolder().folder},
+                setup.historyFolder().problem,
+                started ? std::string() : setup.error()};
+            return pelorane::shell::RunQtProgram(start, argc, argv);
+        }
         std::fprintf(stderr, "%s: no display found; running the console front end (--headless)\n",
                      program.c_str());
     }
 #endif
-    return pelorane::app::RunConsoleProgram(family, options);
+    return pelorane::app::RunConsoleProgram(setup);
 }

@@ -4,7 +4,7 @@
 
 namespace pelorane::console {
 
-CConsoleFrontEnd::CConsoleFrontEnd(controller::CPumpedQueue& queue, std::FILE* out,
+CConsoleFrontEnd::CConsoleFrontEnd(base::CPumpedQueue& queue, std::FILE* out,
                                    std::FILE* err, const std::atomic<bool>& stop)
     : queue_(queue), out_(out), err_(err), stop_(stop) {}
 

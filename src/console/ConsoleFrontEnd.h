@@ -7,7 +7,7 @@
 #include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
 #include "controller/MessageSink.h"
-#include "controller/PumpedQueue.h"
+#include "base/PumpedQueue.h"
 
 namespace pelorane::console {
 
@@ -19,7 +19,7 @@ class CConsoleFrontEnd final : public controller::Displays,
                                public controller::MessageSink {
 public:
     // `stop` may be set by a signal handler: a running Exec then returns.
-    CConsoleFrontEnd(controller::CPumpedQueue& queue, std::FILE* out, std::FILE* err,
+    CConsoleFrontEnd(base::CPumpedQueue& queue, std::FILE* out, std::FILE* err,
                      const std::atomic<bool>& stop);
 
     // Displays: only what a console can show.
@@ -46,7 +46,7 @@ public:
 private:
     static void WriteLine(std::FILE* stream, const std::string& line);
 
-    controller::CPumpedQueue& queue_;
+    base::CPumpedQueue& queue_;
     std::FILE* out_;
     std::FILE* err_;
     std::string status_;

@@ -21,7 +21,7 @@ std::tm LocalTimeOf(std::time_t time) {
 
 }  // namespace
 
-CHistorySchedule::CHistorySchedule(HistoryWriter& writer, std::string folder,
+CHistorySchedule::CHistorySchedule(base::HistoryWriter& writer, std::string folder,
                                    FailureSink failures)
     : writer_(writer), folder_(std::move(folder)), failures_(std::move(failures)) {}
 
@@ -76,21 +76,22 @@ std::string CHistorySchedule::Flush(const store::CTestResult& store, std::time_t
 
 std::string CHistorySchedule::Write(const store::CTestResult& store, std::time_t startTime,
                                     const SeriesIdentity& identity) {
-    const WorkbookRequest request = RequestFor(startTime, identity);
+    const base::WorkbookRequest request = RequestFor(startTime, identity);
     const std::string failure = writer_.WriteHistory(store, request);
     if (failure.empty()) samplesWritten_ = store.sampleTicks().size();
     Report(failure);
     return failure;
 }
 
-WorkbookRequest CHistorySchedule::RequestFor(std::time_t startTime,
+base::WorkbookRequest CHistorySchedule::RequestFor(std::time_t startTime,
                                              const SeriesIdentity& identity) {
     if (fileName_.empty()) fileName_ = FreeFileName(startTime, identity);
-    WorkbookRequest request;
+    base::WorkbookRequest request;
     request.outputPath = folder_ + "/" + fileName_;
     request.startTime = startTime;
     request.serialNumber = identity.serialNumber;
     request.protocolType = identity.protocolType;
+    request.ratedPower = identity.ratedPower;
     return request;
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "controller/HistoryWriter.h"
+#include "base/HistoryWriter.h"
 #include "link/SerialBytes.h"
 #include "store/TestResult.h"
 
@@ -35,7 +35,7 @@ public:
 
     static constexpr size_t kMaxUnsavedDays = 7;
 
-    CHistorySchedule(HistoryWriter& writer, std::string folder, FailureSink failures);
+    CHistorySchedule(base::HistoryWriter& writer, std::string folder, FailureSink failures);
 
     // At the end of a cycle. now is the monotonic tick, for the pauses between retries.
     Outcome Check(const store::CTestResult& store, size_t latest, std::time_t startTime,
@@ -54,17 +54,17 @@ public:
 private:
     struct UnsavedDay {
         store::CTestResult store;
-        WorkbookRequest request;
+        base::WorkbookRequest request;
     };
 
     std::string Write(const store::CTestResult& store, std::time_t startTime,
                       const SeriesIdentity& identity);
-    WorkbookRequest RequestFor(std::time_t startTime, const SeriesIdentity& identity);
+    base::WorkbookRequest RequestFor(std::time_t startTime, const SeriesIdentity& identity);
     std::string FreeFileName(std::time_t startTime, const SeriesIdentity& identity) const;
     void RetryUnsaved(uint32_t now, bool force);
     void Report(const std::string& failure);
 
-    HistoryWriter& writer_;
+    base::HistoryWriter& writer_;
     const std::string folder_;
     FailureSink failures_;
 

@@ -11,15 +11,15 @@
 
 #include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
-#include "controller/GuardedPoster.h"
+#include "base/GuardedPoster.h"
 #include "controller/HistorySchedule.h"
-#include "controller/HistoryWriter.h"
+#include "base/HistoryWriter.h"
 #include "controller/LineRecovery.h"
 #include "controller/MonitoringCycle.h"
 #include "controller/MessageSink.h"
 #include "controller/ParameterDialog.h"
 #include "controller/PortCatalog.h"
-#include "controller/UiQueue.h"
+#include "base/UiQueue.h"
 #include "link/Clock.h"
 #include "link/InverterCom.h"
 #include "store/TestResult.h"
@@ -36,11 +36,11 @@ namespace pelorane::controller {
 class CPowerCurveController {
 public:
     struct Ui {
-        UiQueue& queue;
+        base::UiQueue& queue;
         Displays& displays;
         DetectionDialog& detectDialog;
         MessageSink& messages;
-        HistoryWriter& history;
+        base::HistoryWriter& history;
     };
 
     CPowerCurveController(link::ModelFamily family, const link::Clock& clock, PortScanner scanner,
@@ -93,6 +93,8 @@ public:
     size_t unsavedHistoryDays() const { return history_.unsavedDays(); }
     bool parameterDialogRequested() const { return parameterDialogRequested_; }
     std::time_t startTime() const { return startTime_; }
+    // Who the series belongs to, as history and export files name it.
+    SeriesIdentity Identity() const;
     const std::string& historyFileName() const { return history_.historyFileName(); }
 
 private:
@@ -128,7 +130,6 @@ private:
     void RefreshEnergy(size_t i);
     void HistoryCheck();
     void StartNewSeries();
-    SeriesIdentity Identity() const;
     void ShowHistoryFailure(const std::string& failure);
     std::string StateTextOf(size_t i) const;
 
@@ -140,7 +141,7 @@ private:
     const std::string historyFolder_;
     Ui ui_;
 
-    CGuardedPoster poster_{ui_.queue};  // before the link, whose threads post through it
+    base::CGuardedPoster poster_{ui_.queue};  // before the link, whose threads post through it
     link::CInverterCom link_;
     store::CTestResult store_;
 

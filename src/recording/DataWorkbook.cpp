@@ -7,7 +7,6 @@
 #include <variant>
 #include <vector>
 
-#include "controller/DisplayNumbers.h"
 #include "link/RegisterMap.h"
 #include "recording/FormatByScale.h"
 #include "recording/TextMemo.h"
@@ -52,7 +51,7 @@ const char* const kThreePhaseTitles[] = {
     "Ft_i(Hz)",    "DCIr(mA)",    "DCIs(mA)",    "DCIt(mA)",
 };
 
-std::string SampleTime(const controller::WorkbookRequest& request,
+std::string SampleTime(const base::WorkbookRequest& request,
                        std::span<const uint32_t> ticks, size_t i) {
     const std::time_t time = request.startTime + (ticks[i] - ticks[0]) / 1000;
     std::tm local{};
@@ -159,13 +158,11 @@ size_t SampleCount(const CTestResult& store, int protocolType) {
                      store.SeriesLength(IntegerSeries::Riso1)});
 }
 
-Status WriteHeader(const CTestResult& store, const controller::WorkbookRequest& request,
+Status WriteHeader(const CTestResult& store, const base::WorkbookRequest& request,
                    CSheet& sheet) {
-    const int rated = controller::RatedPowerForFiles(store.family(), request.protocolType,
-                                                     store.modelWord());
     char a1[64];
     std::snprintf(a1, sizeof a1, "SN: %s,Model: %d", link::SerialText(request.serialNumber).c_str(),
-                  rated);
+                  request.ratedPower);
     Status status = sheet.SetCell(0, 0, a1);
     const bool single = store.family() == ModelFamily::SinglePhase;
     const int columns = single ? 14 : 52;
@@ -178,7 +175,7 @@ Status WriteHeader(const CTestResult& store, const controller::WorkbookRequest& 
 
 }  // namespace
 
-Status CDataWorkbook::Fill(const CTestResult& store, const controller::WorkbookRequest& request,
+Status CDataWorkbook::Fill(const CTestResult& store, const base::WorkbookRequest& request,
                            CSheet& sheet, const ExportProgress& progress) {
     Status status = WriteHeader(store, request, sheet);
     const auto ticks = store.sampleTicks();
@@ -216,7 +213,7 @@ std::string CDataWorkbook::WithXlsSuffix(const std::string& path) {
     return tail == ".xls" || tail == ".XLS" ? path : path + ".xls";
 }
 
-Status CDataWorkbook::Write(const CTestResult& store, const controller::WorkbookRequest& request,
+Status CDataWorkbook::Write(const CTestResult& store, const base::WorkbookRequest& request,
                             const ExportProgress& progress) {
     CSheet sheet;
     Status status = Fill(store, request, sheet, progress);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "controller/HistoryWriter.h"
+#include "base/HistoryWriter.h"
 #include "recording/Sheet.h"
 #include "recording/Status.h"
 #include "store/TestResult.h"
@@ -22,12 +22,12 @@ public:
     static constexpr int kLastDataRow = 65532;  // 1-based, as a spreadsheet shows it
 
     // Fills `sheet`; progress is reported only when given.
-    static Status Fill(const store::CTestResult& store, const controller::WorkbookRequest& request,
+    static Status Fill(const store::CTestResult& store, const base::WorkbookRequest& request,
                        CSheet& sheet, const ExportProgress& progress = nullptr);
     // The path with ".xls" appended unless it already ends in ".xls" or ".XLS".
     static std::string WithXlsSuffix(const std::string& path);
     // Writes the workbook to the request's path (with the suffix rule) safely.
-    static Status Write(const store::CTestResult& store, const controller::WorkbookRequest& request,
+    static Status Write(const store::CTestResult& store, const base::WorkbookRequest& request,
                         const ExportProgress& progress = nullptr);
 };
 

@@ -23,7 +23,7 @@ CExportJob::~CExportJob() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool CExportJob::Start(const store::CTestResult& store, controller::WorkbookRequest request,
+bool CExportJob::Start(const store::CTestResult& store, base::WorkbookRequest request,
                        ExportObserver& observer) {
     if (running_) return false;
     if (thread_.joinable()) thread_.join();
@@ -50,7 +50,7 @@ void CExportJob::ReportDone(ExportObserver& observer, std::string error) {
 }
 
 void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
-                     controller::WorkbookRequest request, ExportObserver& observer) {
+                     base::WorkbookRequest request, ExportObserver& observer) {
     link::BlockTerminationSignals();
     std::string error;
     try {

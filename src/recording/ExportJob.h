@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "controller/GuardedPoster.h"
-#include "controller/HistoryWriter.h"
-#include "controller/UiQueue.h"
+#include "base/GuardedPoster.h"
+#include "base/HistoryWriter.h"
+#include "base/UiQueue.h"
 #include "store/TestResult.h"
 
 namespace pelorane::recording {
@@ -41,7 +41,7 @@ public:
     // system has no thread to give (std::system_error).
     using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
-    explicit CExportJob(controller::UiQueue& queue, ThreadStarter startThread = {})
+    explicit CExportJob(base::UiQueue& queue, ThreadStarter startThread = {})
         : poster_(queue), startThread_(std::move(startThread)) {}
     ~CExportJob();
     CExportJob(const CExportJob&) = delete;
@@ -50,19 +50,19 @@ public:
     // User interface thread. False (and nothing starts) while an export is running. Otherwise
     // the observer's OnExportDone comes later in every case, also with the reason when the
     // job could not start at all (no thread, no memory for the copy of the store).
-    bool Start(const store::CTestResult& store, controller::WorkbookRequest request,
+    bool Start(const store::CTestResult& store, base::WorkbookRequest request,
                ExportObserver& observer);
     bool running() const { return running_; }
 
 private:
     void Run(std::shared_ptr<const store::CTestResult> snapshot,
-             controller::WorkbookRequest request, ExportObserver& observer);
+             base::WorkbookRequest request, ExportObserver& observer);
 
     void ReportDone(ExportObserver& observer, std::string error);
 
     std::thread thread_;
     std::atomic<bool> running_{false};
-    controller::CGuardedPoster poster_;
+    base::CGuardedPoster poster_;
     ThreadStarter startThread_;
 };
 

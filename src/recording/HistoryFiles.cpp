@@ -7,7 +7,7 @@
 namespace pelorane::recording {
 
 std::string CHistoryFiles::WriteHistory(const store::CTestResult& store,
-                                        const controller::WorkbookRequest& request) {
+                                        const base::WorkbookRequest& request) {
     const std::filesystem::path folder = std::filesystem::path(request.outputPath).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);

@@ -3,14 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/DataFiles.h"
+#include "base/DataFiles.h"
 #include "shell/DialogUnits.h"
 
 namespace pelorane::shell {
 namespace {
 
 QPixmap DataPixmap(const char* name) {
-    return QPixmap(QString::fromStdString(app::FindDataFile(name)));
+    return QPixmap(QString::fromStdString(base::FindDataFile(name)));
 }
 
 }  // namespace

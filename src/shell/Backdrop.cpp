@@ -3,12 +3,12 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "app/DataFiles.h"
+#include "base/DataFiles.h"
 
 namespace pelorane::shell {
 
 CBackdrop::CBackdrop() {
-    const std::string path = app::FindDataFile("2.bmp");
+    const std::string path = base::FindDataFile("2.bmp");
     if (!path.empty()) image_.load(QString::fromStdString(path));
 }
 

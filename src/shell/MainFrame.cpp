@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/DataFiles.h"
+#include "base/DataFiles.h"
 #include "shell/AboutDlg.h"
 #include "shell/CommandRouting.h"
 #include "shell/FlowPane.h"
@@ -52,7 +52,7 @@ QPixmap StandIn(const char* caption, bool enabled) {
 QPixmap ButtonImage(const ToolbarButton& button, bool enabled) {
     const std::string name =
         std::string("toolbar/") + button.image + (enabled ? ".png" : "-disabled.png");
-    QPixmap pixmap(QString::fromStdString(app::FindDataFile(name)));
+    QPixmap pixmap(QString::fromStdString(base::FindDataFile(name)));
     return pixmap.isNull() ? StandIn(button.caption, enabled) : pixmap;
 }
 
@@ -60,7 +60,7 @@ QPixmap ButtonImage(const ToolbarButton& button, bool enabled) {
 
 CMainFrame::CMainFrame(const ViewContext& context) {
     setWindowTitle(QStringLiteral("Pelorane"));
-    const std::string iconPath = app::FindDataFile("icons/pelorane.png");
+    const std::string iconPath = base::FindDataFile("icons/pelorane.png");
     if (!iconPath.empty()) setWindowIcon(QIcon(QString::fromStdString(iconPath)));
 
     tabs_ = new QTabWidget(this);
@@ -215,7 +215,7 @@ void CMainFrame::showEvent(QShowEvent* event) {
 }
 
 void CMainFrame::OpenHelp() {
-    const std::string path = app::FindDataFile("help/index.html");
+    const std::string path = base::FindDataFile("help/index.html");
     if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/DataFiles.h"
+#include "base/DataFiles.h"
 #include "controller/PowerCurveController.h"
 #include "shell/AutoComDlg.h"
 #include "shell/AxisSetDlg.h"
@@ -70,7 +70,7 @@ void CPowerCurveView::CreateWidgets() {
     chart_->SetYRange(0, family_ == link::ModelFamily::SinglePhase ? 5500 : 20000);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(QString::fromStdString(app::FindDataFile("icons/energy.png"))));
+    icon->setPixmap(QPixmap(QString::fromStdString(base::FindDataFile("icons/energy.png"))));
     icon->move(du.Point(65, 196));
     icon->adjustSize();
 
@@ -144,6 +144,7 @@ void CPowerCurveView::OnTrackingCommand() {
 
 void CPowerCurveView::OnXScopeCommand() {
     CAxisSetDlg dialog(this);
+    dialog.SetSeriesStart(chart_->startTime);
     const ClockTime from = LocalClock(At(chart_->startTime, chart_->xStart()));
     const ClockTime to = LocalClock(At(chart_->startTime, chart_->xEnd()));
     dialog.SetTimes(from.hour, from.minute, to.hour, to.minute);
@@ -159,13 +160,15 @@ void CPowerCurveView::OnXScopeCommand() {
 
 void CPowerCurveView::OnSaveData() {
     if (!controller_->SaveCommandEnabled()) return;
-    controller::WorkbookRequest request;
+    base::WorkbookRequest request;
     if (!AskExportWindow(request)) return;
     request.outputPath = AskExportPath();
     if (request.outputPath.empty()) return;
     request.startTime = chart_->startTime;
-    request.serialNumber = controller_->link().serialNumber();
-    request.protocolType = controller_->link().protocolType();
+    const controller::SeriesIdentity identity = controller_->Identity();
+    request.serialNumber = identity.serialNumber;
+    request.protocolType = identity.protocolType;
+    request.ratedPower = identity.ratedPower;
 
     controller_->SetExportRunning(true);
     exportJob_->Start(controller_->store(), request, *this);
@@ -173,7 +176,7 @@ void CPowerCurveView::OnSaveData() {
     progressDialog_->Run();
 }
 
-bool CPowerCurveView::AskExportWindow(controller::WorkbookRequest& request) {
+bool CPowerCurveView::AskExportWindow(base::WorkbookRequest& request) {
     CExportSetDlg dialog(this);
     const ClockTime from = LocalClock(chart_->startTime);
     const ClockTime to = LocalClock(At(chart_->startTime, chart_->xEnd()));

@@ -106,7 +106,7 @@ protected:
 
 private:
     void CreateWidgets();
-    bool AskExportWindow(controller::WorkbookRequest& request);
+    bool AskExportWindow(base::WorkbookRequest& request);
     std::string AskExportPath();
 
     const link::ModelFamily family_;

@@ -1,14 +1,21 @@
 #pragma once
 
-#include "app/ProgramOptions.h"
-#include "link/ModelFamily.h"
+#include <string>
+
+#include "shell/PowerCurveView.h"
 
 namespace pelorane::shell {
+
+// What the window program starts with, set up by the program before any window exists.
+struct QtProgramStart {
+    ViewContext view;
+    std::string warning;  // shown once the window is up
+    std::string fatal;    // shown instead of the window; the program then ends with status 1
+};
 
 // Runs the monitor with its windows until the main window closes or SIGTERM, SIGINT, SIGHUP
 // or SIGQUIT arrives; either way the samples the history file lacks are written first.
 // Returns the exit status.
-int RunQtProgram(link::ModelFamily family, const app::ProgramOptions& options, int& argc,
-                 char** argv);
+int RunQtProgram(const QtProgramStart& start, int& argc, char** argv);
 
 }  // namespace pelorane::shell

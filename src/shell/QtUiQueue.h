@@ -4,13 +4,13 @@
 #include <memory>
 #include <mutex>
 
-#include "controller/UiQueue.h"
+#include "base/UiQueue.h"
 
 namespace pelorane::shell {
 
 // Runs posted tasks on the thread that created the queue (the user interface thread),
 // through its event loop, in the order they were posted.
-class CQtUiQueue final : public controller::UiQueue {
+class CQtUiQueue final : public base::UiQueue {
 public:
     CQtUiQueue();
     void Post(std::function<void()> task) override;

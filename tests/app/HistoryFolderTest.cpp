@@ -1,4 +1,5 @@
 #include "app/HistoryFolder.h"
+#include "base/DataFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(HistoryFolder, WithoutHomeTheAccountsHomeFolder) {
     if (savedData != nullptr) ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     EXPECT_EQ(places.xdgDataHome, "");
     EXPECT_TRUE(fs::path(places.home).is_absolute()) << places.home;
-    EXPECT_EQ(places.programFolder, ProgramFolder());
+    EXPECT_EQ(places.programFolder, base::ProgramFolder());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void FakeUi::Close(int result) {
     dialogOpen = false;
 }
 
-std::string FakeUi::WriteHistory(const store::CTestResult& store, const WorkbookRequest& request) {
+std::string FakeUi::WriteHistory(const store::CTestResult& store, const base::WorkbookRequest& request) {
     const auto ticks = store.sampleTicks();
     const std::time_t latest =
         ticks.empty() ? 0 : request.startTime + (ticks.back() - ticks.front()) / 1000;

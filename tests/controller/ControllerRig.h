@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controller/PowerCurveController.h"
-#include "controller/PumpedQueue.h"
+#include "base/PumpedQueue.h"
 #include "link/SystemClock.h"
 #include "link/VirtualClock.h"
 #include "sim/SimulatedPorts.h"
@@ -20,10 +20,10 @@ namespace pelorane::controller::testing {
 class FakeUi final : public Displays,
                      public DetectionDialog,
                      public MessageSink,
-                     public HistoryWriter {
+                     public base::HistoryWriter {
 public:
     struct HistoryCall {
-        WorkbookRequest request;
+        base::WorkbookRequest request;
         size_t samples;
         std::time_t sampleTime;  // of the latest sample written
         bool written;
@@ -53,7 +53,7 @@ public:
         messages.push_back(title + ": " + text);
     }
     std::string WriteHistory(const store::CTestResult& store,
-                             const WorkbookRequest& request) override;
+                             const base::WorkbookRequest& request) override;
     bool HistoryExists(const std::string& outputPath) const override {
         for (const auto& call : history) {
             if (call.request.outputPath == outputPath && call.written) return true;
@@ -114,7 +114,7 @@ public:
     std::chrono::milliseconds settleLimit{40};
 
     link::CVirtualClock clock;
-    CPumpedQueue queue;
+    base::CPumpedQueue queue;
     FakeUi ui;
     std::unique_ptr<sim::CSimulatedPorts> ports;
     std::unique_ptr<CPowerCurveController> controller;

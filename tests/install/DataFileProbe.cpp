@@ -2,12 +2,12 @@
 // from the folder this program is copied into; exits 1 when one is not found.
 #include <cstdio>
 
-#include "app/DataFiles.h"
+#include "base/DataFiles.h"
 
 int main(int argc, char** argv) {
     int missing = 0;
     for (int i = 1; i < argc; ++i) {
-        const std::string path = pelorane::app::FindDataFile(argv[i]);
+        const std::string path = pelorane::base::FindDataFile(argv[i]);
         if (path.empty()) {
             std::fprintf(stderr, "%s: not found\n", argv[i]);
             missing = 1;

@@ -16,7 +16,7 @@
 
 #include "FreeXlReader.h"
 #include "TempFolder.h"
-#include "controller/PumpedQueue.h"
+#include "base/PumpedQueue.h"
 #include "link/RegisterMap.h"
 #include "link/VirtualClock.h"
 #include "recording/ExportJob.h"
@@ -65,9 +65,9 @@ public:
     store::CTestResult store;
 };
 
-controller::WorkbookRequest Request(const std::string& path, int from = 0, int to = 1440,
+base::WorkbookRequest Request(const std::string& path, int from = 0, int to = 1440,
                                     int interval = 1, int protocolType = 1) {
-    controller::WorkbookRequest request;
+    base::WorkbookRequest request;
     request.outputPath = path;
     request.fromMinute = from;
     request.toMinute = to;
@@ -75,10 +75,11 @@ controller::WorkbookRequest Request(const std::string& path, int from = 0, int t
     request.startTime = kSeriesStart;
     request.serialNumber = {0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
     request.protocolType = protocolType;
+    request.ratedPower = 2000;
     return request;
 }
 
-int DataRows(const store::CTestResult& store, const controller::WorkbookRequest& request) {
+int DataRows(const store::CTestResult& store, const base::WorkbookRequest& request) {
     CSheet sheet;
     EXPECT_TRUE(CDataWorkbook::Fill(store, request, sheet).ok());
     return std::max(sheet.RowCount() - 2, 0);
@@ -311,7 +312,7 @@ public:
     std::string error;
 };
 
-void WaitForDone(controller::CPumpedQueue& queue, RecordingObserver& observer) {
+void WaitForDone(base::CPumpedQueue& queue, RecordingObserver& observer) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!observer.done && std::chrono::steady_clock::now() < deadline) {
         queue.WaitAndRun(std::chrono::milliseconds(50));
@@ -321,7 +322,7 @@ void WaitForDone(controller::CPumpedQueue& queue, RecordingObserver& observer) {
 TEST(ExportJob, WritesFromASnapshotAndReportsOnTheUiThread) {
     StoreBuilder b(ModelFamily::SinglePhase);
     for (uint32_t i = 0; i < 250; ++i) b.SinglePhaseSample(i * 1000);
-    controller::CPumpedQueue queue;
+    base::CPumpedQueue queue;
     CExportJob job(queue);
     RecordingObserver observer;
     TempFolder folder;
@@ -344,7 +345,7 @@ TEST(ExportJob, FailuresEndTheJobWithAMessage) {
     const std::string targets[] = {(folder / "gone" / "x").string(),
                                    (folder / "a folder.xls").string()};
     for (const std::string& target : targets) {
-        controller::CPumpedQueue queue;
+        base::CPumpedQueue queue;
         CExportJob job(queue);
         RecordingObserver observer;
         ASSERT_TRUE(job.Start(b.store, Request(target), observer));
@@ -361,7 +362,7 @@ TEST(ExportJob, AThreadThatCannotStartStillEndsTheJob) {
     StoreBuilder b(ModelFamily::SinglePhase);
     b.SinglePhaseEvery(5000, 2);
     TempFolder folder;
-    controller::CPumpedQueue queue;
+    base::CPumpedQueue queue;
     bool refuse = true;
     CExportJob job(queue, [&refuse](std::function<void()> work) {
         if (refuse) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));

@@ -5,9 +5,9 @@
 #include <deque>
 #include <mutex>
 
-#include "controller/UiQueue.h"
+#include "base/UiQueue.h"
 
-namespace pelorane::controller {
+namespace pelorane::base {
 
 // A UiQueue for a thread that has no event loop of its own (the console and the tests):
 // that thread pumps it.
@@ -28,4 +28,4 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
-}  // namespace pelorane::controller
+}  // namespace pelorane::base

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "controller/UiQueue.h"
+#include "base/UiQueue.h"
 
-namespace pelorane::controller {
+namespace pelorane::base {
 
 // Posts tasks for an owner that may be destroyed while some are still queued: those are
 // dropped, not run. The owner is destroyed on the user interface thread, where the tasks run.
@@ -24,4 +24,4 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-}  // namespace pelorane::controller
+}  // namespace pelorane::base

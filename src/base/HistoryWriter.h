@@ -9,7 +9,7 @@ namespace pelorane::store {
 class CTestResult;
 }
 
-namespace pelorane::controller {
+namespace pelorane::base {
 
 // What a data workbook is written from, besides the store.
 struct WorkbookRequest {
@@ -20,6 +20,7 @@ struct WorkbookRequest {
     std::time_t startTime = 0;  // the chart's start: the time of the series' first sample
     link::SerialBytes serialNumber{};
     int protocolType = 0;
+    int ratedPower = 0;  // watts, as the file header names the model
 };
 
 // Writes the day's history workbook. Called on the user interface thread.
@@ -33,4 +34,4 @@ public:
     virtual bool HistoryExists(const std::string& outputPath) const = 0;
 };
 
-}  // namespace pelorane::controller
+}  // namespace pelorane::base

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace pelorane::controller {
+namespace pelorane::base {
 
 // Runs tasks later on the user interface thread, in the order they were posted. Post may
 // be called from any thread and never blocks for long.
@@ -12,4 +12,4 @@ public:
     virtual void Post(std::function<void()> task) = 0;
 };
 
-}  // namespace pelorane::controller
+}  // namespace pelorane::base

@@ -1,6 +1,6 @@
-#include "controller/PumpedQueue.h"
+#include "base/PumpedQueue.h"
 
-namespace pelorane::controller {
+namespace pelorane::base {
 
 void CPumpedQueue::Post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
@@ -37,4 +37,4 @@ void CPumpedQueue::Discard() {
     tasks_.clear();
 }
 
-}  // namespace pelorane::controller
+}  // namespace pelorane::base

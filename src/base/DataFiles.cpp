@@ -1,12 +1,16 @@
-#include "app/DataFiles.h"
+#include "base/DataFiles.h"
 
 #include <filesystem>
 
-#include "app/HistoryFolder.h"
-
-namespace pelorane::app {
+namespace pelorane::base {
 
 namespace fs = std::filesystem;
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path(error).string() : program.parent_path().string();
+}
 
 std::vector<std::string> DataFolders() {
     std::error_code error;
@@ -30,4 +34,4 @@ std::string FindDataFile(const std::string& name) {
     return {};
 }
 
-}  // namespace pelorane::app
+}  // namespace pelorane::base

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/HistoryFolder.h"
+#include "app/ProgramOptions.h"
+#include "controller/PortCatalog.h"
+#include "link/ModelFamily.h"
+#include "link/SystemClock.h"
+#include "sim/EmbeddedSimulator.h"
+
+namespace pelorane::app {
+
+// What both front ends run on, set up once from the command line: the clock, the embedded
+// simulator when asked for, where ports come from and where history files go.
+class CProgramSetup {
+public:
+    CProgramSetup(link::ModelFamily family, const ProgramOptions& options);
+    ~CProgramSetup();
+    CProgramSetup(const CProgramSetup&) = delete;
+    CProgramSetup& operator=(const CProgramSetup&) = delete;
+
+    // Starts the embedded simulator when one was asked for. False when it cannot start;
+    // error() then says why.
+    bool Start();
+
+    link::ModelFamily family() const { return family_; }
+    const link::Clock& clock() const { return clock_; }
+    // Reads the system's ports afresh at each call, with the ones given by hand after them.
+    controller::PortScanner scanner() const;
+    const HistoryFolderChoice& historyFolder() const { return historyFolder_; }
+    // The simulator's device, empty without one.
+    std::string simulatorDevice() const;
+    const std::string& error() const { return error_; }
+
+private:
+    const link::ModelFamily family_;
+    const ProgramOptions options_;
+    link::SystemClock clock_;
+    const HistoryFolderChoice historyFolder_;
+    std::unique_ptr<sim::CEmbeddedSimulator> simulator_;
+    std::string error_;
+};
+
+}  // namespace pelorane::app
