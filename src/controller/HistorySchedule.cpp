@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "link/RegisterMap.h"
+#include "store/SeriesTime.h"
 
 namespace pelorane::controller {
 namespace {
@@ -38,8 +39,7 @@ CHistorySchedule::Outcome CHistorySchedule::Check(const store::CTestResult& stor
     RetryUnsaved(now, false);
     const auto ticks = store.sampleTicks();
     if (latest >= ticks.size()) return Outcome::Nothing;
-    const std::time_t sampleTime =
-        startTime + static_cast<std::time_t>((ticks[latest] - ticks[0]) / 1000);
+    const std::time_t sampleTime = store::SampleTime(startTime, ticks, latest);
     const std::tm sample = LocalTimeOf(sampleTime);
     const std::tm start = LocalTimeOf(startTime);
     const bool dateChanged = sample.tm_mday != start.tm_mday;

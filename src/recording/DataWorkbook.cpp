@@ -12,6 +12,7 @@
 #include "recording/TextMemo.h"
 #include "recording/XlsWriter.h"
 #include "store/NearestSample.h"
+#include "store/SeriesTime.h"
 
 namespace pelorane::recording {
 namespace {
@@ -53,7 +54,7 @@ const char* const kThreePhaseTitles[] = {
 
 std::string SampleTime(const base::WorkbookRequest& request,
                        std::span<const uint32_t> ticks, size_t i) {
-    const std::time_t time = request.startTime + (ticks[i] - ticks[0]) / 1000;
+    const std::time_t time = store::SampleTime(request.startTime, ticks, i);
     std::tm local{};
     localtime_r(&time, &local);
     char text[32];

@@ -9,6 +9,7 @@
 #include "shell/Backdrop.h"
 #include "shell/ColumnPath.h"
 #include "store/NearestSample.h"
+#include "store/SeriesTime.h"
 
 namespace pelorane::shell {
 namespace {
@@ -50,12 +51,11 @@ long CFlowPane::NearestSample(double minutes) const {
 }
 
 QString CFlowPane::ClockText(double minutes) const {
-    // Within a million years either way: the seconds fit a time_t.
-    if (!(std::abs(minutes) < 5.3e11)) return {};
-    const std::time_t at = startTime + static_cast<std::time_t>(std::trunc(minutes * 60));
+    const std::optional<std::time_t> at = store::TimeAtMinutes(startTime, minutes);
+    if (!at) return {};
     std::tm local{};
     char text[16] = "";
-    if (localtime_r(&at, &local)) std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    if (localtime_r(&*at, &local)) std::strftime(text, sizeof text, "%H:%M:%S", &local);
     return QString::fromLatin1(text);
 }
 

@@ -7,21 +7,24 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
 #include <cstdio>
 
 #include "base/DataFiles.h"
 #include "controller/PowerCurveController.h"
+#include "qtcommon/DialogUnits.h"
 #include "shell/AutoComDlg.h"
 #include "shell/AxisSetDlg.h"
-#include "shell/DialogUnits.h"
 #include "shell/ExportSetDlg.h"
 #include "shell/FlowPane.h"
 #include "shell/MyPanel.h"
 #include "shell/MyTextBox.h"
 #include "shell/ProgressDlg.h"
+#include "store/SeriesTime.h"
 
 namespace pelorane::shell {
+
+using qtcommon::CDialogUnits;
+
 namespace {
 
 // Shown where the background picture is missing.
@@ -39,7 +42,7 @@ ClockTime LocalClock(std::time_t at) {
 }
 
 std::time_t At(std::time_t start, double minutes) {
-    return start + static_cast<std::time_t>(std::trunc(minutes * 60));
+    return store::TimeAtMinutes(start, minutes).value_or(start);
 }
 
 }  // namespace

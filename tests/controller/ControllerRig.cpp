@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "store/SeriesTime.h"
+
 
 namespace pelorane::controller::testing {
 
@@ -26,7 +28,7 @@ void FakeUi::Close(int result) {
 std::string FakeUi::WriteHistory(const store::CTestResult& store, const base::WorkbookRequest& request) {
     const auto ticks = store.sampleTicks();
     const std::time_t latest =
-        ticks.empty() ? 0 : request.startTime + (ticks.back() - ticks.front()) / 1000;
+        ticks.empty() ? 0 : store::SampleTime(request.startTime, ticks, ticks.size() - 1);
     history.push_back({request, ticks.size(), latest, historyFailure.empty()});
     return historyFailure;
 }
