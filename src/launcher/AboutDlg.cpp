@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "launcher/DialogUnits.h"
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::launcher {
+
+using qtcommon::CDialogUnits;
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Tavrolin"));

@@ -11,10 +11,13 @@
 #include <QStyle>
 
 #include "launcher/AboutDlg.h"
-#include "launcher/DialogUnits.h"
 #include "launcher/LaunchTarget.h"
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::launcher {
+
+using qtcommon::CDialogUnits;
+
 namespace {
 
 struct FamilyButton {

@@ -4,9 +4,12 @@
 #include <QPushButton>
 
 #include "base/DataFiles.h"
-#include "shell/DialogUnits.h"
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::shell {
+
+using qtcommon::CDialogUnits;
+
 namespace {
 
 QPixmap DataPixmap(const char* name) {

@@ -3,9 +3,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "shell/DialogUnits.h"
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::shell {
+
+using qtcommon::CDialogUnits;
 
 CAutoComDlg::CAutoComDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Communication detecting"));

@@ -4,9 +4,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "shell/DialogUnits.h"
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::shell {
+
+using qtcommon::CDialogUnits;
+
 namespace {
 
 QSpinBox* Field(QWidget* parent, const CDialogUnits& du, int x, int y, int maximum) {

@@ -6,9 +6,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "shell/DialogUnits.h"
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::shell {
+
+using qtcommon::CDialogUnits;
+
 namespace {
 
 QSpinBox* Field(QWidget* parent, const CDialogUnits& du, int id, int x, int y, int maximum) {

@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/DialogUnits.h"
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::shell {
+
+using qtcommon::CDialogUnits;
 
 CProgressDlg::CProgressDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {

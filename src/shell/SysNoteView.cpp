@@ -3,17 +3,18 @@
 #include <string_view>
 #include <utility>
 
-#include <QApplication>
 #include <QFile>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include "qtcommon/DialogUnits.h"
 #include "shell/RtfDocument.h"
 #include "shell/RtfParser.h"
 
 namespace pelorane::shell {
+
+using qtcommon::CDialogUnits;
 
 namespace {
 
@@ -49,9 +50,7 @@ CSysNoteView::CSysNoteView(QWidget* parent, FileLookup findDataFile)
       principleButton_(new QPushButton(QStringLiteral("Principle"), this)),
       textInfoButton_(new QPushButton(QStringLiteral("Text Info"), this)),
       textInfo_(new QTextBrowser(this)) {
-    QFont formFont = QApplication::font();
-    formFont.setPointSize(9);
-    setFont(formFont);
+    setFont(CDialogUnits::FormFont(9));
     principleButton_->setObjectName(QStringLiteral("principleButton"));
     textInfoButton_->setObjectName(QStringLiteral("textInfoButton"));
     textInfo_->setObjectName(QStringLiteral("textInfo"));
@@ -72,30 +71,17 @@ CSysNoteView::CSysNoteView(QWidget* parent, FileLookup findDataFile)
 }
 
 // The same measure as the Power view's form, so both pages share one scale.
-QRect CSysNoteView::DialogRect(int x, int y, int width, int height) const {
-    const QFontMetrics metrics(font());
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    const int baseY = metrics.height();
-    return QRect(x * baseX / 4, y * baseY / 8, width * baseX / 4, height * baseY / 8);
+QRect CSysNoteView::DialogRect(const QRect& units) const {
+    return CDialogUnits(font()).Rect(units.x(), units.y(), units.width(), units.height());
 }
 
-QSize CSysNoteView::sizeHint() const { return DialogRect(0, 0, formWidth, formHeight).size(); }
+QSize CSysNoteView::sizeHint() const { return CDialogUnits(font()).Size(formWidth, formHeight); }
 
-QRect CSysNoteView::PictureArea() const {
-    const QRect& u = pictureUnits;
-    return DialogRect(u.x(), u.y(), u.width(), u.height());
-}
+QRect CSysNoteView::PictureArea() const { return DialogRect(pictureUnits); }
 
-QRect CSysNoteView::Co2Box() const {
-    const QRect& u = co2BoxUnits;
-    return DialogRect(u.x(), u.y(), u.width(), u.height());
-}
+QRect CSysNoteView::Co2Box() const { return DialogRect(co2BoxUnits); }
 
-QRect CSysNoteView::Co2IconArea() const {
-    const QRect& u = co2IconUnits;
-    return DialogRect(u.x(), u.y(), u.width(), u.height());
-}
+QRect CSysNoteView::Co2IconArea() const { return DialogRect(co2IconUnits); }
 
 void CSysNoteView::SetCo2(float kilograms) {
     co2Text_ = QString::asprintf("%s%3.1f Kg", "CO2 reduction  ", static_cast<double>(kilograms));
@@ -181,12 +167,9 @@ void CSysNoteView::resizeEvent(QResizeEvent* event) {
 }
 
 void CSysNoteView::PlaceChildren() {
-    const auto place = [this](QWidget* widget, const QRect& u) {
-        widget->setGeometry(DialogRect(u.x(), u.y(), u.width(), u.height()));
-    };
-    place(principleButton_, principleButtonUnits);
-    place(textInfoButton_, textInfoButtonUnits);
-    place(textInfo_, textUnits);
+    principleButton_->setGeometry(DialogRect(principleButtonUnits));
+    textInfoButton_->setGeometry(DialogRect(textInfoButtonUnits));
+    textInfo_->setGeometry(DialogRect(textUnits));
     FitPicture();
 }
 

@@ -43,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QRect DialogRect(int x, int y, int width, int height) const;
+    QRect DialogRect(const QRect& units) const;
     void PlaceChildren();
     void LoadPicture();
     void FitPicture();

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 
-namespace pelorane::shell {
+namespace pelorane::qtcommon {
 
 // Dialog units to pixels for a form in the given font: x by a quarter of the average
-// character width, y by an eighth of the character height.
+// character width, y by an eighth of the character height, each rounded to the nearest
+// pixel, so a layout scales with the font the desktop chooses.
 class CDialogUnits {
 public:
     explicit CDialogUnits(const QFont& font);
@@ -19,8 +22,11 @@ public:
     static QFont FormFont(int pointSize);
 
 private:
+    int X(int units) const;
+    int Y(int units) const;
+
     int charWidth_;
     int charHeight_;
 };
 
-}  // namespace pelorane::shell
+}  // namespace pelorane::qtcommon
