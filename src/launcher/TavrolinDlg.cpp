@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
-#include "launcher/AboutDlg.h"
 #include "launcher/LaunchTarget.h"
+#include "qtcommon/AboutDlg.h"
 #include "qtcommon/DialogUnits.h"
 
 namespace pelorane::launcher {
@@ -33,6 +33,22 @@ constexpr FamilyButton kFamilyButtons[] = {
     {"6-20K", 25, 61, 156, 18, true},
     {"Digital 1-5K", 25, 139, 156, 18, false},
 };
+
+// The launcher's About box: its window's icon, name and version, in the desktop's font.
+void ShowAbout(QDialog* launcher) {
+    constexpr qtcommon::CAboutDlg::Layout layout = {.pointSize = 0,
+                                                    .form = {170, 62},
+                                                    .icon = {14, 14},
+                                                    .version = {42, 14},
+                                                    .notice = {42, 26},
+                                                    .ok = {113, 41, 50, 14}};
+    const qtcommon::CAboutDlg::Content content = {
+        .title = QStringLiteral("About Tavrolin"),
+        .version = QStringLiteral("Tavrolin, Version 1.0"),
+        .notice = QStringLiteral("Starts the Pelorane monitor."),
+        .icon = launcher->windowIcon()};
+    qtcommon::CAboutDlg(launcher, content, layout).exec();
+}
 
 }  // namespace
 
@@ -76,7 +92,7 @@ void CTavrolinDlg::CreateButtons() {
 // About item lives in the dialog's context menu instead.
 void CTavrolinDlg::CreateAboutItem() {
     auto* about = new QAction(QStringLiteral("&About Tavrolin..."), this);
-    connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
+    connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }

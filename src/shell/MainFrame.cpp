@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #include "base/DataFiles.h"
-#include "shell/AboutDlg.h"
+#include "qtcommon/AboutDlg.h"
 #include "shell/CommandRouting.h"
 #include "shell/FlowPane.h"
 #include "shell/SystemPage.h"
@@ -54,6 +54,26 @@ QPixmap ButtonImage(const ToolbarButton& button, bool enabled) {
         std::string("toolbar/") + button.image + (enabled ? ".png" : "-disabled.png");
     QPixmap pixmap(QString::fromStdString(base::FindDataFile(name)));
     return pixmap.isNull() ? StandIn(button.caption, enabled) : pixmap;
+}
+
+QString DataFilePath(const char* name) { return QString::fromStdString(base::FindDataFile(name)); }
+
+// The monitor's About box: its logo above, in the dialog units of a 9-point form.
+void ShowAbout(QWidget* parent) {
+    constexpr qtcommon::CAboutDlg::Layout layout = {.pointSize = 9,
+                                                    .form = {282, 145},
+                                                    .logo = {15, 7, 131, 55},
+                                                    .icon = {21, 74},
+                                                    .version = {49, 74},
+                                                    .notice = {47, 94},
+                                                    .ok = {225, 124, 50, 14}};
+    const qtcommon::CAboutDlg::Content content = {
+        .title = QStringLiteral("About Pelorane"),
+        .version = QStringLiteral("Pelorane, Version 2.03.00"),
+        .notice = QStringLiteral("Monitoring tool for photovoltaic inverters."),
+        .logo = QPixmap(DataFilePath("icons/logo.png")),
+        .icon = QIcon(DataFilePath("icons/pelorane.png"))};
+    qtcommon::CAboutDlg(parent, content, layout).exec();
 }
 
 }  // namespace
@@ -140,7 +160,7 @@ void CMainFrame::CreateMenus() {
     connect(action(kIdPosition), &QAction::triggered, view_, &CPowerCurveView::OnPositionCommand);
     connect(action(kIdTracking), &QAction::triggered, view_, &CPowerCurveView::OnTrackingCommand);
     connect(action(kIdXScope), &QAction::triggered, view_, &CPowerCurveView::OnXScopeCommand);
-    connect(action(kIdAbout), &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
+    connect(action(kIdAbout), &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(action(kIdHelpContents), &QAction::triggered, this, &CMainFrame::OpenHelp);
 }
 
