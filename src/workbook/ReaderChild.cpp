@@ -66,6 +66,9 @@ void LimitAddressSpace(std::size_t extra) {
 }
 
 [[noreturn]] void RunChild(const std::function<void(int fd)>& work, int fd, std::size_t addressSpace) {
+    // The program's own handlers only raise a flag for its main loop, which the child does
+    // not run: a stop signal must end the child itself.
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) ::signal(stop, SIG_DFL);
     int code = 0;
     try {
         LimitAddressSpace(addressSpace);
