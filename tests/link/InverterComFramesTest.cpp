@@ -83,7 +83,7 @@ TEST_F(FramesOnTheWire, WorkedExamples) {
 
 TEST_F(FramesOnTheWire, BookkeepingIsInPlaceWhenTheFrameLeaves) {
     Start(ModelFamily::SinglePhase, 2, 1);
-    clock.tick = 5000;
+    clock.SetTick(5000);
     ASSERT_TRUE(com->RequestRead(30001, 37));
     EXPECT_EQ(com->exchangeState(), kReadPending);
     EXPECT_EQ(com->expectedWords(), 37);

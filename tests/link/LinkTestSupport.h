@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -10,20 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "link/Clock.h"
 #include "link/EventFd.h"
 #include "link/PortBackend.h"
+#include "support/FakeClock.h"
 
 namespace pelorane::link::testing {
 
-class FakeClock final : public Clock {
-public:
-    uint32_t TickMs() const override { return tick; }
-    void SleepMs(uint32_t ms) const override { tick += ms; }
-    std::tm LocalTime() const override { return {}; }
-
-    mutable std::atomic<uint32_t> tick{1000};
-};
+using support::FakeClock;
 
 // Collects values handed over from another thread and lets the test wait for them.
 template <typename T>

@@ -50,7 +50,7 @@ protected:
 TEST_F(ReplyReception, ReadReplyPostsItsWord) {
     UseType(2);
     com.Expect(1);
-    clock.tick = 777;
+    clock.SetTick(777);
     com.Feed({0x01, 0x04, 0x02, 0x12, 0x34, 0xB4, 0x47});
     EXPECT_EQ(words, std::vector<uint16_t>{0x1234});
     EXPECT_EQ(com.lastReplyTick(), 777u);

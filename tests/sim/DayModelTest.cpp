@@ -10,6 +10,7 @@ namespace pelorane::sim {
 namespace {
 
 using testing::FakeClock;
+using testing::SimClock;
 
 constexpr int kRated = 3000;
 constexpr uint32_t kMinute = 60000;
@@ -22,7 +23,7 @@ SimConfig Config(double speed = 1, uint32_t seed = 1) {
 }
 
 TEST(DayModel, DarkAtNightNearRatedPowerAtNoon) {
-    FakeClock clock(0, 0);
+    FakeClock clock = SimClock(0, 0);
     CDayModel model(Config(), kRated, clock);
     double noonPeak = 0;
     for (int minute = 0; minute < 24 * 60; minute += 10) {
@@ -41,7 +42,7 @@ TEST(DayModel, DarkAtNightNearRatedPowerAtNoon) {
 }
 
 TEST(DayModel, EnergyAccumulatesThroughTheDayAndTodayRestartsAtMidnight) {
-    FakeClock clock(0, 0);
+    FakeClock clock = SimClock(0, 0);
     CDayModel model(Config(), kRated, clock);
     LiveValues previous = model.Live();
     double integral = 0;
@@ -68,18 +69,18 @@ TEST(DayModel, EnergyAccumulatesThroughTheDayAndTodayRestartsAtMidnight) {
 }
 
 TEST(DayModel, StartingAtNoonBringsTheMorningsEnergy) {
-    FakeClock morning(0, 0);
+    FakeClock morning = SimClock(0, 0);
     CDayModel fromMidnight(Config(), kRated, morning);
     morning.Advance(12 * 60 * kMinute);
     fromMidnight.Advance();
-    FakeClock noon(12, 0);
+    FakeClock noon = SimClock(12, 0);
     CDayModel fromNoon(Config(), kRated, noon);
     EXPECT_NEAR(fromNoon.Live().etoday, fromMidnight.Live().etoday, 0.01);
     EXPECT_GT(fromNoon.Live().etoday, 5.0);
 }
 
 TEST(DayModel, SpeedSixtyRunsAnHourPerMinute) {
-    FakeClock clock(8, 0);
+    FakeClock clock = SimClock(8, 0);
     CDayModel model(Config(60), kRated, clock);
     const double start = model.SimSeconds();
     clock.Advance(kMinute);
@@ -89,7 +90,7 @@ TEST(DayModel, SpeedSixtyRunsAnHourPerMinute) {
 }
 
 TEST(DayModel, PowerLimitCapsTheOutput) {
-    FakeClock clock(12, 0);
+    FakeClock clock = SimClock(12, 0);
     CDayModel model(Config(), kRated, clock);
     model.SetPowerLimitPercent(40);
     clock.Advance(kMinute);
@@ -98,7 +99,7 @@ TEST(DayModel, PowerLimitCapsTheOutput) {
 }
 
 TEST(DayModel, SeedFixesTheClouds) {
-    FakeClock clock(6, 0);
+    FakeClock clock = SimClock(6, 0);
     CDayModel a(Config(1, 7), kRated, clock);
     CDayModel b(Config(1, 7), kRated, clock);
     CDayModel other(Config(1, 8), kRated, clock);

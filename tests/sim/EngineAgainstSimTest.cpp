@@ -145,7 +145,7 @@ protected:
     }
 
     Wiring setup_{};
-    testing::FakeClock frozen_;
+    testing::FakeClock frozen_ = testing::SimClock();
     link::SystemClock wall_;
     std::unique_ptr<CInverterSim> sim_;
     CFaultInjector faults_;

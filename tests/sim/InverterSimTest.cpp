@@ -48,7 +48,7 @@ uint16_t Word(const Bytes& reply, size_t index, size_t addressLength = 1) {
 
 class InverterSimTest : public ::testing::Test {
 protected:
-    FakeClock clock_;
+    FakeClock clock_ = testing::SimClock();
 };
 
 TEST_F(InverterSimTest, AnswersTheDiscoveryProbeOfItsProtocolType) {

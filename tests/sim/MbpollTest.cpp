@@ -76,7 +76,7 @@ protected:
         return words;
     }
 
-    testing::FakeClock frozen_;
+    testing::FakeClock frozen_ = testing::SimClock();
     link::SystemClock wall_;
     CPseudoTerminal pty_;
     CFaultInjector faults_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -9,29 +8,22 @@
 #include <thread>
 #include <vector>
 
-#include "link/Clock.h"
+#include "support/FakeClock.h"
 
 namespace pelorane::sim::testing {
 
-// A clock that moves only when the test says so; local time starts on a fixed day.
-class FakeClock final : public link::Clock {
-public:
-    explicit FakeClock(int hour = 12, int minute = 0) {
-        start_.tm_year = 2024 - 1900;
-        start_.tm_mon = 5;
-        start_.tm_mday = 15;
-        start_.tm_hour = hour;
-        start_.tm_min = minute;
-    }
-    uint32_t TickMs() const override { return tick_; }
-    void SleepMs(uint32_t ms) const override { tick_ += ms; }
-    std::tm LocalTime() const override { return start_; }
-    void Advance(uint32_t ms) { tick_ += ms; }
+using support::FakeClock;
 
-private:
-    std::tm start_{};
-    mutable std::atomic<uint32_t> tick_{5000};
-};
+// A clock for the simulator: local time is 15 June 2024 at the given time of day.
+inline FakeClock SimClock(int hour = 12, int minute = 0) {
+    std::tm day{};
+    day.tm_year = 2024 - 1900;
+    day.tm_mon = 5;
+    day.tm_mday = 15;
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    return FakeClock(5000, day);
+}
 
 // The bytes with their CRC-16/MODBUS appended, low byte first. Computed here by the bit
 // rule, not by the code under test.

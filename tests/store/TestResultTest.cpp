@@ -1,6 +1,7 @@
 #include "store/TestResult.h"
 
 #include "link/RegisterMap.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ using ScaleTable = std::function<float(int)>;
 using F = FloatSeries;
 using U = IntegerSeries;
 
-class FakeClock final : public link::Clock {
-public:
-    uint32_t tick = 0;
-    uint32_t TickMs() const override { return tick; }
-    void SleepMs(uint32_t) const override {}
-    std::tm LocalTime() const override { return {}; }
-};
+using support::FakeClock;
 
 enum class Numbering { Index, Register };
 
@@ -130,7 +125,7 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
         {"Tambt below zero with scale -10", R, {{30032, 0xFFF6, -10}}, F::Tambt, -1.0},
         {"Tambt above zero with scale -10", R, {{30032, 250, -10}}, F::Tambt, 25.0},
     };
-    FakeClock clock;
+    FakeClock clock{0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTestResult store(ModelFamily::ThreePhase, clock);
@@ -148,7 +143,7 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
 }
 
 TEST(TestResultDecoding, WordsOutsideTheTablesAreNotKept) {
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store(ModelFamily::ThreePhase, clock);
     store.StoreIndexedWord(22, 0x1234, 10);
     store.StoreIndexedWord(39, 0x0002, 1);
@@ -165,11 +160,11 @@ TEST(TestResultDecoding, WordsOutsideTheTablesAreNotKept) {
 }
 
 TEST(TestResultDecoding, StartRegistersStampTheSample) {
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store(ModelFamily::SinglePhase, clock);
-    clock.tick = 1234;
+    clock.SetTick(1234);
     store.StoreIndexedWord(11, 3602, 10);
-    clock.tick = 0xFFFFFFF0u;
+    clock.SetTick(0xFFFFFFF0u);
     store.StoreNumberedWord(30001, 5203, 10);
     EXPECT_EQ(std::vector<uint32_t>(store.sampleTicks().begin(), store.sampleTicks().end()),
               (std::vector<uint32_t>{1234, 0xFFFFFFF0u}));
@@ -179,7 +174,7 @@ TEST(TestResultDecoding, StartRegistersStampTheSample) {
 }
 
 TEST(TestResultDecoding, MissingHighWordReusesTheLastOne) {
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store(ModelFamily::ThreePhase, clock);
     store.StoreNumberedWord(30017, 0x0001, 1);
     store.StoreNumberedWord(30018, 0x0000, 1);
@@ -191,7 +186,7 @@ TEST(TestResultDecoding, MissingHighWordReusesTheLastOne) {
 }
 
 TEST(TestResultDecoding, RepeatedLowStateHalfDoesNotPileUp) {
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store(ModelFamily::SinglePhase, clock);
     Feed(store, Numbering::Index, {{39, 0x0001, 1}, {40, 0x0002, 1}, {40, 0x0002, 1}});
     EXPECT_EQ(store.At(U::FaultState1, 0), 0x10002u);
@@ -200,7 +195,7 @@ TEST(TestResultDecoding, RepeatedLowStateHalfDoesNotPileUp) {
 }
 
 TEST(TestResultDecoding, ZeroScaleIsStoredAsItComes) {
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store(ModelFamily::SinglePhase, clock);
     store.StoreNumberedWord(30008, 2298, 0);
     store.StoreNumberedWord(30008, 0, 0);
@@ -215,7 +210,7 @@ TEST(TestResultDecoding, ZeroScaleIsStoredAsItComes) {
 }
 
 TEST(TestResultDecoding, ModelWord) {
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store(ModelFamily::ThreePhase, clock);
     EXPECT_EQ(store.modelWord(), 0);
     store.StoreIndexedWord(44, 28, 10);  // kept as received, whatever the scale
@@ -230,7 +225,7 @@ TEST(TestResultDecoding, ModelWord) {
 }
 
 TEST(TestResultAccess, ReadingPastTheEndThrows) {
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store(ModelFamily::ThreePhase, clock);
     store.StoreNumberedWord(30026, 1, 1);
     EXPECT_EQ(store.At(U::SystemState, 0), 1u);
@@ -298,15 +293,15 @@ protected:
 
     void RunCycles(const ScaleTable& scale) {
         ReadBlock(44, 2, scale);
-        clock.tick = 1000;
+        clock.SetTick(1000);
         ReadBlock(11, 31, scale);
-        clock.tick = 6000;
+        clock.SetTick(6000);
         ReadBlock(11, 31, scale);
     }
 
     void ExpectCycleSeries() const;
 
-    FakeClock clock;
+    FakeClock clock{0};
     CTestResult store{ModelFamily::SinglePhase, clock};
     std::map<int, uint16_t> words = {
         {44, 28}, {45, 512},
@@ -364,14 +359,14 @@ protected:
         ReadBlock(store, 40007, 3, scale);
         ReadBlock(store, 40001, 2, scale);
         for (uint32_t tick : {5000u, 10000u}) {
-            clock.tick = tick;
+            clock.SetTick(tick);
             ReadBlock(store, 30001, 20, scale);
             ReadBlock(store, 30021, 17, scale);
             ReadBlock(store, 31001, lastBlockCount, scale);
         }
     }
 
-    FakeClock clock;
+    FakeClock clock{0};
     std::map<int, uint16_t> words = {
         {40007, 0x1234}, {40008, 0x5678}, {40009, 0x9012}, {40001, 0x4000}, {40002, 0x0123},
         {30001, 5203}, {30002, 1234}, {30003, 4987}, {30004, 1100}, {30005, 0}, {30006, 11877},
@@ -528,7 +523,7 @@ TEST_F(RegisterCycle, ClearAllEmptiesEverySeriesAndKeepsTheWords) {
     EXPECT_EQ(store.pendingHighWord(), 1);  // 30024, the last high word of the cycle
     EXPECT_EQ(store.pendingStateHigh(), 0x30000);
 
-    clock.tick = 86400000;
+    clock.SetTick(86400000);
     store.StoreNumberedWord(30001, 4000, 10);
     ASSERT_EQ(store.sampleTicks().size(), 1u);
     EXPECT_EQ(store.sampleTicks()[0], 86400000u);
