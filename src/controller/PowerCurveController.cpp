@@ -222,10 +222,13 @@ void CPowerCurveController::MonitoringTick() {
     const bool overdue = record.SinceSent(now) > kRequestTimeoutMs;
     if (record.answered) {
         noReplyCount_ = 0;
-        const bool quiet =
-            record.SinceAnswered(now) > static_cast<uint32_t>(link_.replyTimeout());
+        // A request that was sent more than once may still draw a second answer: the
+        // next request waits until that one would have come, or it could take it for its own.
+        const uint32_t quietMs = record.repeats > 0 ? kRequestTimeoutMs
+                                                    : static_cast<uint32_t>(link_.replyTimeout());
+        const bool quiet = record.SinceAnswered(now) > quietMs;
         if (link_.exchangeState() == link::kIdle) {
-            if (quiet || overdue) IssuePollStep();
+            if (quiet || (overdue && record.repeats == 0)) IssuePollStep();
         } else if (record.SinceAnswered(now) > kRequestTimeoutMs) {
             // Taken by the line but never consumed: ask again rather than wait for ever.
             RepeatAfterTimeOut();
