@@ -46,9 +46,7 @@ CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clo
           [this](const std::string& title, const std::string& text) {
               poster_.Post([this, title, text] { ui_.messages.ShowMessage(title, text); });
           },
-          [this](const link::ReplyWord& word) {
-              poster_.Post([this, word] { OnInverterWord(word); });
-          }),
+          [this](const link::ReplyWord& word) { CollectReplyWord(word); }),
       store_(family, clock),
       history_(ui_.history, historyFolder_,
                [this](const std::string& failure) { ShowHistoryFailure(failure); }) {}
@@ -345,14 +343,27 @@ void CPowerCurveController::OnLinkLost() {
 
 // ---------------------------------------------------------------- received words
 
-void CPowerCurveController::OnInverterWord(const link::ReplyWord& word) {
-    // Only words of the request outstanding now count; anything older is a stale reply.
+// Port worker thread. A reply goes to the user interface thread in one piece, so that it is
+// taken or dropped whole: taken word by word, a request sent again in between would leave
+// the store with half a reply.
+void CPowerCurveController::CollectReplyWord(const link::ReplyWord& word) {
+    replyWords_.push_back(word);
+    if (!word.last()) return;
+    poster_.Post([this, words = std::move(replyWords_)] { OnInverterReply(words); });
+    replyWords_.clear();
+}
+
+void CPowerCurveController::OnInverterReply(const std::vector<link::ReplyWord>& words) {
+    // Only the reply to the request outstanding now counts; anything older is stale.
     const link::ExchangeRecord record = link_.record();
-    if (word.sequence != record.sequence) {
-        ++wordsDropped_;
+    if (words.empty() || words.front().sequence != record.sequence) {
+        wordsDropped_ += words.size();
         return;
     }
-    const int reg = record.firstRegister + word.index;
+    for (const link::ReplyWord& word : words) OnInverterWord(word, record.firstRegister + word.index);
+}
+
+void CPowerCurveController::OnInverterWord(const link::ReplyWord& word, int reg) {
     if (link_.learnAddress()) {
         Identify(word);
     } else if (parameterDialog_) {

@@ -56,7 +56,7 @@ public:
 
     // User interface thread.
     void StartDetection();
-    void OnInverterWord(const link::ReplyWord& word);
+    void OnInverterReply(const std::vector<link::ReplyWord>& words);
     void OnLinkLost();
     void OnComCommand();
     void OnParCommand() { parameterDialogRequested_ = true; }
@@ -118,6 +118,8 @@ private:
     bool ReopenLine();
 
     // Word dispatch.
+    void CollectReplyWord(const link::ReplyWord& word);
+    void OnInverterWord(const link::ReplyWord& word, int reg);
     void Identify(const link::ReplyWord& word);
     void DispatchWithDialog(const link::ReplyWord& word, int reg);
     void DispatchMonitoring(const link::ReplyWord& word, int reg);
@@ -171,6 +173,7 @@ private:
     std::time_t startTime_ = 0;
     CHistorySchedule history_;
     std::atomic<uint64_t> wordsDropped_{0};
+    std::vector<link::ReplyWord> replyWords_;  // port worker thread: the reply being handed on
 
     std::thread pollThread_;
     std::atomic<bool> stopping_{false};
