@@ -158,10 +158,7 @@ bool CSerialPort::Transmit() {
     {
         std::lock_guard lock(portLock_);
         if (!port_ || !port_->IsOpen()) return false;
-        // Bytes still queued when a request leaves can only answer an earlier request (a
-        // second answer to one that was sent twice): left there, they would pass for this
-        // request's answer and put values under the wrong registers.
-        status = port_->Purge(true, true);
+        status = port_->Purge(false, true);
         if (status.ok()) {
             status = port_->Write(std::span(txBuffer_.data(), static_cast<size_t>(txLength_)),
                                   WriteLimit(txLength_));
