@@ -49,7 +49,6 @@ public:
 
     const std::string& historyFileName() const { return fileName_; }
     size_t unsavedDays() const { return unsaved_.size(); }
-    bool failing() const { return !lastFailure_.empty(); }
 
 private:
     struct UnsavedDay {

@@ -38,7 +38,6 @@ public:
     void StartAfterSerialNumber(int protocolType);
 
     int step() const { return step_; }
-    int outstanding() const { return outstanding_; }
 
 private:
     bool IndexScheme(int protocolType) const;

@@ -356,10 +356,7 @@ void CPowerCurveController::CollectReplyWord(const link::ReplyWord& word) {
 void CPowerCurveController::OnInverterReply(const std::vector<link::ReplyWord>& words) {
     // Only the reply to the request outstanding now counts; anything older is stale.
     const link::ExchangeRecord record = link_.record();
-    if (words.empty() || words.front().sequence != record.sequence) {
-        wordsDropped_ += words.size();
-        return;
-    }
+    if (words.empty() || words.front().sequence != record.sequence) return;
     for (const link::ReplyWord& word : words) OnInverterWord(word, record.firstRegister + word.index);
 }
 

@@ -88,8 +88,6 @@ public:
     bool recovering() const { return recovery_.active(); }
     // Closes and reopens of the line after it was lost.
     int reopenCount() const { return recovery_.reopenCount(); }
-    // Words that arrived for a request that was no longer outstanding.
-    uint64_t wordsDropped() const { return wordsDropped_; }
     size_t unsavedHistoryDays() const { return history_.unsavedDays(); }
     bool parameterDialogRequested() const { return parameterDialogRequested_; }
     std::time_t startTime() const { return startTime_; }
@@ -172,7 +170,6 @@ private:
     bool firstSampleShown_ = false;
     std::time_t startTime_ = 0;
     CHistorySchedule history_;
-    std::atomic<uint64_t> wordsDropped_{0};
     std::vector<link::ReplyWord> replyWords_;  // port worker thread: the reply being handed on
 
     std::thread pollThread_;
