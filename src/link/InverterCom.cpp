@@ -132,7 +132,8 @@ int CInverterCom::receiverPhase() const { return rxResetPending_ ? 0 : rxPhase_.
 
 bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
     const bool again = SameAsLoaded(frame);
-    if (!LoadFrame(frame)) return false;
+    const uint32_t sequence = NextSequence();
+    if (!LoadFrame(frame, sequence)) return false;
     // Everything the reply side needs is in place before the frame can leave.
     exchangeState_ = outstanding.state;
     expectedWords_ = outstanding.words;
@@ -143,7 +144,7 @@ bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
     {
         std::lock_guard lock(recordLock_);
         ExchangeRecord next;
-        next.sequence = record_.sequence + 1 == 0 ? 1 : record_.sequence + 1;
+        next.sequence = sequence;
         next.state = outstanding.state;
         next.firstRegister = requestRegister_;
         next.expectedWords = outstanding.words;
@@ -155,6 +156,11 @@ bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
     return true;
 }
 
+uint32_t CInverterCom::NextSequence() const {
+    std::lock_guard lock(recordLock_);
+    return record_.sequence + 1 == 0 ? 1 : record_.sequence + 1;
+}
+
 ExchangeRecord CInverterCom::record() const {
     std::lock_guard lock(recordLock_);
     return record_;
@@ -162,7 +168,9 @@ ExchangeRecord CInverterCom::record() const {
 
 bool CInverterCom::MatchReply(size_t words, ExchangeRecord& matched) {
     std::lock_guard lock(recordLock_);
-    if (record_.sequence == 0 || record_.answered ||
+    // A reply that began before the outstanding request left answers an earlier one, even
+    // when it has the size this one expects.
+    if (record_.sequence == 0 || record_.answered || frameTag_ != record_.sequence ||
         words != static_cast<size_t>(record_.expectedWords)) {
         return false;
     }
@@ -184,6 +192,7 @@ void CInverterCom::ReceiveByte(uint8_t byte) {
     const int type = protocolType_;
     SerialBytes storage;
     const auto data = parser_.Feed(byte, AddressBytes(type, storage));
+    if (parser_.frameBegan()) frameTag_ = sentTag();
     rxPhase_ = parser_.phase();
     rxPosition_ = parser_.position();
     if (data) TakeReply(type, *data);

@@ -34,7 +34,7 @@ enum ExchangeState : int {
 // the consumer of the reply sets the exchange back to kIdle.
 //
 // Every request opens an exchange record. Only the first whole reply of the expected size
-// is taken for it; a second reply (a late answer to a request that was sent again) and a
+// that began after the request left is taken for it; a second reply (a late answer to a request that was sent again) and a
 // reply when nothing is outstanding are dropped whole, so words are never counted twice.
 //
 // Every builder returns false and sends nothing when its arguments cannot be sent as
@@ -109,6 +109,7 @@ private:
     bool SendCommand(Command command, int state);
     bool WriteSwitch(int indexRegister, int modbusRegister, uint16_t value);
     void TakeReply(int protocolType, std::span<const uint8_t> data);
+    uint32_t NextSequence() const;
     bool MatchReply(size_t words, ExchangeRecord& matched);
     std::span<const uint8_t> AddressBytes(int protocolType, SerialBytes& storage) const;
     static int AddressLengthOf(int protocolType) { return protocolType == 0 ? 6 : 1; }
@@ -142,6 +143,7 @@ private:
     std::atomic<bool> rxResetPending_{false};
     std::atomic<int> rxPhase_{0};
     std::atomic<int> rxPosition_{0};
+    uint32_t frameTag_ = 0;  // the frame that had left when the frame in progress began
 };
 
 }  // namespace pelorane::link

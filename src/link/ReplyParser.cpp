@@ -6,6 +6,7 @@ namespace pelorane::link {
 
 std::optional<std::span<const uint8_t>> CReplyParser::Feed(uint8_t byte,
                                                            std::span<const uint8_t> address) {
+    frameBegan_ = false;
     if (address.size() != rxAddressLength_) {
         Reset();
         rxAddressLength_ = address.size();
@@ -30,6 +31,7 @@ void CReplyParser::Reset() {
 
 void CReplyParser::MatchAddress(uint8_t byte, std::span<const uint8_t> address) {
     if (byte == address[rxPosition_]) {
+        frameBegan_ = rxPosition_ == 0;
         rxBuffer_[rxPosition_++] = byte;
         if (rxPosition_ == static_cast<int>(address.size())) {
             rxPhase_ = kHeader;
@@ -39,7 +41,9 @@ void CReplyParser::MatchAddress(uint8_t byte, std::span<const uint8_t> address) 
     }
     // A byte equal to the first address byte may start the address again.
     rxPosition_ = 0;
-    if (byte == address[0]) rxBuffer_[rxPosition_++] = byte;
+    if (byte != address[0]) return;
+    frameBegan_ = true;
+    rxBuffer_[rxPosition_++] = byte;
 }
 
 void CReplyParser::ReadHeader(uint8_t byte, int addressLength) {

@@ -24,6 +24,8 @@ public:
 
     int phase() const { return rxPhase_; }
     int position() const { return rxPosition_; }
+    // The byte just fed may be the first of a frame (it matched the first address byte).
+    bool frameBegan() const { return frameBegan_; }
 
 private:
     void MatchAddress(uint8_t byte, std::span<const uint8_t> address);
@@ -32,6 +34,7 @@ private:
 
     int rxPosition_ = 0;
     int rxPhase_ = kAddress;
+    bool frameBegan_ = false;
     int rxDataLength_ = 0;
     int rxFunction_ = 0;
     int rxHeaderLength_ = 0;

@@ -52,6 +52,7 @@ int CSerialPort::OpenPort(unsigned portNumber) {
         port_.reset();
         return 0;
     }
+    bytesBeforeLeaving_ = 0;
     PortStatus status = port_->Purge(true, true);
     if (status.ok()) status = port_->Configure();
     if (status.ok()) status = port_->Purge(true, true);
@@ -98,12 +99,33 @@ bool CSerialPort::SameAsLoaded(std::span<const uint8_t> frame) {
            std::equal(frame.begin(), frame.end(), txBuffer_.begin());
 }
 
-bool CSerialPort::LoadFrame(std::span<const uint8_t> frame) {
+bool CSerialPort::LoadFrame(std::span<const uint8_t> frame, uint32_t tag) {
     if (frame.size() > txBuffer_.size()) return false;
     std::lock_guard lock(portLock_);
     std::copy(frame.begin(), frame.end(), txBuffer_.begin());
     txLength_ = static_cast<int>(frame.size());
+    txTag_ = tag;
     return true;
+}
+
+void CSerialPort::MarkFrameSent() {
+    std::lock_guard lock(portLock_);
+    sentTag_ = txTag_;
+}
+
+// The frame goes out before bytes that are already waiting are read; those bytes came
+// before it, so the frame counts as sent only once they have been passed on.
+void CSerialPort::NoteFrameLeaving() {
+    std::size_t queued = 0;
+    if (!port_->QueuedBytes(queued).ok()) queued = 0;
+    leavingTag_ = txTag_;
+    bytesBeforeLeaving_ = queued;
+    if (queued == 0) sentTag_ = txTag_;
+}
+
+void CSerialPort::PassOn(uint8_t byte) {
+    ReceiveByte(byte);
+    if (bytesBeforeLeaving_ > 0 && --bytesBeforeLeaving_ == 0) sentTag_ = leavingTag_;
 }
 
 void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {
@@ -158,6 +180,7 @@ bool CSerialPort::Transmit() {
     {
         std::lock_guard lock(portLock_);
         if (!port_ || !port_->IsOpen()) return false;
+        NoteFrameLeaving();
         status = port_->Purge(false, true);
         if (status.ok()) {
             status = port_->Write(std::span(txBuffer_.data(), static_cast<size_t>(txLength_)),
@@ -187,7 +210,7 @@ bool CSerialPort::Receive() {
         if (!status.ok() || !got) return any;
         any = true;
         MarkLineWorking();
-        ReceiveByte(byte);
+        PassOn(byte);
     }
 }
 

@@ -51,11 +51,18 @@ protected:
     // Runs on the worker thread, outside the port lock; must not block.
     virtual void ReceiveByte(uint8_t byte) = 0;
 
-    // The frame hand-over: load the frame, record what is outstanding, then signal.
-    bool LoadFrame(std::span<const uint8_t> frame);
+    // The frame hand-over: load the frame with the tag of its exchange, record what is
+    // outstanding, then signal.
+    bool LoadFrame(std::span<const uint8_t> frame, uint32_t tag);
     // True when the frame is the one loaded last (the request is being sent again).
     bool SameAsLoaded(std::span<const uint8_t> frame);
     void SignalWrite() { writeEvent_.Set(); }
+    // Worker thread: the tag of the frame that left last. Every byte received before it
+    // left has been passed on already, so a reply that begins after it can only answer it.
+    uint32_t sentTag() const { return sentTag_; }
+    // The loaded frame counts as sent, for bytes fed by hand without a worker; the worker
+    // does this itself as the frame leaves.
+    void MarkFrameSent();
     // Waits as long as it takes; a subclass calls it first in its destructor, so that
     // ReceiveByte is never called on a half-destroyed object.
     void StopIoThread();
@@ -68,6 +75,8 @@ private:
     void IoThread();
     bool Transmit();
     bool Receive();
+    void NoteFrameLeaving();  // under portLock_
+    void PassOn(uint8_t byte);
     int PortDescriptor();
     bool WaitForThreadEnd(int milliseconds);
     void ReportFailure(const PortStatus& status);
@@ -85,6 +94,11 @@ private:
     CEventFd shutdownEvent_;
     std::array<uint8_t, kTxBufferSize> txBuffer_{};  // under portLock_
     int txLength_ = 0;                               // under portLock_
+    uint32_t txTag_ = 0;                             // under portLock_
+    // Worker thread only, but written under portLock_ so MarkFrameSent may run elsewhere.
+    uint32_t sentTag_ = 0;
+    uint32_t leavingTag_ = 0;
+    std::size_t bytesBeforeLeaving_ = 0;
 
     std::mutex lifeMutex_;
     std::condition_variable threadEnded_;

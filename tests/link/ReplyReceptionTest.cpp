@@ -27,7 +27,9 @@ public:
                            words.push_back(w.value);
                            tagged.push_back(w);
                        }) {}
+    // The request loaded last has left the line before these bytes come.
     void Feed(const Bytes& bytes) {
+        MarkFrameSent();
         for (uint8_t b : bytes) ReceiveByte(b);
     }
     // A read of this many words is outstanding (no port is open: the frame goes nowhere).
@@ -237,6 +239,23 @@ TEST_F(ReplyReception, EachRequestTakesExactlyOneReplyOfItsSize) {
     EXPECT_EQ(tagged[1].index, 0);
     EXPECT_EQ(tagged[2].index, 1);
     EXPECT_TRUE(tagged[2].last());
+}
+
+// Modbus replies carry no request number: a reply that was already on its way when the next
+// request of the same size left (the answer to a repeat, a reply held up by the line) must
+// not be taken for that request's answer.
+TEST_F(ReplyReception, AReplyBegunBeforeTheRequestLeftIsNotItsAnswer) {
+    UseType(2);
+    const Bytes stale = WithCrc({0x01, 0x04, 0x04, 0x0A, 0x0A, 0x0B, 0x0B});
+    const Bytes fresh = WithCrc({0x01, 0x04, 0x04, 0x00, 0x01, 0x00, 0x02});
+    ASSERT_TRUE(com.RequestRead(30001, 2));
+    com.Feed(Bytes(stale.begin(), stale.begin() + 3));
+    ASSERT_TRUE(com.RequestRead(31001, 2));  // another register, the same size
+    com.Feed(Bytes(stale.begin() + 3, stale.end()));
+    EXPECT_TRUE(words.empty());
+    EXPECT_FALSE(com.record().answered);
+    com.Feed(fresh);
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x0001, 0x0002}));
 }
 
 }  // namespace

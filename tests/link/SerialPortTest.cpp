@@ -34,8 +34,8 @@ public:
         release.set_value();
         StopIoThread();
     }
-    void Send(const std::vector<uint8_t>& frame) {
-        LoadFrame(frame);
+    void Send(const std::vector<uint8_t>& frame, uint32_t tag = 0) {
+        LoadFrame(frame, tag);
         SignalWrite();
     }
     // The worker purges the line when it starts; once it has sent a byte, whatever the
@@ -46,12 +46,14 @@ public:
     }
 
     Collector<uint8_t> bytes;
+    std::vector<uint32_t> tags;  // the frame that had left when each byte was passed on
     bool hangOnFirstByte = false;
     std::promise<void> hanging;
     std::promise<void> release;
 
 protected:
     void ReceiveByte(uint8_t byte) override {
+        tags.push_back(sentTag());
         bytes.Add(byte);
         if (hangOnFirstByte) {
             hangOnFirstByte = false;
@@ -172,7 +174,7 @@ TEST(SerialPort, TransmitWinsOverReceivedBytes) {
     RecordingPort port([&](unsigned) { return std::make_unique<ScriptedPort>(script); }, nullptr);
     ASSERT_EQ(port.OpenPort(1), 1);
     script.Queue({1, 2});
-    port.Send({7, 7, 7});  // both are waiting when the worker first looks
+    port.Send({7, 7, 7}, 5);  // both are waiting when the worker first looks
     ASSERT_TRUE(port.StartIoThread());
     port.bytes.WaitFor(2);
     const auto log = script.Log();
@@ -180,6 +182,10 @@ TEST(SerialPort, TransmitWinsOverReceivedBytes) {
     const auto read = std::find(log.begin(), log.end(), "read");
     ASSERT_NE(write, log.end());
     EXPECT_LT(write, read);
+    // Read after the frame left, the waiting bytes still came before it: no reply to it.
+    script.Queue({3});
+    port.bytes.WaitFor(3);
+    EXPECT_EQ(port.tags, (std::vector<uint32_t>{0, 0, 5}));
 }
 
 TEST(SerialPort, SetupFailureIsShownButThePortIsOpen) {
