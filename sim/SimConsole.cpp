@@ -31,35 +31,44 @@ const char* StateName(OperatingState state) {
 std::string CSimConsole::Run(const std::string& line) {
     std::istringstream words(line);
     std::string command;
-    std::string first;
-    std::string second;
-    words >> command >> first >> second;
+    words >> command;
+    std::vector<std::string> args;
+    for (std::string word; words >> word;) args.push_back(word);
+    const auto arg = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
     if (command.empty()) return {};
     if (command == "quit" || command == "exit") {
         quit_ = true;
         return "bye";
     }
     if (command == "status") return StatusLine();
-    if (command == "fault") return Fault(first, second);
-    if (command == "pull") return Pull(first);
+    if (command == "fault") return Fault(args);
+    if (command == "pull") return Pull(arg(0));
     if (command == "plug") {
         faults_.PlugCable();
         return "cable plugged in";
     }
-    if (command == "trip") return Trip(first, second);
+    if (command == "trip") return Trip(arg(0), arg(1));
     return "unknown command " + command + " (fault, pull, plug, trip, status, quit)";
 }
 
-std::string CSimConsole::Fault(const std::string& kind, const std::string& count) {
-    const auto fault = FaultFromName(kind);
+std::string CSimConsole::Fault(const std::vector<std::string>& args) {
+    const auto fault = args.empty() ? std::nullopt : FaultFromName(args[0]);
     unsigned long long n = 0;
-    if (!fault || (!count.empty() && (!ParseNumber(count, n) || n == 0 || n > 1000000))) {
-        return "usage: fault off|no-reply|wrong-crc|exception|garbage|drop-byte|slow-bytes [COUNT]";
+    unsigned long long after = 0;
+    size_t i = 1;
+    bool ok = fault.has_value();
+    if (ok && i < args.size() && args[i] != "after") ok = ParseNumber(args[i++], n) && n >= 1 && n <= 1000000;
+    if (ok && i < args.size()) {
+        ok = args[i++] == "after" && i < args.size() && ParseNumber(args[i++], after) && after <= 1000000;
     }
-    faults_.Set(*fault, static_cast<int>(n));
+    if (!ok || i != args.size()) {
+        return "usage: fault KIND [COUNT] [after SKIP], KIND one of " + FaultNameList("|");
+    }
+    faults_.Set(*fault, static_cast<int>(n), static_cast<int>(after));
     if (*fault == FaultKind::None) return "faults off";
     const std::string scope = n ? " for " + std::to_string(n) + " requests" : " until fault off";
-    return "fault " + std::string(FaultName(*fault)) + scope;
+    const std::string wait = after ? " after " + std::to_string(after) + " good answers" : "";
+    return "fault " + std::string(FaultName(*fault)) + scope + wait;
 }
 
 std::string CSimConsole::Pull(const std::string& seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "link/Clock.h"
 #include "sim/FaultInjector.h"
@@ -23,7 +24,8 @@ public:
     std::string StatusLine();
 
 private:
-    std::string Fault(const std::string& kind, const std::string& count);
+    // fault KIND [COUNT] [after SKIP]
+    std::string Fault(const std::vector<std::string>& args);
     std::string Pull(const std::string& seconds);
     std::string Trip(const std::string& first, const std::string& second);
 

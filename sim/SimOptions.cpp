@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "sim/ModelIdentity.h"
 
@@ -106,6 +107,10 @@ const std::map<std::string, Setter>& Setters() {
          }},
         {"--link", [](const std::string& t, SimOptions& o) { return !t.empty() && (o.linkPath = t, true); }},
         {"--fault", ParseFault},
+        {"--fault-after", [](const std::string& t, SimOptions& o) {
+             long long v = 0;
+             return InRange(t, 0, 1000000, v) && (o.faultAfter = static_cast<int>(v), true);
+         }},
         {"--slow-byte", [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 1, 10000, v) && (o.slowByteMs = static_cast<uint32_t>(v), true);
@@ -119,6 +124,23 @@ std::string CheckPower(const SimConfig& c) {
     return c.family == link::ModelFamily::SinglePhase
                ? "--power must be 1500, 2000, 2500, 2800, 3000, 3600, 4000, 4600 or 5000 for family 0"
                : "--power must be 10000, 12000, 15000, 17000 or 20000 for family 1";
+}
+
+// The fault names, wrapped under the option texts of the help.
+std::string FaultNameLines() {
+    constexpr size_t kWidth = 90;
+    const std::string indent(21, ' ');
+    std::istringstream names(FaultNameList(" "));
+    std::string text;
+    std::string line;
+    for (std::string name; names >> name;) {
+        if (!line.empty() && indent.size() + line.size() + name.size() + 2 > kWidth) {
+            text += indent + line + ",\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : ", ") + name;
+    }
+    return text + indent + line + "\n";
 }
 
 }  // namespace
@@ -181,13 +203,22 @@ Day:
 Line:
   --link PATH        also make PATH a symbolic link to the device (an existing link there
                      is replaced; it is removed again on exit)
-  --fault KIND[:N]   start with a fault switched on, for the next N requests or for good:
-                     no-reply, wrong-crc, exception, garbage, drop-byte, slow-bytes
+  --fault KIND[:N]   start with a fault switched on, for the next N requests or for good;
+                     KIND is one of
+)" + FaultNameLines() +
+           R"(                     From echo on, every frame keeps a good checksum. echo sends the
+                     request back at once, before the reply (an adapter with local echo);
+                     doubled to all-8000 reshape replies to reads only. late holds a reply
+                     back until the next request: late:1 with --fault-after K answers
+                     request K+1 late, after the program has sent it again
+  --fault-after K    answer the first K requests normally before the fault starts (default 0)
   --slow-byte MS     pause before each byte of a slow-bytes reply (default 20)
   -h, --help         this text
 
 Commands on standard input while it runs:
-  fault KIND [N]     switch a fault on (for the next N requests); "fault off" ends it
+  fault KIND [N] [after K]
+                     switch a fault on (for the next N requests, after K good answers);
+                     "fault off" ends it
   pull SECONDS       pull the cable: nothing goes either way for that long
   plug               put the cable back at once
   trip WORD1 [WORD2] set the inverter's fault words (decimal or 0x hex); "trip 0" clears

@@ -15,6 +15,7 @@ struct SimOptions {
     std::string linkPath;
     FaultKind fault = FaultKind::None;
     int faultCount = 0;
+    int faultAfter = 0;  // requests answered normally before the fault starts
     uint32_t slowByteMs = 20;
     bool help = false;
 };

@@ -98,6 +98,8 @@ void CSimServer::Serve(uint32_t now) {
 void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
     if (!sim_.Accepts(frame)) {
         ++framesIgnored_;
+        // The adapter echoes what the program sends, whoever it is for.
+        if (faults_.Upcoming() == FaultKind::Echo) Echo(frame, now);
         return;
     }
     // The line is half duplex: a request that comes while a reply is still going out
@@ -112,7 +114,8 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
     if (fault == FaultKind::NoReply) return;
     const std::vector<uint8_t> reply =
         fault == FaultKind::Exception ? sim_.ExceptionReply(frame, kDeviceFailure) : sim_.Handle(frame);
-    ReplyPlan plan = ShapeReply(fault, reply, sim_.AddressLength(), faults_.slowByteMs());
+    ReplyPlan plan = ShapeReply(fault, frame, reply, sim_.AddressLength(), faults_.slowByteMs());
+    Echo(plan.echo, now);
     if (fault == FaultKind::Late) {
         heldReply_ = std::move(plan.bytes);
         return;
@@ -125,6 +128,12 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
         due += plan.byteGapMs;
         output_.push_back({plan.bytes[i], due, i + 1 == plan.bytes.size()});
     }
+}
+
+// An echo is heard while the request is still on the line, so it goes out without waiting
+// for the inverter's turnaround.
+void CSimServer::Echo(const std::vector<uint8_t>& bytes, uint32_t now) {
+    for (uint8_t b : bytes) output_.push_back({b, now, false});
 }
 
 void CSimServer::Flush(uint32_t now) {

@@ -51,6 +51,7 @@ private:
     void ReadInput(uint32_t now);
     void Serve(uint32_t now);
     void Answer(const std::vector<uint8_t>& frame, uint32_t now);
+    void Echo(const std::vector<uint8_t>& bytes, uint32_t now);
     void Flush(uint32_t now);
     void Log(const std::vector<uint8_t>& frame);
 

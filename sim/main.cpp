@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     link::SystemClock clock;
     sim::CInverterSim inverter(options.config, clock);
     sim::CFaultInjector faults;
-    faults.Set(options.fault, options.faultCount);
+    faults.Set(options.fault, options.faultCount, options.faultAfter);
     faults.SetSlowByteMs(options.slowByteMs);
     sim::CSimServer server(inverter, faults, clock, terminal.masterDescriptor());
     server.Start();

@@ -12,7 +12,7 @@ TEST(SimOptions, ReadsEveryOption) {
     const ParsedOptions parsed = ParseOptions(
         {"--type", "1", "--family", "1", "--serial", "001234567890", "--address", "17", "--power", "15000",
          "--firmware", "8.05", "--speed", "60", "--start", "06:30", "--seed", "9", "--self-test", "5",
-         "--link", "here", "--fault", "wrong-crc:3", "--slow-byte", "40"});
+         "--link", "here", "--fault", "wrong-crc:3", "--fault-after", "4", "--slow-byte", "40"});
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
     EXPECT_EQ(o.config.protocolType, 1);
@@ -28,6 +28,7 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(o.linkPath, "here");
     EXPECT_EQ(o.fault, FaultKind::WrongCrc);
     EXPECT_EQ(o.faultCount, 3);
+    EXPECT_EQ(o.faultAfter, 4);
     EXPECT_EQ(o.slowByteMs, 40u);
     EXPECT_FALSE(o.help);
 }
@@ -38,7 +39,8 @@ TEST(SimOptions, RefusesWhatNoInverterCouldBe) {
         {"--serial", "12345678901a"}, {"--address", "0"},  {"--address", "248"},
         {"--power", "3000", "--family", "1"},             {"--power", "3100"},
         {"--speed", "0"},         {"--start", "24:00"},   {"--start", "7"},
-        {"--fault", "lightning"}, {"--fault", "garbage:0"}, {"--model-code", "0x10000"},
+        {"--fault", "lightning"}, {"--fault", "garbage:0"}, {"--fault-after", "-1"},
+        {"--model-code", "0x10000"},
         {"--model-word", "0x10000"}, {"--model-word", "-1"},
         {"--type"},               {"--bogus", "1"},
     };
