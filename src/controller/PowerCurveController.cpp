@@ -105,6 +105,7 @@ void CPowerCurveController::StartDetection() {
 }
 
 void CPowerCurveController::PollTick() {
+    NoteEcho();
     if (detecting_ && dialogShown_) {
         DiscoveryTick();
     } else {
@@ -197,6 +198,13 @@ void CPowerCurveController::EndDetection() {
 
 void CPowerCurveController::PostDetectLine(const std::string& text) {
     poster_.Post([this, text] { ui_.detectDialog.AddDetectLine(text); });
+}
+
+// An adapter with local echo works as it is; the user learns once why every frame comes back.
+void CPowerCurveController::NoteEcho() {
+    if (echoNoted_ || !link_.echoSeen()) return;
+    echoNoted_ = true;
+    PostDetectLine("The line echoes what is sent; the echo is skipped");
 }
 
 // ---------------------------------------------------------------- monitoring

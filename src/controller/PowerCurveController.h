@@ -101,6 +101,7 @@ private:
     void OpenNextPort();
     void EvaluateProbe();
     void PostDetectLine(const std::string& text);
+    void NoteEcho();
     void EndDetection();
     void ProbeWith(int protocolType, uint8_t slave, int reg);
 
@@ -165,6 +166,7 @@ private:
     std::function<void()> openParameterDialog_;
 
     CLineRecovery recovery_;  // poll thread
+    bool echoNoted_ = false;  // poll thread
 
     // User interface thread only.
     bool firstSampleShown_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace pelorane::link {
@@ -12,6 +13,10 @@ struct ExchangeRecord {
     int state = 0;          // the exchange state the request set
     int firstRegister = 0;
     int expectedWords = 0;
+    uint8_t function = 0;  // the reply must carry the same function code
+    // Writes: the reply repeats these four bytes of the request (register and count, or
+    // coil and value).
+    std::array<uint8_t, 4> writeEcho{};
     uint32_t sentTick = 0;
     int repeats = 0;         // how often this request was sent again before this copy
     bool answered = false;   // a whole reply was taken for it

@@ -1,5 +1,6 @@
 #include "link/InverterCom.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pelorane::link {
@@ -148,12 +149,23 @@ bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
         next.state = outstanding.state;
         next.firstRegister = requestRegister_;
         next.expectedWords = outstanding.words;
+        DescribeReply(frame, next);
         next.sentTick = now;
         next.repeats = again && !record_.answered ? record_.repeats + 1 : 0;
         record_ = next;
     }
     SignalWrite();
     return true;
+}
+
+// What a reply to this frame must look like beyond its size.
+void CInverterCom::DescribeReply(const Frame& frame, ExchangeRecord& record) const {
+    const auto at = static_cast<size_t>(AddressLengthOf(protocolType_));
+    if (frame.size() < at + 5) return;
+    record.function = frame[at];
+    if (record.function != 3 && record.function != 4) {
+        std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(at) + 1, 4, record.writeEcho.begin());
+    }
 }
 
 uint32_t CInverterCom::NextSequence() const {
@@ -166,12 +178,13 @@ ExchangeRecord CInverterCom::record() const {
     return record_;
 }
 
-bool CInverterCom::MatchReply(size_t words, ExchangeRecord& matched) {
+bool CInverterCom::MatchReply(uint8_t function, std::span<const uint8_t> data,
+                              ExchangeRecord& matched) {
     std::lock_guard lock(recordLock_);
     // A reply that began before the outstanding request left answers an earlier one, even
     // when it has the size this one expects.
     if (record_.sequence == 0 || record_.answered || frameTag_ != record_.sequence ||
-        words != static_cast<size_t>(record_.expectedWords)) {
+        !Answers(record_, function, data)) {
         return false;
     }
     record_.answered = true;
@@ -187,8 +200,28 @@ std::span<const uint8_t> CInverterCom::AddressBytes(int protocolType,
                                     static_cast<size_t>(AddressLengthOf(protocolType)));
 }
 
+// A reply has the request's function code; a read reply carries exactly the asked words, a
+// write reply repeats the request's register and count (or coil and value).
+bool CInverterCom::Answers(const ExchangeRecord& record, uint8_t function,
+                           std::span<const uint8_t> data) {
+    if (function != record.function) return false;
+    if (function == 3 || function == 4) {
+        return data.size() == 2 * static_cast<size_t>(record.expectedWords);
+    }
+    return std::equal(data.begin(), data.end(), record.writeEcho.begin(), record.writeEcho.end());
+}
+
 void CInverterCom::ReceiveByte(uint8_t byte) {
     if (rxResetPending_.exchange(false)) parser_.Reset();
+    if (sentTag() != echoTag_) {
+        echoTag_ = sentTag();
+        echo_.FrameLeft(sentFrame());
+    }
+    for (uint8_t released : echo_.Filter(byte)) Parse(released);
+    echoSeen_ = echo_.echoSeen();
+}
+
+void CInverterCom::Parse(uint8_t byte) {
     const int type = protocolType_;
     SerialBytes storage;
     const auto data = parser_.Feed(byte, AddressBytes(type, storage));
@@ -200,7 +233,7 @@ void CInverterCom::ReceiveByte(uint8_t byte) {
 
 void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
     ExchangeRecord matched;
-    if (data.size() < 2 || data.size() % 2 != 0 || !MatchReply(data.size() / 2, matched)) {
+    if (data.size() < 2 || data.size() % 2 != 0 || !MatchReply(parser_.function(), data, matched)) {
         ++repliesDropped_;
         return;
     }

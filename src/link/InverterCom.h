@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/Clock.h"
+#include "link/EchoFilter.h"
 #include "link/ExchangeRecord.h"
 #include "link/ModelFamily.h"
 #include "link/ReplyParser.h"
@@ -83,6 +84,8 @@ public:
     ExchangeRecord record() const;
     // Replies dropped because they answered no outstanding request.
     uint64_t repliesDropped() const { return repliesDropped_; }
+    // The line handed a sent frame back (an adapter with local echo); the copies are skipped.
+    bool echoSeen() const { return echoSeen_; }
 
     std::string firmwareText();
     void SetFirmwareText(std::string text);
@@ -110,7 +113,11 @@ private:
     bool WriteSwitch(int indexRegister, int modbusRegister, uint16_t value);
     void TakeReply(int protocolType, std::span<const uint8_t> data);
     uint32_t NextSequence() const;
-    bool MatchReply(size_t words, ExchangeRecord& matched);
+    void DescribeReply(const Frame& frame, ExchangeRecord& record) const;
+    bool MatchReply(uint8_t function, std::span<const uint8_t> data, ExchangeRecord& matched);
+    static bool Answers(const ExchangeRecord& record, uint8_t function,
+                        std::span<const uint8_t> data);
+    void Parse(uint8_t byte);
     std::span<const uint8_t> AddressBytes(int protocolType, SerialBytes& storage) const;
     static int AddressLengthOf(int protocolType) { return protocolType == 0 ? 6 : 1; }
 
@@ -144,6 +151,9 @@ private:
     std::atomic<int> rxPhase_{0};
     std::atomic<int> rxPosition_{0};
     uint32_t frameTag_ = 0;  // the frame that had left when the frame in progress began
+    CEchoFilter echo_;
+    uint32_t echoTag_ = 0;   // the sent frame the echo filter compares with
+    std::atomic<bool> echoSeen_{false};
 };
 
 }  // namespace pelorane::link

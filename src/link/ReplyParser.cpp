@@ -50,7 +50,7 @@ void CReplyParser::ReadHeader(uint8_t byte, int addressLength) {
     rxBuffer_[addressLength + rxPosition_++] = byte;
     if (rxPosition_ == 1) {
         rxFunction_ = byte;
-        if (rxFunction_ == 5 || rxFunction_ == 16) {
+        if (rxFunction_ == 5 || rxFunction_ == 6 || rxFunction_ == 16) {
             rxHeaderLength_ = 1;
             rxDataLength_ = 4;
             rxPhase_ = kBody;

@@ -26,6 +26,8 @@ public:
     int position() const { return rxPosition_; }
     // The byte just fed may be the first of a frame (it matched the first address byte).
     bool frameBegan() const { return frameBegan_; }
+    // The function code of the frame Feed returned last.
+    uint8_t function() const { return static_cast<uint8_t>(rxFunction_); }
 
 private:
     void MatchAddress(uint8_t byte, std::span<const uint8_t> address);

@@ -111,6 +111,7 @@ bool CSerialPort::LoadFrame(std::span<const uint8_t> frame, uint32_t tag) {
 void CSerialPort::MarkFrameSent() {
     std::lock_guard lock(portLock_);
     sentTag_ = txTag_;
+    sentFrame_.assign(txBuffer_.begin(), txBuffer_.begin() + txLength_);
 }
 
 // The frame goes out before bytes that are already waiting are read; those bytes came
@@ -119,13 +120,19 @@ void CSerialPort::NoteFrameLeaving() {
     std::size_t queued = 0;
     if (!port_->QueuedBytes(queued).ok()) queued = 0;
     leavingTag_ = txTag_;
+    leavingFrame_.assign(txBuffer_.begin(), txBuffer_.begin() + txLength_);
     bytesBeforeLeaving_ = queued;
-    if (queued == 0) sentTag_ = txTag_;
+    if (queued == 0) FrameHasLeft();
 }
 
 void CSerialPort::PassOn(uint8_t byte) {
     ReceiveByte(byte);
-    if (bytesBeforeLeaving_ > 0 && --bytesBeforeLeaving_ == 0) sentTag_ = leavingTag_;
+    if (bytesBeforeLeaving_ > 0 && --bytesBeforeLeaving_ == 0) FrameHasLeft();
+}
+
+void CSerialPort::FrameHasLeft() {
+    sentTag_ = leavingTag_;
+    sentFrame_.swap(leavingFrame_);
 }
 
 void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {

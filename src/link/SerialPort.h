@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "link/EventFd.h"
@@ -60,6 +61,8 @@ protected:
     // Worker thread: the tag of the frame that left last. Every byte received before it
     // left has been passed on already, so a reply that begins after it can only answer it.
     uint32_t sentTag() const { return sentTag_; }
+    // Worker thread: the bytes of that frame.
+    std::span<const uint8_t> sentFrame() const { return sentFrame_; }
     // The loaded frame counts as sent, for bytes fed by hand without a worker; the worker
     // does this itself as the frame leaves.
     void MarkFrameSent();
@@ -77,6 +80,7 @@ private:
     bool Receive();
     void NoteFrameLeaving();  // under portLock_
     void PassOn(uint8_t byte);
+    void FrameHasLeft();
     int PortDescriptor();
     bool WaitForThreadEnd(int milliseconds);
     void ReportFailure(const PortStatus& status);
@@ -97,7 +101,9 @@ private:
     uint32_t txTag_ = 0;                             // under portLock_
     // Worker thread only, but written under portLock_ so MarkFrameSent may run elsewhere.
     uint32_t sentTag_ = 0;
+    std::vector<uint8_t> sentFrame_;
     uint32_t leavingTag_ = 0;
+    std::vector<uint8_t> leavingFrame_;
     std::size_t bytesBeforeLeaving_ = 0;
 
     std::mutex lifeMutex_;

@@ -32,6 +32,12 @@ public:
         MarkFrameSent();
         for (uint8_t b : bytes) ReceiveByte(b);
     }
+    // The request as it went onto the line.
+    Bytes Sent() {
+        MarkFrameSent();
+        const auto frame = sentFrame();
+        return Bytes(frame.begin(), frame.end());
+    }
     // A read of this many words is outstanding (no port is open: the frame goes nowhere).
     void Expect(int words) { ASSERT_TRUE(RequestRead(protocolType() == 2 ? 30001 : 11, words)); }
 };
@@ -80,7 +86,7 @@ TEST_F(ReplyReception, NoiseBeforeAFrameIsSkipped) {
     UseType(1, 7);
     com.Expect(2);
     Bytes stream = {0x00, 0xFF, 0x55, 0x07, 0x99};  // including a false start
-    const Bytes reply = WithCrc({0x07, 0x03, 0x04, 0xAB, 0xCD, 0x00, 0x01});
+    const Bytes reply = WithCrc({0x07, 0x04, 0x04, 0xAB, 0xCD, 0x00, 0x01});
     stream.insert(stream.end(), reply.begin(), reply.end());
     com.Feed(stream);
     EXPECT_EQ(words, (std::vector<uint16_t>{0xABCD, 0x0001}));
@@ -89,7 +95,7 @@ TEST_F(ReplyReception, NoiseBeforeAFrameIsSkipped) {
 TEST_F(ReplyReception, ExceptionReplyPostsNothingAndResetsTheParser) {
     UseType(2);
     com.Expect(1);
-    for (uint8_t function : {0x83, 0x84, 0x90, 0x06}) {
+    for (uint8_t function : {0x83, 0x84, 0x90, 0x07}) {
         com.Feed({0x01, function});
         EXPECT_EQ(com.receiverPhase(), 0) << int(function);
         EXPECT_EQ(com.receiverPosition(), 0) << int(function);
@@ -101,10 +107,10 @@ TEST_F(ReplyReception, ExceptionReplyPostsNothingAndResetsTheParser) {
 TEST_F(ReplyReception, WriteAndCommandRepliesPostTwoWords) {
     UseType(1);
     ASSERT_TRUE(com.SetGfciFunction(true));
-    com.Feed(WithCrc({0x01, 0x10, 0x00, 0x38, 0x00, 0x01}));
+    com.Feed(WithCrc({0x01, 0x10, 0x00, 0x26, 0x00, 0x01}));
     ASSERT_TRUE(com.RequestClearEnergy());
     com.Feed(WithCrc({0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}));
-    EXPECT_EQ(words, (std::vector<uint16_t>{0x0038, 0x0001, 0x0000, 0xFF00}));
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x0026, 0x0001, 0x0000, 0xFF00}));
 }
 
 TEST_F(ReplyReception, TypeZeroCapturesTheSerialOnce) {
@@ -135,7 +141,7 @@ TEST_F(ReplyReception, DiscoveryLearnsTheSlaveAddress) {
     UseType(1, 255);
     com.SetLearnAddress(true);
     com.Expect(1);
-    com.Feed(WithCrc({0xFF, 0x03, 0x02, 0x00, 0x05}));
+    com.Feed(WithCrc({0xFF, 0x04, 0x02, 0x00, 0x05}));
     EXPECT_EQ(com.deviceAddress()[0], 5);
     EXPECT_EQ(words, std::vector<uint16_t>{5});
 }
@@ -145,7 +151,7 @@ TEST_F(ReplyReception, OversizedByteCountIsDropped) {
     com.Feed({0x01, 0x03, 252});  // 1 + 2 + 252 + 2 would not fit 256 bytes
     EXPECT_EQ(com.receiverPhase(), 0);
     com.Expect(125);
-    Bytes full = {0x01, 0x03, 250};
+    Bytes full = {0x01, 0x04, 250};
     full.resize(3 + 250, 0x11);
     com.Feed(WithCrc(full));
     EXPECT_EQ(words.size(), 125u);
@@ -156,7 +162,7 @@ TEST_F(ReplyReception, OversizedByteCountIsDropped) {
     com.Feed({1, 2, 3, 4, 5, 6, 0x03, 248});  // 6 + 2 + 248 + 2 > 256
     EXPECT_EQ(com.receiverPhase(), 0);
     com.Expect(123);
-    Bytes longest = {1, 2, 3, 4, 5, 6, 0x03, 246};
+    Bytes longest = {1, 2, 3, 4, 5, 6, 0x04, 246};
     longest.resize(8 + 246, 0x22);
     com.Feed(WithCrc(longest));
     EXPECT_EQ(words.size(), 123u);
@@ -192,7 +198,7 @@ TEST_F(ReplyReception, SplitStreamsGiveTheSameWords) {
     // However the bytes are chunked on the way, the same words come out.
     UseType(2);
     Bytes stream = {0x33, 0x55};
-    const Bytes a = WithCrc({0x01, 0x03, 0x06, 0x00, 0x10, 0x00, 0x20, 0x12, 0x34});
+    const Bytes a = WithCrc({0x01, 0x04, 0x06, 0x00, 0x10, 0x00, 0x20, 0x12, 0x34});
     stream.insert(stream.end(), a.begin(), a.end());
     com.Expect(3);
     com.Feed(stream);
@@ -256,6 +262,85 @@ TEST_F(ReplyReception, AReplyBegunBeforeTheRequestLeftIsNotItsAnswer) {
     EXPECT_FALSE(com.record().answered);
     com.Feed(fresh);
     EXPECT_EQ(words, (std::vector<uint16_t>{0x0001, 0x0002}));
+}
+
+// What a man in the middle could make of a reply, checksum fixed each time: none of it is
+// this read's answer, and the good reply after it still is.
+TEST_F(ReplyReception, OnlyAReplyOfTheRequestsShapeIsTaken) {
+    struct Case {
+        const char* what;
+        Bytes frame;
+    };
+    const Case cases[] = {
+        {"another function", WithCrc({0x01, 0x03, 0x04, 0x00, 0x01, 0x00, 0x02})},
+        {"twice the words", WithCrc({0x01, 0x04, 0x08, 0, 1, 0, 2, 0, 3, 0, 4})},
+        {"a word short", WithCrc({0x01, 0x04, 0x02, 0x00, 0x01})},
+        {"an odd byte count", WithCrc({0x01, 0x04, 0x03, 0x00, 0x01, 0x00})},
+        {"a write reply", WithCrc({0x01, 0x10, 0x00, 0x00, 0x00, 0x02})},
+        {"another slave", WithCrc({0x02, 0x04, 0x04, 0x00, 0x01, 0x00, 0x02})},
+    };
+    UseType(2);
+    for (const Case& c : cases) {
+        words.clear();
+        com.Expect(2);
+        com.Feed(c.frame);
+        EXPECT_TRUE(words.empty()) << c.what;
+        EXPECT_FALSE(com.record().answered) << c.what;
+        com.Feed(WithCrc({0x01, 0x04, 0x04, 0x00, 0x07, 0x00, 0x08}));
+        EXPECT_EQ(words, (std::vector<uint16_t>{7, 8})) << c.what;
+    }
+}
+
+TEST_F(ReplyReception, AWriteReplyMustRepeatTheRegisterAndCount) {
+    UseType(1);
+    ASSERT_TRUE(com.SetGfciFunction(true));  // register 38, one word
+    com.Feed(WithCrc({0x01, 0x10, 0x00, 0x27, 0x00, 0x01}));
+    com.Feed(WithCrc({0x01, 0x10, 0x00, 0x26, 0x00, 0x02}));
+    EXPECT_TRUE(words.empty());
+    com.Feed(WithCrc({0x01, 0x10, 0x00, 0x26, 0x00, 0x01}));
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x0026, 0x0001}));
+}
+
+// An adapter with local echo hands the request back before the reply.
+TEST_F(ReplyReception, TheEchoOfTheRequestIsSkipped) {
+    UseType(2);
+    com.Expect(2);
+    Bytes line = com.Sent();
+    const Bytes reply = WithCrc({0x01, 0x04, 0x04, 0x00, 0x07, 0x00, 0x08});
+    line.insert(line.end(), reply.begin(), reply.end());
+    for (size_t split : {size_t{0}, size_t{3}, size_t{8}, size_t{9}}) {
+        words.clear();
+        com.Expect(2);
+        com.Feed(Bytes(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(split)));
+        com.Feed(Bytes(line.begin() + static_cast<std::ptrdiff_t>(split), line.end()));
+        EXPECT_EQ(words, (std::vector<uint16_t>{7, 8})) << split;
+    }
+    EXPECT_TRUE(com.echoSeen());
+}
+
+TEST_F(ReplyReception, BytesThatOnlyBeginLikeTheRequestArePassedOn) {
+    UseType(2);
+    com.Expect(2);
+    const Bytes sent = com.Sent();
+    // The reply shares the request's first two bytes (address and function).
+    ASSERT_EQ(sent[0], 0x01);
+    ASSERT_EQ(sent[1], 0x04);
+    com.Feed(WithCrc({0x01, 0x04, 0x04, 0x00, 0x07, 0x00, 0x08}));
+    EXPECT_EQ(words, (std::vector<uint16_t>{7, 8}));
+    EXPECT_FALSE(com.echoSeen());
+}
+
+// A single write is answered with a copy of the request: on a line with echo the first copy
+// is taken as the reply and the second, arriving when nothing is outstanding, is dropped.
+TEST_F(ReplyReception, ASingleWriteIsAnsweredByItsFirstCopy) {
+    UseType(1);
+    ASSERT_TRUE(com.RequestClearEnergy());
+    const Bytes copy = com.Sent();
+    com.Feed(copy);
+    EXPECT_EQ(words, (std::vector<uint16_t>{0x0000, 0xFF00}));
+    com.Feed(copy);
+    EXPECT_EQ(words.size(), 2u);
+    EXPECT_FALSE(com.echoSeen());
 }
 
 }  // namespace
