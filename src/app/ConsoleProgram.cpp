@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
-#include "console/ConsoleFrontEnd.h"
-#include "controller/PowerCurveController.h"
 #include "base/PumpedQueue.h"
+#include "console/ConsoleFrontEnd.h"
+#include "controller/MonitoringProgram.h"
 #include "link/TerminationSignals.h"
-#include "recording/HistoryFiles.h"
 
 namespace pelorane::app {
 namespace {
@@ -31,12 +30,11 @@ int RunConsoleProgram(CProgramSetup& setup) {
 
     base::CPumpedQueue queue;
     console::CConsoleFrontEnd frontEnd(queue, stdout, stderr, stopRequested);
-    recording::CHistoryFiles history;
+    controller::CMonitoringProgram program(setup.monitoring(),
+                                           {queue, frontEnd, frontEnd, frontEnd});
+    controller::CPowerCurveController& controller = program.controller();
     const link::Clock& clock = setup.clock();
-    controller::CPowerCurveController controller(setup.family(), clock, setup.scanner(),
-                                                 historyFolder.folder,
-                                                 {queue, frontEnd, frontEnd, frontEnd, history});
-    controller.StartPollThread();
+    program.Start();
 
     uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
     while (!stopRequested) {
@@ -47,10 +45,9 @@ int RunConsoleProgram(CProgramSetup& setup) {
         }
         queue.WaitAndRun(std::chrono::milliseconds(200));
     }
-    if (const std::string failure = controller.FlushHistory(); !failure.empty()) {
+    if (const std::string failure = program.Shutdown(); !failure.empty()) {
         std::fprintf(stderr, "The history was not saved: %s\n", failure.c_str());
     }
-    controller.Shutdown();
     queue.Discard();
     return 0;
 }

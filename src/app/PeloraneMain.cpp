@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
         if (DisplayAvailable()) {
             const bool started = setup.Start();
             const pelorane::shell::QtProgramStart start{
-                {family, setup.clock(), setup.scanner(), setup.historyFolder().folder},
-                setup.historyFolder().problem,
+                setup.monitoring(), setup.historyFolder().problem,
                 started ? std::string() : setup.error()};
             return pelorane::shell::RunQtProgram(start, argc, argv);
         }

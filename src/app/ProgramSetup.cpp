@@ -28,6 +28,10 @@ controller::PortScanner CProgramSetup::scanner() const {
     return [ports] { return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports)); };
 }
 
+controller::CMonitoringProgram::Settings CProgramSetup::monitoring() const {
+    return {family_, clock_, scanner(), historyFolder_.folder};
+}
+
 std::string CProgramSetup::simulatorDevice() const {
     return simulator_ ? simulator_->devicePath() : std::string();
 }

@@ -5,6 +5,7 @@
 
 #include "app/HistoryFolder.h"
 #include "app/ProgramOptions.h"
+#include "controller/MonitoringProgram.h"
 #include "controller/PortCatalog.h"
 #include "link/ModelFamily.h"
 #include "link/SystemClock.h"
@@ -30,6 +31,9 @@ public:
     // Reads the system's ports afresh at each call, with the ones given by hand after them.
     controller::PortScanner scanner() const;
     const HistoryFolderChoice& historyFolder() const { return historyFolder_; }
+    // What either front end builds its monitoring program from; after Start, so that the
+    // simulator is among the ports.
+    controller::CMonitoringProgram::Settings monitoring() const;
     // The simulator's device, empty without one.
     std::string simulatorDevice() const;
     const std::string& error() const { return error_; }

@@ -78,13 +78,13 @@ void ShowAbout(QWidget* parent) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const ViewContext& context) {
+CMainFrame::CMainFrame() {
     setWindowTitle(QStringLiteral("Pelorane"));
     const std::string iconPath = base::FindDataFile("icons/pelorane.png");
     if (!iconPath.empty()) setWindowIcon(QIcon(QString::fromStdString(iconPath)));
 
     tabs_ = new QTabWidget(this);
-    view_ = new CPowerCurveView(context, tabs_);
+    view_ = new CPowerCurveView(tabs_);
     tabs_->addTab(view_, QStringLiteral("Power view"));
     systemPage_ = CreateSystemPage(tabs_);
     tabs_->addTab(systemPage_, QStringLiteral("System view"));
@@ -111,10 +111,12 @@ CMainFrame::CMainFrame(const ViewContext& context) {
 
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     resize(1000, 700);
-    UpdateCommands();
 }
 
-CMainFrame::~CMainFrame() { view_->Shutdown(); }
+void CMainFrame::Attach(controller::CMonitoringProgram& program) {
+    view_->Attach(program);
+    UpdateCommands();
+}
 
 void CMainFrame::Start() { view_->Start(); }
 

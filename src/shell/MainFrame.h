@@ -17,9 +17,12 @@ namespace pelorane::shell {
 class CMainFrame final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(const ViewContext& context);
-    ~CMainFrame() override;
+    CMainFrame();
 
+    // Hands the Power view the program built with powerView().frontEnd(), before the
+    // window is shown. The program must outlive the window's use of it: it is shut down
+    // when the window closes and destroyed before the window.
+    void Attach(controller::CMonitoringProgram& program);
     // Starts monitoring: the poll thread and the first search for the inverter.
     void Start();
 

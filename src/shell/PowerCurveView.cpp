@@ -47,30 +47,31 @@ std::time_t At(std::time_t start, double minutes) {
 
 }  // namespace
 
-CPowerCurveView::CPowerCurveView(const ViewContext& context, QWidget* parent)
-    : QWidget(parent), family_(context.family) {
+CPowerCurveView::CPowerCurveView(QWidget* parent) : QWidget(parent) {
     setFont(CDialogUnits::FormFont(9));
     detectDialog_ = new CAutoComDlg(this);
     progressDialog_ = new CProgressDlg(this);
-    controller_ = std::make_unique<controller::CPowerCurveController>(
-        context.family, context.clock, context.scanner, context.historyFolder,
-        controller::CPowerCurveController::Ui{queue_, *this, *detectDialog_, *this, history_});
-    exportJob_ = std::make_unique<recording::CExportJob>(queue_);
     CreateWidgets();
-    std::tm now = context.clock.LocalTime();
-    chart_->startTime = std::mktime(&now);
-    chart_->SetXRange(0, 1);
     trackingBox_->setChecked(true);
 }
 
-CPowerCurveView::~CPowerCurveView() { Shutdown(); }
+controller::CMonitoringProgram::FrontEnd CPowerCurveView::frontEnd() {
+    return {queue_, *this, *detectDialog_, *this};
+}
+
+void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
+    program_ = &program;
+    chart_->SetYRange(0, program.family() == link::ModelFamily::SinglePhase ? 5500 : 20000);
+    std::tm now = program.clock().LocalTime();
+    chart_->startTime = std::mktime(&now);
+    chart_->SetXRange(0, 1);
+}
 
 // Each widget on the rectangle of its placeholder in the form, in dialog units.
 void CPowerCurveView::CreateWidgets() {
     const CDialogUnits du(font());
     chart_ = new CFlowPane(backdrop_, this);
     chart_->setGeometry(du.Rect(16, 12, 425, 169));
-    chart_->SetYRange(0, family_ == link::ModelFamily::SinglePhase ? 5500 : 20000);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QPixmap(QString::fromStdString(base::FindDataFile("icons/energy.png"))));
@@ -94,9 +95,9 @@ void CPowerCurveView::CreateWidgets() {
 }
 
 void CPowerCurveView::Start() {
-    controller_->StartPollThread();
+    program_->Start();
     QTimer::singleShot(0, this, [this] {
-        controller_->StartDetection();
+        program_->controller().StartDetection();
         emit commandStatesChanged();
     });
 }
@@ -105,11 +106,9 @@ void CPowerCurveView::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     // A box here would hold up a logout: the failure goes to the terminal.
-    if (const std::string failure = controller_->FlushHistory(); !failure.empty()) {
+    if (const std::string failure = program_->Shutdown(); !failure.empty()) {
         std::fprintf(stderr, "The history was not saved: %s\n", failure.c_str());
     }
-    controller_->Shutdown();
-    exportJob_.reset();
     queue_.Discard();
 }
 
@@ -121,18 +120,19 @@ void CPowerCurveView::paintEvent(QPaintEvent*) {
     if (backdrop_.loaded()) painter.drawImage(QPoint(0, 0), backdrop_.image());
 }
 
-bool CPowerCurveView::linkOpen() const { return controller_->linkOpen(); }
-bool CPowerCurveView::exportRunning() const { return controller_->exportRunning(); }
+bool CPowerCurveView::linkOpen() const { return program_->controller().linkOpen(); }
+bool CPowerCurveView::exportRunning() const { return program_->controller().exportRunning(); }
 
 // ------------------------------------------------------------------ commands
 
 void CPowerCurveView::OnComCommand() {
-    controller_->OnComCommand();
+    program_->controller().OnComCommand();
     emit commandStatesChanged();
 }
 
 void CPowerCurveView::OnParCommand() {
-    if (controller_->ParCommandEnabled()) controller_->OnParCommand();
+    controller::CPowerCurveController& controller = program_->controller();
+    if (controller.ParCommandEnabled()) controller.OnParCommand();
 }
 
 void CPowerCurveView::OnPositionCommand() {
@@ -162,19 +162,13 @@ void CPowerCurveView::OnXScopeCommand() {
 }
 
 void CPowerCurveView::OnSaveData() {
-    if (!controller_->SaveCommandEnabled()) return;
+    if (!program_->controller().SaveCommandEnabled()) return;
     base::WorkbookRequest request;
     if (!AskExportWindow(request)) return;
     request.outputPath = AskExportPath();
     if (request.outputPath.empty()) return;
     request.startTime = chart_->startTime;
-    const controller::SeriesIdentity identity = controller_->Identity();
-    request.serialNumber = identity.serialNumber;
-    request.protocolType = identity.protocolType;
-    request.ratedPower = identity.ratedPower;
-
-    controller_->SetExportRunning(true);
-    exportJob_->Start(controller_->store(), request, *this);
+    program_->StartExport(std::move(request), *this);
     emit commandStatesChanged();
     progressDialog_->Run();
 }
@@ -211,7 +205,6 @@ void CPowerCurveView::OnExportProgress(size_t examined, size_t total) {
 
 void CPowerCurveView::OnExportDone(const std::string& error) {
     if (progressDialog_->isVisible()) progressDialog_->done(0);
-    controller_->SetExportRunning(false);
     emit commandStatesChanged();
     if (!error.empty()) ShowMessage("Save data", error);
 }

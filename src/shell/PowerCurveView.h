@@ -1,25 +1,17 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 #include <string>
 
 #include "controller/Displays.h"
 #include "controller/MessageSink.h"
-#include "controller/PortCatalog.h"
-#include "link/Clock.h"
-#include "link/ModelFamily.h"
+#include "controller/MonitoringProgram.h"
 #include "recording/ExportJob.h"
-#include "recording/HistoryFiles.h"
 #include "shell/Backdrop.h"
 #include "shell/QtUiQueue.h"
 
 class QCheckBox;
 class QLabel;
-
-namespace pelorane::controller {
-class CPowerCurveController;
-}
 
 namespace pelorane::shell {
 
@@ -29,30 +21,28 @@ class CMyPanel;
 class CMyTextBox;
 class CProgressDlg;
 
-// What the Power view needs from the program: the build's model family, the clock, where
-// ports come from and where history files go.
-struct ViewContext {
-    link::ModelFamily family;
-    const link::Clock& clock;
-    controller::PortScanner scanner;
-    std::string historyFolder;
-};
-
-// Tab page 0: the chart, the gauge and the two text boxes on the background picture, and
-// the monitoring controller behind them, which keeps running while another page shows.
+// Tab page 0: the chart, the gauge and the two text boxes on the background picture. It
+// shows the monitoring program and passes the user's commands to it; the program, which
+// keeps running while another page shows, is built with the view as its front end and
+// then attached.
 class CPowerCurveView final : public QWidget,
                               public controller::Displays,
                               public controller::MessageSink,
                               public recording::ExportObserver {
     Q_OBJECT
 public:
-    CPowerCurveView(const ViewContext& context, QWidget* parent);
-    ~CPowerCurveView() override;
+    explicit CPowerCurveView(QWidget* parent);
+
+    // What a monitoring program built for this view reports to.
+    controller::CMonitoringProgram::FrontEnd frontEnd();
+    // Before the view is shown; the program is shut down through Shutdown and destroyed
+    // before the view.
+    void Attach(controller::CMonitoringProgram& program);
 
     // Starts the poll thread and, once the event loop runs, the search for the inverter.
     void Start();
-    // Writes the samples the history file lacks, closes the port and ends the poll thread;
-    // later posted work is dropped.
+    // Shuts the program down (the history file gets the samples it lacks, the port closes,
+    // the poll thread ends); later posted work is dropped.
     void Shutdown();
 
     QSize sizeHint() const override;
@@ -68,7 +58,6 @@ public:
     bool linkOpen() const;
     bool exportRunning() const;
 
-    controller::CPowerCurveController& controller() { return *controller_; }
     CFlowPane& chart() { return *chart_; }
     CMyPanel& gauge() { return *gauge_; }
     CMyTextBox& powerBox() { return *powerBox_; }
@@ -109,10 +98,9 @@ private:
     bool AskExportWindow(base::WorkbookRequest& request);
     std::string AskExportPath();
 
-    const link::ModelFamily family_;
     CBackdrop backdrop_;
     CQtUiQueue queue_;
-    recording::CHistoryFiles history_;
+    controller::CMonitoringProgram* program_ = nullptr;
     CAutoComDlg* detectDialog_;
     CProgressDlg* progressDialog_;
     CFlowPane* chart_ = nullptr;
@@ -120,8 +108,6 @@ private:
     CMyTextBox* energyBox_ = nullptr;
     CMyTextBox* powerBox_ = nullptr;
     QCheckBox* trackingBox_ = nullptr;
-    std::unique_ptr<controller::CPowerCurveController> controller_;
-    std::unique_ptr<recording::CExportJob> exportJob_;
     bool shutDown_ = false;
 };
 

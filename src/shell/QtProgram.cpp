@@ -26,7 +26,10 @@ int RunQtProgram(const QtProgramStart& start, int& argc, char** argv) {
         return 1;
     }
 
-    CMainFrame frame(start.view);
+    CMainFrame frame;
+    // Declared after the window, so destroyed before it: the program reports to the window.
+    controller::CMonitoringProgram program(start.monitoring, frame.powerView().frontEnd());
+    frame.Attach(program);
     // However the event loop ends (a signal, the last window closed), the history is written
     // before the controller stops; after the window's own close this does nothing.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &frame,

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "shell/PowerCurveView.h"
+#include "controller/MonitoringProgram.h"
 
 namespace pelorane::shell {
 
 // What the window program starts with, set up by the program before any window exists.
 struct QtProgramStart {
-    ViewContext view;
+    controller::CMonitoringProgram::Settings monitoring;
     std::string warning;  // shown once the window is up
     std::string fatal;    // shown instead of the window; the program then ends with status 1
 };

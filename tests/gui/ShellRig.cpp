@@ -32,9 +32,13 @@ ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, st
 ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start)
     : clock(start) {
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
-    frame = std::make_unique<CMainFrame>(ViewContext{config.family, clock,
-                                                     [catalog = ports->Catalog()] { return catalog; },
-                                                     temp.filePath("hisdata").toStdString()});
+    frame = std::make_unique<CMainFrame>();
+    program = std::make_unique<controller::CMonitoringProgram>(
+        controller::CMonitoringProgram::Settings{config.family, clock,
+                                                 [catalog = ports->Catalog()] { return catalog; },
+                                                 temp.filePath("hisdata").toStdString()},
+        frame->powerView().frontEnd());
+    frame->Attach(*program);
     frame->show();
     QApplication::processEvents();
 }
@@ -42,6 +46,7 @@ ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds
 ShellRig::~ShellRig() {
     qDeleteAll(ModalPollers().children());
     frame->powerView().Shutdown();
+    program.reset();
     frame.reset();
 }
 
@@ -49,7 +54,7 @@ ShellRig::~ShellRig() {
 void ShellRig::Settle() {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(40);
-    auto& link = view().controller().link();
+    auto& link = controller().link();
     for (;;) {
         QApplication::processEvents();
         if (link.exchangeState() == link::kIdle || steady_clock::now() > deadline) return;
@@ -59,7 +64,7 @@ void ShellRig::Settle() {
 
 void ShellRig::Tick() {
     clock.Advance(200);
-    view().controller().PollTick();
+    controller().PollTick();
     Settle();
 }
 
@@ -85,16 +90,16 @@ void ShellRig::Detect(const std::function<void()>& whileOpen) {
         if (whileOpen && view().detectDialog().isVisible()) whileOpen();
     });
     ticker.start();
-    view().controller().OnComCommand();
+    controller().OnComCommand();
     ticker.stop();
 }
 
 void ShellRig::Connect() {
     Detect();
-    auto& controller = view().controller();
+    auto& monitor = controller();
     TickUntil([&] {
-        const auto& link = controller.link();
-        return controller.linkOpen() && !link.learnAddress() && !controller.serialPhase() &&
+        const auto& link = monitor.link();
+        return monitor.linkOpen() && !link.learnAddress() && !monitor.serialPhase() &&
                link.exchangeState() == link::kIdle;
     }, 200);
 }

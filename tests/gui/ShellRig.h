@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "controller/MonitoringProgram.h"
 #include "link/VirtualClock.h"
 #include "shell/MainFrame.h"
 #include "sim/SimulatedPorts.h"
@@ -14,9 +15,10 @@ namespace pelorane::shell::testing {
 
 using sim::PortKind;
 
-// The main window with its controller ticked by hand on the user interface thread, against
-// a simulated inverter on an in-memory line. Time is virtual: a tick moves it by 200 ms
-// and then lets the reply arrive (briefly, in real time) and the posted words run.
+// The main window and its monitoring program, whose controller is ticked by hand on the
+// user interface thread, against a simulated inverter on an in-memory line. Time is
+// virtual: a tick moves it by 200 ms and then lets the reply arrive (briefly, in real time)
+// and the posted words run.
 class ShellRig {
 public:
     ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
@@ -34,12 +36,14 @@ public:
     void Monitor(uint32_t milliseconds);
 
     CPowerCurveView& view() { return frame->powerView(); }
+    controller::CPowerCurveController& controller() { return program->controller(); }
     QString TempPath(const QString& name) const { return temp.filePath(name); }
 
     QTemporaryDir temp;
     link::CVirtualClock clock;
     std::unique_ptr<sim::CSimulatedPorts> ports;
     std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<controller::CMonitoringProgram> program;  // after the window it reports to
 
 private:
     void Settle();
