@@ -40,7 +40,7 @@ void CInvComSet::OnWord(const link::ReplyWord& word) {
     int reg = 0;
     {
         std::lock_guard lock(lock_);
-        if (!Owns(word)) return;
+        if (!Takes(word)) return;
         operation = operation_;
         reg = sentRegister_ + word.index;
     }
@@ -52,7 +52,7 @@ void CInvComSet::OnWord(const link::ReplyWord& word) {
     {
         std::lock_guard lock(lock_);
         // The request may have been sent again while the word was decoded.
-        if (!Owns(word)) return;
+        if (!Takes(word)) return;
         answered_ = true;
         link_.SetExchangeState(link::kIdle);
         idleTime_ = 0;
@@ -117,6 +117,11 @@ void CInvComSet::Stop() {
 }
 
 bool CInvComSet::Owns(const link::ReplyWord& word) const {
+    std::lock_guard lock(lock_);
+    return Takes(word);
+}
+
+bool CInvComSet::Takes(const link::ReplyWord& word) const {
     return elapsed_ != kStopped && !answered_ && word.sequence == sentSequence_;
 }
 

@@ -105,6 +105,7 @@ protected:
     const ExchangeLink& link() const { return link_; }
 
 private:
+    bool Takes(const link::ReplyWord& word) const;
     bool Outstanding() const;
     void SendStep();
     bool Complete();

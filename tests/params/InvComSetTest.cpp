@@ -3,37 +3,15 @@
 #include <vector>
 
 #include "FakeExchangeLink.h"
+#include "TestPage.h"
 #include "params/InvComSet.h"
 
 namespace pelorane::params {
 namespace {
 
 using testing::FakeExchangeLink;
+using testing::TestPage;
 using Kind = FakeExchangeLink::Kind;
-
-// A page that reads block b at register 100 * (b + 1) and writes request w at 500 + w.
-class TestPage final : public CInvComSet {
-public:
-    TestPage(ExchangeLink& link, int blocks) : CInvComSet(link) { SetBlockCount(blocks); }
-
-    std::vector<int> decoded;
-    std::vector<bool> done;
-
-protected:
-    void DecodeWord(int reg, uint16_t) override { decoded.push_back(reg); }
-    bool ExecuteStep(const Step& step) override {
-        switch (step.operation) {
-            case kReadCycle: return link().RequestRead(100 * (step.blockIndex + 1), 2);
-            case kWriteSet: {
-                const uint16_t value = static_cast<uint16_t>(step.subOperation);
-                return link().RequestWrite(500 + step.writeIndex, std::span(&value, 1));
-            }
-            case kClearEnergy: return link().RequestClearEnergy();
-            default: return link().RequestSelfTest();
-        }
-    }
-    void OperationDone(bool finished) override { done.push_back(finished); }
-};
 
 class InvComSetTest : public ::testing::Test {
 protected:
