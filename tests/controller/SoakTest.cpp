@@ -71,12 +71,6 @@ protected:
 // Hours of monitoring with a random fault every few minutes: monitoring always resumes
 // soon after the fault ends, and every stored value stays where its register belongs.
 TEST_P(Soak, MonitoringAlwaysResumesAndNoValueIsMisplaced) {
-#if defined(__SANITIZE_THREAD__)
-    // Known open fault: under this sanitizer's timing the single-phase register-scheme run
-    // still stores an implausible frequency now and then; it is being chased, and the plain
-    // and address-sanitizer runs keep the soak.
-    GTEST_SKIP() << "soak not run under ThreadSanitizer until the misplaced word is found";
-#endif
     const SoakCase& c = GetParam();
     sim::SimConfig config;
     config.protocolType = c.type;
