@@ -188,7 +188,8 @@ float FloatQuotient(double value, float divisor) { return static_cast<float>(val
 
 // Truncates the float quotient, so that 125 / 0.1f gives 1250 rather than 1249. A divisor
 // of 1 keeps 32-bit values exact beyond float precision. A zero divisor gives an infinite
-// or undefined quotient, which an integer cannot hold: it saturates, and 0 / 0 gives 0.
+// or undefined quotient, which an integer cannot hold: it saturates (to the word that
+// reads as not available), and 0 / 0 gives 0.
 uint32_t IntegerQuotient(uint32_t value, float divisor) {
     if (divisor == 1.0f) {
         return value;
@@ -201,6 +202,20 @@ uint32_t IntegerQuotient(uint32_t value, float divisor) {
         return std::numeric_limits<uint32_t>::max();
     }
     return static_cast<uint32_t>(quotient);
+}
+
+// Marker words of a missing value, by the register's width and signedness.
+constexpr uint16_t kMissingUnsigned16 = 0xFFFF;
+constexpr uint16_t kMissingSigned16 = 0x8000;
+constexpr uint32_t kMissingUnsigned32 = 0xFFFF'FFFF;
+constexpr uint32_t kMissingSigned32 = 0x8000'0000;
+
+float FloatOrMissing(double value, bool missing, float divisor) {
+    return missing ? kNotAvailableFloat : FloatQuotient(value, divisor);
+}
+
+uint32_t IntegerOrMissing(uint32_t value, bool missing, float divisor) {
+    return missing ? kNotAvailable : IntegerQuotient(value, divisor);
 }
 
 }  // namespace
@@ -229,33 +244,36 @@ void CTestResult::Apply(const WordRule& rule, uint16_t word, float divisor, bool
     const auto f = static_cast<FloatSeries>(rule.target);
     const auto u = static_cast<IntegerSeries>(rule.target);
     const double plain = signedWord ? AsSigned(word) : word;
+    const bool plainMissing = word == (signedWord ? kMissingSigned16 : kMissingUnsigned16);
+    const uint32_t pair = WithHighWord(word);
     switch (rule.action) {
     case Action::Ignore:
         break;
     case Action::StartSample:
         StartSample();
-        Of(f).push_back(FloatQuotient(plain, divisor));
+        Of(f).push_back(FloatOrMissing(plain, plainMissing, divisor));
         break;
     case Action::Float:
-        Of(f).push_back(FloatQuotient(plain, divisor));
+        Of(f).push_back(FloatOrMissing(plain, plainMissing, divisor));
         break;
     case Action::FloatSigned:
-        Of(f).push_back(FloatQuotient(AsSigned(word), divisor));
+        Of(f).push_back(FloatOrMissing(AsSigned(word), word == kMissingSigned16, divisor));
         break;
     case Action::FloatWithHigh:
-        Of(f).push_back(FloatQuotient(WithHighWord(word), divisor));
+        Of(f).push_back(FloatOrMissing(pair, pair == kMissingUnsigned32, divisor));
         break;
     case Action::FloatWithHighSigned:
-        Of(f).push_back(FloatQuotient(static_cast<int32_t>(WithHighWord(word)), divisor));
+        Of(f).push_back(
+            FloatOrMissing(static_cast<int32_t>(pair), pair == kMissingSigned32, divisor));
         break;
     case Action::Quotient:
-        Of(u).push_back(IntegerQuotient(word, divisor));
+        Of(u).push_back(IntegerOrMissing(word, word == kMissingUnsigned16, divisor));
         break;
     case Action::QuotientWithHigh:
-        Of(u).push_back(IntegerQuotient(WithHighWord(word), divisor));
+        Of(u).push_back(IntegerOrMissing(pair, pair == kMissingUnsigned32, divisor));
         break;
     case Action::Raw:
-        Of(u).push_back(word);
+        Of(u).push_back(word == kMissingUnsigned16 ? kNotAvailable : word);
         break;
     case Action::HighWord:
         pendingHighWord_ = word;
@@ -264,18 +282,25 @@ void CTestResult::Apply(const WordRule& rule, uint16_t word, float divisor, bool
         pendingStateHigh_ = AsSigned(word) * 65536;
         break;
     case Action::StateLow:
-        // Added as a signed number (0x0001, 0x8001 gives 0x8001), wrapping like the
-        // inverter's 32-bit arithmetic. The high half stays as it is, so a repeated low
-        // half cannot pile onto an earlier one.
-        Of(u).push_back(static_cast<uint32_t>(pendingStateHigh_) + static_cast<uint32_t>(AsSigned(word)));
+        Of(u).push_back(StateWord(word));
         break;
     case Action::ModelWord:
         modelWord_ = word;
         break;
     case Action::ModelWordWithHigh:
-        modelWord_ = static_cast<int32_t>(WithHighWord(word));
+        modelWord_ = static_cast<int32_t>(pair);
         break;
     }
+}
+
+// The low half is added as a signed number (0x0001, 0x8001 gives 0x8001), wrapping like the
+// inverter's 32-bit arithmetic. The high half stays as it is, so a repeated low half cannot
+// pile onto an earlier one. The state word is a bit mask: all 32 bits set is the marker.
+// The sum of (0x0000, 0xFFFF) is all ones as well, and reads as not available too.
+uint32_t CTestResult::StateWord(uint16_t lowWord) const {
+    const auto high = static_cast<uint32_t>(pendingStateHigh_);
+    if (high >> 16 == kMissingUnsigned16 && lowWord == kMissingUnsigned16) return kNotAvailable;
+    return high + static_cast<uint32_t>(AsSigned(lowWord));
 }
 
 uint32_t CTestResult::WithHighWord(uint16_t word) const {

@@ -2,6 +2,7 @@
 
 #include "link/Clock.h"
 #include "link/ModelFamily.h"
+#include "store/NotAvailable.h"
 
 #include <array>
 #include <cstddef>
@@ -16,9 +17,9 @@ namespace detail {
 struct WordRule;  // what one register or index does to the store
 }
 
-// Measured quantities kept as 32-bit floats. The single-phase family reuses some of them:
-// Vpv1 is its DC voltage, Vac1 its AC voltage, Fr its frequency, Tambt its temperature
-// and DCIr its DC injection current.
+// Measured quantities kept as 32-bit floats; NaN marks a missing value. The single-phase
+// family reuses some of them: Vpv1 is its DC voltage, Vac1 its AC voltage, Fr its
+// frequency, Tambt its temperature and DCIr its DC injection current.
 enum class FloatSeries : int {
     Vpv1, Ipv1, Vpv2, Ipv2,
     Vac1, Vac2, Vac3, Iac1, Iac2, Iac3, Fr, Fs, Ft, Pfactor,
@@ -32,7 +33,7 @@ enum class FloatSeries : int {
 
 // Measured quantities kept as unsigned 32-bit integers. FaultState1 holds a signed
 // 32-bit state word in two's complement; the single-phase family keeps its state word 1
-// there and its state word 2 in SystemState.
+// there and its state word 2 in SystemState. kNotAvailable marks a missing value.
 enum class IntegerSeries : int {
     Pdc, TToday, TTotal, SystemState, FaultState1, FaultState2,
     ACIl, Riso1, Riso2, Il_i, DCIs, DCIt, IacShift,
@@ -54,7 +55,9 @@ public:
     CTestResult(link::ModelFamily family, const link::Clock& clock);
 
     // Index numbering (single-phase family, protocol types 0 and 1); the word is divided
-    // by the scale as given.
+    // by the scale as given. A marker word (see NotAvailable.h) stores a missing value:
+    // 0xFFFF for an unsigned 16-bit register, 0x8000 for a signed one, 0xFFFF'FFFF and
+    // 0x8000'0000 for 32-bit pairs, and all 32 bits set for the state word.
     void StoreIndexedWord(int index, uint16_t word, float scale);
     // Register numbering (protocol type 2 and the three-phase family); the word is
     // divided by the magnitude of the scale.
@@ -86,6 +89,7 @@ public:
 private:
     void Apply(const detail::WordRule& rule, uint16_t word, float divisor, bool signedWord);
     uint32_t WithHighWord(uint16_t word) const;
+    uint32_t StateWord(uint16_t lowWord) const;
     void StartSample();
 
     const std::vector<float>& Of(FloatSeries s) const { return floats_[static_cast<int>(s)]; }

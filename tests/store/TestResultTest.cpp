@@ -115,7 +115,7 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
         {"SystemState", R, {{30026, 4, 1}}, U::SystemState, 4},
         {"ACIl", R, {{30035, 18, 1}}, U::ACIl, 18},
         {"Il_i", R, {{31015, 17, 1}}, U::Il_i, 17},
-        {"DCIs", R, {{31020, 0xFFFF, 1}}, U::DCIs, 65535},
+        {"DCIs", R, {{31020, 0xFFFE, 1}}, U::DCIs, 65534},
         {"DCIt", R, {{31021, 5, 1}}, U::DCIt, 5},
         {"FaultState1 adds the low half signed", R, {{30027, 0x0001, 1}, {30028, 0x8001, 1}}, U::FaultState1, 32769},
         {"Tboost is signed", R, {{31001, 0xFFCE, 10}}, F::Tboost, -5.0},
@@ -138,6 +138,89 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
             const U u = std::get<U>(c.series);
             ASSERT_EQ(store.SeriesLength(u), 1u);
             EXPECT_EQ(store.At(u, 0), static_cast<uint32_t>(c.value));
+        }
+    }
+}
+
+// The marker of a missing value depends on how the register is read: its width, and whether
+// it is signed. Each missing value still takes its place in its series (one element, as any
+// other word); the same bits read with the other signedness stay a number.
+TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
+    constexpr double kMissing = -12345678.0;  // "expect not available" in the table
+    struct Case {
+        std::string name;
+        Numbering numbering;
+        std::vector<Word> words;
+        std::variant<F, U> series;
+        double value;
+    };
+    const auto I = Numbering::Index;
+    const auto R = Numbering::Register;
+    const Case cases[] = {
+        // Unsigned 16-bit.
+        {"unsigned 0xFFFF", R, {{30007, 0xFFFF, 10}}, F::Vac1, kMissing},
+        {"unsigned 0x8000 is a number", R, {{30007, 0x8000, 10}}, F::Vac1, 3276.8},
+        {"unsigned 0xFFFF at the sample start", R, {{30001, 0xFFFF, 10}}, F::Vpv1, kMissing},
+        {"unsigned 0xFFFF at the index sample start", I, {{11, 0xFFFF, 10}}, F::Vpv1, kMissing},
+        {"unsigned 0xFFFE is a number", I, {{15, 0xFFFE, 10}}, F::Vac1, 6553.4},
+        {"integer 0xFFFF", R, {{30023, 0xFFFF, 1}}, U::TToday, kMissing},
+        {"integer 0xFFFF not multiplied by scale 0.1", R, {{30037, 0xFFFF, 0.1f}}, U::Riso2, kMissing},
+        {"integer 0xFFFF not divided by scale 10", I, {{32, 0xFFFF, 10}}, U::IacShift, kMissing},
+        {"integer 0x8000 is a number", R, {{30023, 0x8000, 1}}, U::TToday, 32768},
+        {"raw 0xFFFF", R, {{30026, 0xFFFF, 1}}, U::SystemState, kMissing},
+        {"raw 0xFFFF whatever the scale", R, {{31020, 0xFFFF, -1}}, U::DCIs, kMissing},
+        {"raw 0xFFFF by index", I, {{41, 0xFFFF, 1}}, U::SystemState, kMissing},
+        {"raw 0x8000 is a number", R, {{30035, 0x8000, 1}}, U::ACIl, 32768},
+        // Signed 16-bit: by its rule, or by a negative scale.
+        {"signed 0x8000", R, {{31001, 0x8000, 10}}, F::Tboost, kMissing},
+        {"signed 0x8000 by index", I, {{35, 0x8000, 1}}, F::DCIr, kMissing},
+        {"signed 0x8000 with a negative scale", R, {{30032, 0x8000, -10}}, F::Tambt, kMissing},
+        {"signed 0xFFFF is -1", R, {{31001, 0xFFFF, 10}}, F::Tboost, -0.1},
+        {"signed 0xFFFF by index is -1", I, {{35, 0xFFFF, 1}}, F::DCIr, -1.0},
+        {"negative scale: 0xFFFF is -1", R, {{30032, 0xFFFF, -10}}, F::Tambt, -0.1},
+        {"negative scale: 0x8001 is a number", R, {{30032, 0x8001, -10}}, F::Tambt, -3276.7},
+        // Unsigned 32-bit pairs.
+        {"unsigned pair all ones", R, {{30017, 0xFFFF, 1}, {30018, 0xFFFF, 1}}, F::Pac, kMissing},
+        {"unsigned pair all ones, scale 10", R, {{30021, 0xFFFF, 10}, {30022, 0xFFFF, 10}}, F::Etotal, kMissing},
+        {"unsigned pair 0x8000'0000 is a number", R, {{30017, 0x8000, 1}, {30018, 0, 1}}, F::Pac, 2147483648.0},
+        {"unsigned pair with a low word 0xFFFF is a number", R, {{30017, 0, 1}, {30018, 0xFFFF, 1}}, F::Pac, 65535},
+        {"integer pair all ones", R, {{30005, 0xFFFF, 1}, {30006, 0xFFFF, 1}}, U::Pdc, kMissing},
+        {"integer pair all ones, scale 10", I, {{29, 0xFFFF, 10}, {30, 0xFFFF, 10}}, U::TTotal, kMissing},
+        {"integer pair 0x8000'0000 is a number", I, {{27, 0x8000, 1}, {28, 0, 1}}, U::TToday, 0x80000000u},
+        // Signed 32-bit pairs.
+        {"signed pair 0x8000'0000", I, {{22, 0x8000, 10}, {23, 0, 10}}, F::Pac, kMissing},
+        {"signed pair 0x8000'0000 for Etotal", I, {{25, 0x8000, 10}, {26, 0, 10}}, F::Etotal, kMissing},
+        {"signed pair all ones is -1", I, {{22, 0xFFFF, 10}, {23, 0xFFFF, 10}}, F::Pac, -0.1},
+        {"signed pair 0x8000'0001 is a number", I, {{22, 0x8000, 1}, {23, 1, 1}}, F::Pac, -2147483647.0},
+        // The state word is a 32-bit mask: all ones is the marker, whatever the halves' signs.
+        {"state all ones", R, {{30027, 0xFFFF, 1}, {30028, 0xFFFF, 1}}, U::FaultState1, kMissing},
+        {"state all ones by index", I, {{39, 0xFFFF, 1}, {40, 0xFFFF, 1}}, U::FaultState1, kMissing},
+        {"state 0x8000'0000 is a number", R, {{30027, 0x8000, 1}, {30028, 0, 1}}, U::FaultState1, 0x80000000u},
+        {"state high all ones, low 0xFFFE", I, {{39, 0xFFFF, 1}, {40, 0xFFFE, 1}}, U::FaultState1, 0xFFFEFFFEu},
+        {"state high 0x7FFF, low all ones", I, {{39, 0x7FFF, 1}, {40, 0xFFFF, 1}}, U::FaultState1, 0x7FFEFFFFu},
+    };
+    FakeClock clock{0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestResult store(ModelFamily::ThreePhase, clock);
+        Feed(store, c.numbering, c.words);
+        ASSERT_EQ(TotalElements(store) - store.sampleTicks().size(), 1u);
+        const bool missing = c.value == kMissing;
+        if (const F* f = std::get_if<F>(&c.series)) {
+            ASSERT_EQ(store.SeriesLength(*f), 1u);
+            const float value = store.At(*f, 0);
+            EXPECT_EQ(IsNotAvailable(value), missing) << value;
+            if (!missing) {
+                EXPECT_FLOAT_EQ(value, static_cast<float>(c.value));
+            }
+        } else {
+            const U u = std::get<U>(c.series);
+            ASSERT_EQ(store.SeriesLength(u), 1u);
+            const uint32_t value = store.At(u, 0);
+            EXPECT_EQ(IsNotAvailable(value), missing) << value;
+            if (!missing) {
+                EXPECT_EQ(value, static_cast<uint32_t>(c.value));
+            }
         }
     }
 }
@@ -221,6 +304,8 @@ TEST(TestResultDecoding, ModelWord) {
     store.StoreNumberedWord(40001, 0xFFFF, 1);
     store.StoreNumberedWord(40002, 0xFFFF, 1);
     EXPECT_EQ(store.modelWord(), -1);
+    store.StoreIndexedWord(44, 0xFFFF, 1);
+    EXPECT_EQ(store.modelWord(), 0xFFFF);
     EXPECT_EQ(TotalElements(store), 0u);
 }
 
