@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "controller/DisplayNumbers.h"
+
 namespace pelorane::console {
 
 CConsoleFrontEnd::CConsoleFrontEnd(base::CPumpedQueue& queue, std::FILE* out,
@@ -35,10 +37,11 @@ void CConsoleFrontEnd::SetHistoryStatus(const std::string& text) {
 void CConsoleFrontEnd::CycleDone(const controller::CycleReport& report) {
     char time[32];
     std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &report.time);
-    char line[256];
-    std::snprintf(line, sizeof line, "%s  Pac %.1f W  Etoday %.1f kWh  Etotal %.1f kWh  %s", time,
-                  report.powerWatts, report.todayKwh, report.totalKwh, report.stateText.c_str());
-    WriteLine(out_, line);
+    // "-" stands for a value the inverter marked as not available.
+    using controller::OneDecimal;
+    WriteLine(out_, std::string(time) + "  Pac " + OneDecimal(report.powerWatts) + " W  Etoday " +
+                        OneDecimal(report.todayKwh) + " kWh  Etotal " +
+                        OneDecimal(report.totalKwh) + " kWh  " + report.stateText);
 }
 
 int CConsoleFrontEnd::Exec() {

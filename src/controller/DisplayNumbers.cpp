@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "link/RegisterMap.h"
+#include "store/NotAvailable.h"
 
 namespace pelorane::controller {
 namespace {
@@ -61,17 +62,18 @@ int GaugePercent(float watts, int fullScale) {
     return Saturated(int64_t{scaled} / fullScale);
 }
 
-std::string PowerText(float watts) {
+std::string OneDecimal(float value) {
+    if (store::IsNotAvailable(value)) return "-";
     char text[64];
-    std::snprintf(text, sizeof text, "%s%3.1f W", "Power  ", watts);
+    std::snprintf(text, sizeof text, "%3.1f", static_cast<double>(value));
     return text;
 }
 
+std::string PowerText(float watts) { return "Power  " + OneDecimal(watts) + " W"; }
+
 std::string EnergyText(float todayKwh, float totalKwh) {
-    char text[128];
-    std::snprintf(text, sizeof text, "%s\t%3.1fkWh\n%s\t%3.1fkWh", "Today Energy", todayKwh,
-                  "Total Energy", totalKwh);
-    return text;
+    return "Today Energy\t" + OneDecimal(todayKwh) + "kWh\nTotal Energy\t" + OneDecimal(totalKwh) +
+           "kWh";
 }
 
 float Co2Kilograms(float totalKwh) { return totalKwh * 0.7f; }

@@ -17,8 +17,12 @@ int RatedPowerForFiles(link::ModelFamily family, int protocolType, int modelWord
 // trunc(watts x 100) / fullScale in integers; a power that is not a number gives 0, and
 // values beyond the range of an int saturate. 0 while the full scale is 0.
 int GaugePercent(float watts, int fullScale);
+// A value with one decimal, or "-" for one the inverter marked as not available. The
+// texts below put it where their number goes.
+std::string OneDecimal(float value);
 std::string PowerText(float watts);
 std::string EnergyText(float todayKwh, float totalKwh);
+// Not available when the total is.
 float Co2Kilograms(float totalKwh);
 
 }  // namespace pelorane::controller

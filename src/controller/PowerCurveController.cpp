@@ -509,7 +509,8 @@ void CPowerCurveController::RefreshPower(size_t i) {
         ui_.displays.Repaint();
     }
     const float watts = store_.At(store::FloatSeries::Pac, i);
-    ui_.displays.AddSample(store_.sampleTicks()[i], watts);
+    // A power the inverter did not have is no point of the curve; the gauge shows 0.
+    if (!store::IsNotAvailable(watts)) ui_.displays.AddSample(store_.sampleTicks()[i], watts);
     const int fullScale = GaugeFullScale(family_, type, store_.modelWord());
     if (fullScale != 0) ui_.displays.SetGaugePercent(GaugePercent(watts, fullScale));
     ui_.displays.SetPowerText(PowerText(watts));
@@ -524,7 +525,8 @@ void CPowerCurveController::RefreshEnergy(size_t i) {
     if (todayAt >= today || totalAt >= total) return;
     const float totalKwh = store_.At(store::FloatSeries::Etotal, totalAt);
     ui_.displays.SetEnergyText(EnergyText(store_.At(store::FloatSeries::Etoday, todayAt), totalKwh));
-    ui_.displays.SetCo2(Co2Kilograms(totalKwh));
+    // The CO2 saved so far does not vanish with one missing total: the last figure stays.
+    if (!store::IsNotAvailable(totalKwh)) ui_.displays.SetCo2(Co2Kilograms(totalKwh));
 }
 
 std::string CPowerCurveController::StateTextOf(size_t i) const {
