@@ -89,6 +89,14 @@ struct ValueColumn {
         return true;
     }
 
+    // A value the inverter marked as not available leaves its cell empty: the file has no
+    // record there, which readers take for an empty cell.
+    bool NotAvailable(uint32_t bits) const {
+        if (print == Print::Fixed) return false;
+        if (isFloat) return store::IsNotAvailable(std::bit_cast<float>(bits));
+        return store::IsNotAvailable(bits);
+    }
+
     std::string Text(uint32_t bits) const {
         const double value = isFloat ? double{std::bit_cast<float>(bits)} : static_cast<double>(bits);
         switch (print) {
@@ -143,7 +151,7 @@ std::vector<ValueColumn> ThreePhaseColumns(const CTestResult& store) {
 Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo, int row, int c,
                  size_t i) {
     uint32_t bits = 0;
-    if (!column.Bits(i, bits)) return Status::Ok();
+    if (!column.Bits(i, bits) || column.NotAvailable(bits)) return Status::Ok();
     uint32_t number = 0;
     if (!memo.Find(bits, number)) {
         if (Status added = sheet.AddText(column.Text(bits), number); !added.ok()) return added;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "FreeXlReader.h"
+#include "MissingHourDay.h"
 #include "TempFolder.h"
 #include "base/PumpedQueue.h"
 #include "link/RegisterMap.h"
@@ -26,6 +27,7 @@ namespace pelorane::recording {
 namespace {
 
 using link::ModelFamily;
+using testing::MissingHourDay;
 using testing::ReadWithFreeXl;
 using testing::TempFolder;
 
@@ -208,7 +210,7 @@ TEST(DataWorkbook, ProgressOfAnExport) {
 // The three-phase cells are formatted without printf; they must read as "%3.2f" does.
 TEST(DataWorkbook, ThreePhaseValuesReadAsPrintfWouldPrintThem) {
     StoreBuilder b(ModelFamily::ThreePhase);
-    const uint16_t words[] = {0, 1, 5, 15, 25, 125, 999, 1005, 32767, 65535, 12345, 2};
+    const uint16_t words[] = {0, 1, 5, 15, 25, 125, 999, 1005, 32767, 65534, 12345, 2};
     for (uint16_t word : words) {
         b.clock.Advance(1000);
         b.store.StoreNumberedWord(30001, word, 1000);  // three decimals in, two out
@@ -249,6 +251,37 @@ TEST(HistoryFiles, CreatesItsFolderAndReportsWhatFails) {
     const std::string failure =
         history.WriteHistory(b.store, Request((folder / "blocker" / "x").string()));
     EXPECT_NE(failure.find("blocker"), std::string::npos) << failure;
+}
+
+// Values the inverter marked as not available leave their cells empty: no "nan", no
+// 4294967295, no -1 from an integer; the signed registers' -1 stays.
+TEST(HistoryFiles, AnHourOfMissingValuesReadsBackAsEmptyCells) {
+    const MissingHourDay day;
+    TempFolder folder;
+    const std::string path = (folder / "day").string();
+    ASSERT_EQ(CHistoryFiles().WriteHistory(day.store(), day.HistoryRequest(path)), "");
+    const auto read = ReadWithFreeXl(path + ".xls");
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.columns, 52u);
+    ASSERT_GT(read.rows, 2u + MissingHourDay::kFirstMissingSample + MissingHourDay::kMissingSamples);
+    int wrongCells = 0;
+    for (unsigned row = 2; row < read.rows; ++row) {
+        EXPECT_TRUE(read.cells[row][0].has_value()) << "time of row " << row;
+        for (int column = 1; column < 52; ++column) {
+            const auto& cell = read.cells[row][static_cast<size_t>(column)];
+            if (cell.has_value() == MissingHourDay::HoldsValue(static_cast<int>(row) - 2, column)) {
+                continue;
+            }
+            if (++wrongCells <= 5) {
+                ADD_FAILURE() << "row " << row << " column " << column << ": "
+                              << cell.value_or("empty");
+            }
+        }
+    }
+    EXPECT_EQ(wrongCells, 0);
+    const size_t firstMissingRow = 2 + MissingHourDay::kFirstMissingSample;
+    EXPECT_EQ(read.cells[firstMissingRow][25], "-0.10");  // Tambt: -1 with scale -10
+    EXPECT_EQ(read.cells[firstMissingRow - 1][16], "7667830.00");  // Pac: 117, 118
 }
 
 // The writer killed in the middle of rewriting a history file: the previous file is whole.

@@ -2,6 +2,9 @@
 // LibreOffice), each with a JSON file of the cells it must find.
 //
 // Usage: xls_interop_writer OUTPUT_FOLDER
+#include "MissingHourDay.h"
+#include "recording/DataWorkbook.h"
+#include "recording/HistoryFiles.h"
 #include "recording/XlsWriter.h"
 
 #include <cstdio>
@@ -12,9 +15,12 @@
 
 namespace {
 
+using pelorane::recording::CDataWorkbook;
+using pelorane::recording::CHistoryFiles;
 using pelorane::recording::CSheet;
 using pelorane::recording::CXlsWriter;
 using pelorane::recording::Status;
+using pelorane::recording::testing::MissingHourDay;
 
 std::string Repeat(std::string_view piece, size_t times) {
     std::string text;
@@ -45,7 +51,26 @@ struct Cell {
     std::string text;
 };
 
-// The cells are listed in the JSON file unless `pattern` describes them.
+// What the reader must find: the cells, listed unless `pattern` describes them, and any
+// further members of the case (`extra`, JSON text beginning with a comma).
+bool WriteExpectation(const std::filesystem::path& folder, const std::string& name,
+                      const std::string& sheetName, const std::vector<Cell>& cells,
+                      const std::string& pattern, const std::string& extra = {}) {
+    std::ofstream json(folder / (name + ".json"));
+    json << "{\"sheet\": " << JsonString(sheetName);
+    if (!pattern.empty()) {
+        json << ", " << pattern << "}\n";
+        return bool(json);
+    }
+    json << ", \"cells\": [";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        json << (i ? ",\n" : "\n") << "[" << cells[i].row << ", " << cells[i].column << ", "
+             << JsonString(cells[i].text) << "]";
+    }
+    json << "]" << extra << "}\n";
+    return bool(json);
+}
+
 bool WriteCase(const std::filesystem::path& folder, const std::string& name, CSheet& sheet,
                const std::vector<Cell>& cells, const std::string& pattern = {}) {
     for (const Cell& cell : cells) {
@@ -58,19 +83,7 @@ bool WriteCase(const std::filesystem::path& folder, const std::string& name, CSh
         std::fprintf(stderr, "%s\n", status.message().c_str());
         return false;
     }
-    std::ofstream json(folder / (name + ".json"));
-    json << "{\"sheet\": " << JsonString(sheet.Name());
-    if (!pattern.empty()) {
-        json << ", " << pattern << "}\n";
-        return true;
-    }
-    json << ", \"cells\": [";
-    for (size_t i = 0; i < cells.size(); ++i) {
-        json << (i ? ",\n" : "\n") << "[" << cells[i].row << ", " << cells[i].column << ", "
-             << JsonString(cells[i].text) << "]";
-    }
-    json << "]}\n";
-    return bool(json);
+    return WriteExpectation(folder, name, sheet.Name(), cells, pattern);
 }
 
 bool Mixed(const std::filesystem::path& folder) {
@@ -131,6 +144,37 @@ bool Full(const std::filesystem::path& folder) {
     return WriteCase(folder, "full", sheet, {}, "\"rows\": 65530, \"columns\": 52");
 }
 
+// A day's history file with an hour of values the inverter marked as not available. The
+// reader must find the cells of the workbook's sheet and nothing where a value is missing.
+bool MissingHour(const std::filesystem::path& folder) {
+    const MissingHourDay day;
+    const auto request = day.HistoryRequest((folder / "missing_hour").string());
+    if (const std::string error = CHistoryFiles().WriteHistory(day.store(), request); !error.empty()) {
+        std::fprintf(stderr, "missing_hour: %s\n", error.c_str());
+        return false;
+    }
+    CSheet sheet;
+    if (Status status = CDataWorkbook::Fill(day.store(), request, sheet); !status.ok()) {
+        std::fprintf(stderr, "missing_hour: %s\n", status.message().c_str());
+        return false;
+    }
+    std::vector<Cell> cells;
+    std::string empty = ", \"empty\": [";
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+        const auto texts = sheet.RowTexts(row);
+        for (size_t column = 0; column < texts.size(); ++column) {
+            if (texts[column] == CSheet::kNoCell) continue;
+            cells.push_back({row, static_cast<int>(column), sheet.Texts()[texts[column]]});
+        }
+        for (int column = 1; row >= 2 && column < 52; ++column) {
+            if (MissingHourDay::HoldsValue(row - 2, column)) continue;
+            empty += (empty.back() == '[' ? "[" : ", [") + std::to_string(row) + ", " +
+                     std::to_string(column) + "]";
+        }
+    }
+    return WriteExpectation(folder, "missing_hour", sheet.Name(), cells, {}, empty + "]");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +183,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const bool ok = Mixed(folder) && Continue(folder) && Sweep(folder) && Empty(folder) && Full(folder);
+    const bool ok = Mixed(folder) && Continue(folder) && Sweep(folder) && Empty(folder) &&
+                    MissingHour(folder) && Full(folder);
     return ok ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 
 Usage: check_xls_interop.py xlrd|libreoffice WRITER
 
-xlrd reads every case, the 3.4-million-string workbook included. LibreOffice converts
+A case may list cells that must read as empty ("empty": [[row, column], ...]), where the
+program wrote no value. xlrd reads every case, the 3.4-million-string workbook included. LibreOffice converts
 each case to CSV; without soffice the check is skipped (exit code 77).
 """
 import csv
@@ -68,9 +69,12 @@ def compare(name, case, cells):
     if sheet_name is not None and sheet_name != case["sheet"]:
         problems.append("sheet name %r, wrote %r" % (sheet_name, case["sheet"]))
     expected, expected_count = expected_text(case)
+    must_be_empty = {(row, column) for row, column in case.get("empty", [])}
     read_count = 0
     for row, column, text in cells:
         read_count += 1
+        if (row, column) in must_be_empty:
+            problems.append("cell %d,%d: read %r where no value was written" % (row, column, text[:40]))
         wrote = expected(row, column)
         if text != wrote:
             problems.append("cell %d,%d: read %r, wrote %r" % (row, column, text[:40], (wrote or "nothing")[:40]))
