@@ -14,7 +14,71 @@ struct Setting {
     double value;  // in the unit the register's scale gives
 };
 
-constexpr std::string_view kStandardName = "AS4777      ";
+// A setting of the single-phase inverter in both numberings: its index (types 0 and 1) and
+// its register (type 2), 0 where a numbering lacks it. Each value differs from the others
+// and from the program's own defaults, so a reader can tell which register it came from.
+struct SinglePhaseSetting {
+    int index;
+    int reg;
+    double value;
+};
+
+constexpr SinglePhaseSetting kSinglePhaseSettings[] = {
+    {92, 40101, 152.5},  // start voltage
+    {93, 40105, 63},     // start delay, s
+    {94, 40202, 204.5},  // grid voltage: low, ultra low, their trip times in ms
+    {95, 40203, 181},
+    {96, 40204, 520},
+    {97, 40205, 110},
+    {98, 40206, 265.5},  // high, ultra high, their trip times
+    {99, 40207, 287},
+    {100, 40208, 530},
+    {101, 40209, 120},
+    {102, 40210, 47.8},  // grid frequency: low, ultra low, times
+    {103, 40211, 47.2},
+    {104, 40212, 540},
+    {105, 40213, 130},
+    {106, 40214, 51.6},  // high, ultra high, times
+    {107, 40215, 52.4},
+    {108, 40216, 550},
+    {109, 40217, 140},
+    {110, 40218, 2900},  // DC injection limit and zero shift
+    {111, 41065, 1990},
+    {112, 40305, 2},     // language
+    {113, 0, 4},         // display contrast
+    {120, 41107, 1},     // ground-fault monitor on
+    {121, 41108, 0},     // insulation check off
+    {122, 41008, -1.2},  // calibration pairs: offset, gain
+    {123, 41007, 101.5},
+    {124, 41020, 0.8},
+    {125, 41019, 99.2},
+    {126, 0, 0.5},
+    {127, 0, 100.3},
+    {128, 0, 0.6},
+    {129, 0, 100.6},
+    {130, 0, 0.7},
+    {131, 0, 100.9},
+    {132, 41016, -0.9},
+    {133, 41015, 102.1},
+    {134, 41026, 1.5},
+    {135, 41025, 98.4},
+    {136, 41048, -2.1},
+    {137, 41047, 100.8},
+    {139, 40201, 3},  // grid standard code
+    {141, 40403, 100},  // power limit, %: below 100 it would cut the day's curve
+    {0, 40405, 0.79},   // power reduction rate over frequency
+    {0, 40502, 50.4},   // second-stage frequency limits and times
+    {0, 40503, 49.6},
+    {0, 40504, 160},
+    {0, 40505, 170},
+    {0, 40506, 50.15},  // reconnection frequency window
+    {0, 40507, 49.8},
+    {0, 41031, 99.7},   // the second processor's view of the grid voltage channel
+    {0, 41032, -3},
+};
+
+constexpr std::string_view kSinglePhaseStandard = "G83         ";
+constexpr std::string_view kThreePhaseStandard = "AS4777      ";
 
 class CDefaults {
 public:
@@ -28,10 +92,10 @@ public:
     void Scaled(std::initializer_list<Setting> settings) {
         for (const Setting& s : settings) Scaled(s.reg, s.value);
     }
-    void Name(int first) {
+    void Name(int first, std::string_view name) {
         for (int i = 0; i < 6; ++i) {
-            const auto high = static_cast<uint8_t>(kStandardName[2 * i]);
-            const auto low = static_cast<uint8_t>(kStandardName[2 * i + 1]);
+            const auto high = static_cast<uint8_t>(name[2 * i]);
+            const auto low = static_cast<uint8_t>(name[2 * i + 1]);
             Raw(first + i, static_cast<uint16_t>(high << 8 | low));
         }
     }
@@ -42,59 +106,52 @@ private:
     std::map<int, uint16_t> cells_;
 };
 
-void SinglePhaseIndexes(CDefaults& d, const SimConfig& config) {
+void SinglePhaseSettings(CDefaults& d, const SimConfig& config) {
     for (int index = 85; index <= 141; ++index) d.Raw(index, 0);
-    d.Scaled({{92, 150}, {93, 60},   {94, 203},  {95, 180},  {96, 500},   {97, 100},
-              {98, 270}, {99, 290},  {100, 500}, {101, 100}, {102, 48},   {103, 45},
-              {104, 500}, {105, 100}, {106, 52},  {107, 55},  {108, 500}, {109, 100},
-              {110, 3000}, {111, 2000}, {112, 1},  {113, 3},  {120, 1},    {121, 1},
-              {141, 100}});
-    d.Name(114);
-    // Calibration pairs from 122: offset 0, gain 100 %.
-    for (int index = 123; index <= 137; index += 2) d.Scaled(index, 100);
+    for (const SinglePhaseSetting& s : kSinglePhaseSettings) {
+        if (s.index != 0) d.Scaled(s.index, s.value);
+        if (s.reg != 0) d.Scaled(s.reg, s.value);
+    }
+    d.Scaled(40102, 150);
+    d.Name(114, kSinglePhaseStandard);
+    d.Name(41101, kSinglePhaseStandard);
+    // The island test is on: the index holds 0 for on, the register 1.
+    d.Raw(138, 0);
+    d.Raw(41109, 1);
     d.Raw(140, static_cast<uint16_t>(config.protocolType));
 }
 
-void IdentityAndStartRegisters(CDefaults& d, const SimConfig& config) {
-    const bool single = config.family == link::ModelFamily::SinglePhase;
-    d.Raw(40004, BcdWord(100));
-    // Production date, BCD: year, then month and day.
-    d.Raw(40005, 0x2013);
-    d.Raw(40006, 0x1015);
-    d.Scaled({{40101, single ? 150.0 : 250.0}, {40102, single ? 150.0 : 250.0},
-              {40103, 20}, {40104, 20}, {40105, 60}});
-}
-
-void GridRegisters(CDefaults& d) {
+void ThreePhaseSettings(CDefaults& d) {
+    for (int index = 60; index <= 259; ++index) d.Raw(index, 0);
+    d.Scaled({{40101, 250}, {40102, 250}, {40105, 60}});
     d.Scaled({{40202, 203}, {40203, 180}, {40204, 500}, {40205, 100}, {40206, 270},
               {40207, 290}, {40208, 500}, {40209, 100}, {40210, 48},  {40211, 45},
               {40212, 500}, {40213, 100}, {40214, 52},  {40215, 55},  {40216, 500},
               {40217, 100}, {40218, 3000}, {40305, 1}});
-}
-
-void PowerControlRegisters(CDefaults& d, const SimConfig& config) {
-    const bool single = config.family == link::ModelFamily::SinglePhase;
-    d.Scaled({{40403, 100}, {40404, 50.2}, {40405, single ? 0.83 : 0.4}, {40406, 0.04},
-              {40409, 1}});
-    for (int reg = 40410; reg <= 40428; reg += 2) d.Scaled(reg, 1);
-    // Power-factor schedule: 8:00, 10:00, 12:00, 14:00, 16:00 as BCD hhmm.
-    for (int i = 0; i < 5; ++i) d.Raw(40421 + 2 * i, BcdWord((8 + 2 * i) * 100));
-    d.Scaled({{40502, 50.5}, {40503, 49.5}, {40504, 100}, {40505, 100}, {40506, 50.1},
-              {40507, 49.9}, {40508, 5},    {40509, 300}, {40510, 100}, {40512, 300},
-              {40513, 20},   {40514, 500},  {40516, 242}, {40517, 230}, {40519, 253},
-              {40520, 2}});
-}
-
-void CalibrationAndSwitchRegisters(CDefaults& d, const SimConfig& config) {
-    for (int reg = 41001; reg <= 41063; reg += 2) d.Scaled(reg, 100);
-    if (config.family == link::ModelFamily::SinglePhase) d.Raw(41065, 2000);
-    d.Name(41101);
+    d.Scaled({{40403, 100}, {40405, 0.4}, {40502, 50.5}, {40503, 49.5}, {40504, 100},
+              {40505, 100}, {40506, 50.1}, {40507, 49.9}});
+    d.Name(41101, kThreePhaseStandard);
     d.Raw(41107, 1);
     d.Raw(41108, 1);
     d.Raw(41109, 1);
-    if (config.family == link::ModelFamily::ThreePhase) {
-        for (int reg = 41116; reg <= 41126; ++reg) d.Scaled(reg, 5.0);
-    }
+    for (int reg = 41116; reg <= 41126; ++reg) d.Scaled(reg, 5.0);
+}
+
+void IdentityAndStartRegisters(CDefaults& d) {
+    d.Raw(40004, BcdWord(100));
+    // Production date, BCD: year, then month and day.
+    d.Raw(40005, 0x2013);
+    d.Raw(40006, 0x1015);
+    d.Scaled({{40103, 20}, {40104, 20}});
+}
+
+void PowerControlRegisters(CDefaults& d) {
+    d.Scaled({{40404, 50.2}, {40406, 0.04}, {40409, 1}});
+    for (int reg = 40410; reg <= 40428; reg += 2) d.Scaled(reg, 1);
+    // Power-factor schedule: 8:00, 10:00, 12:00, 14:00, 16:00 as BCD hhmm.
+    for (int i = 0; i < 5; ++i) d.Raw(40421 + 2 * i, BcdWord((8 + 2 * i) * 100));
+    d.Scaled({{40508, 5},  {40509, 300}, {40510, 100}, {40512, 300}, {40513, 20},
+              {40514, 500}, {40516, 242}, {40517, 230}, {40519, 253}, {40520, 2}});
 }
 
 }  // namespace
@@ -105,15 +162,15 @@ std::map<int, uint16_t> HoldingDefaults(const SimConfig& config) {
         const link::RegisterBlock& block = link::kRegisterBlocks[row];
         for (int reg = block.first; reg < block.end(); ++reg) d.Raw(reg, 0);
     }
+    IdentityAndStartRegisters(d);
+    PowerControlRegisters(d);
+    // Calibration gains at 100 %, offsets 0; the single-phase settings below refine some.
+    for (int reg = 41001; reg <= 41063; reg += 2) d.Scaled(reg, 100);
     if (config.family == link::ModelFamily::SinglePhase) {
-        SinglePhaseIndexes(d, config);
+        SinglePhaseSettings(d, config);
     } else {
-        for (int index = 60; index <= 259; ++index) d.Raw(index, 0);
+        ThreePhaseSettings(d);
     }
-    IdentityAndStartRegisters(d, config);
-    GridRegisters(d);
-    PowerControlRegisters(d, config);
-    CalibrationAndSwitchRegisters(d, config);
     return d.Take();
 }
 
