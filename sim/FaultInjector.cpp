@@ -200,6 +200,26 @@ FaultKind CFaultInjector::Upcoming() const {
     return spared_ > 0 ? FaultKind::None : kind_;
 }
 
+void CFaultInjector::IgnoreFrom(int reg) {
+    std::lock_guard lock(mutex_);
+    ignoredFrom_ = reg;
+}
+
+void CFaultInjector::StopIgnoring() {
+    std::lock_guard lock(mutex_);
+    ignoredFrom_.reset();
+}
+
+std::optional<int> CFaultInjector::ignoredFrom() const {
+    std::lock_guard lock(mutex_);
+    return ignoredFrom_;
+}
+
+bool CFaultInjector::Ignores(std::optional<int> lastRegister) const {
+    std::lock_guard lock(mutex_);
+    return ignoredFrom_ && lastRegister && *lastRegister >= *ignoredFrom_;
+}
+
 void CFaultInjector::PullCable(uint32_t nowMs, uint32_t durationMs) {
     std::lock_guard lock(mutex_);
     pulled_ = true;

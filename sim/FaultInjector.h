@@ -77,6 +77,16 @@ public:
     // The fault the next request would take, without counting it down.
     FaultKind Upcoming() const;
 
+    // From now on requests that read or write the register or any above it, in the
+    // numbering of the protocol type, get no answer and change nothing: the inverter of a
+    // time-out in the middle of a read cycle or a series of writes. Coils are no registers
+    // and are still served.
+    void IgnoreFrom(int reg);
+    void StopIgnoring();
+    std::optional<int> ignoredFrom() const;
+    // True for a request whose highest register is ignored.
+    bool Ignores(std::optional<int> lastRegister) const;
+
     // The line is dead, both ways, from now for the given time.
     void PullCable(uint32_t nowMs, uint32_t durationMs);
     void PlugCable();
@@ -88,6 +98,7 @@ private:
     int remaining_ = 0;
     int spared_ = 0;
     uint32_t slowByteMs_ = 20;
+    std::optional<int> ignoredFrom_;
     bool pulled_ = false;
     uint32_t pluggedAt_ = 0;
 };

@@ -164,6 +164,28 @@ std::optional<uint16_t> CInverterSim::ReadRegister(int reg) {
     return image_.Read(reg);
 }
 
+std::map<int, uint16_t> CInverterSim::Image(ImagePart part) {
+    std::lock_guard lock(mutex_);
+    Catch();
+    return image_.Copy(part);
+}
+
+bool CInverterSim::SetRegister(int reg, uint16_t value) {
+    std::lock_guard lock(mutex_);
+    Catch();
+    return image_.Set(reg, value);
+}
+
+std::optional<int> CInverterSim::LastRegisterOf(std::span<const uint8_t> frame) const {
+    const size_t a = static_cast<size_t>(AddressLength());
+    if (frame.size() < a + 5) return std::nullopt;
+    const uint8_t function = frame[a];
+    const int last = Be16(frame, a + 1) + std::max(Be16(frame, a + 3), 1) - 1;
+    if (last > 0xFFFF) return std::nullopt;
+    if (function == kWriteMultiple) return WriteRegisterAt(config_.protocolType, config_.family, last);
+    return ReadRegisterAt(config_.protocolType, config_.family, function, last);
+}
+
 LiveValues CInverterSim::Live() {
     std::lock_guard lock(mutex_);
     model_.Advance();

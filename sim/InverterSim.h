@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -35,6 +36,14 @@ public:
 
     // The register as a reply would carry it now, in the numbering of the protocol type.
     std::optional<uint16_t> ReadRegister(int reg);
+    // The whole image, or its settings, as replies would carry it now: for comparing what
+    // a series of writes changed.
+    std::map<int, uint16_t> Image(ImagePart part = ImagePart::All);
+    // Puts a value into the image without a request (see CRegisterImage::Set).
+    bool SetRegister(int reg, uint16_t value);
+    // The highest register a read or register write frame reaches, in the numbering of the
+    // protocol type; nothing for coils and for addresses that name no register.
+    std::optional<int> LastRegisterOf(std::span<const uint8_t> frame) const;
     LiveValues Live();
     std::tm InverterClock();
     link::SerialBytes SerialBytes();

@@ -141,16 +141,60 @@ std::optional<uint16_t> CRegisterImage::ReadLive(int reg) const {
 
 std::optional<uint16_t> CRegisterImage::Read(int reg) const {
     if (!IsKnown(reg)) return std::nullopt;
+    if (const auto pin = pinned_.find(reg); pin != pinned_.end()) return pin->second;
     if (const auto word = ReadIdentity(reg)) return word;
     if (const auto word = ReadLive(reg)) return word;
-    // The single-phase inverter reports its settings again among the measurements.
-    int cell = reg;
-    if (config_.family == link::ModelFamily::SinglePhase && UsesIndexes()) {
-        if (reg >= 46 && reg <= 75) cell = reg + 46;
-        if (reg == 81) cell = 141;
-    }
-    const auto found = holding_.find(cell);
+    const auto found = holding_.find(CellOf(reg));
     return found == holding_.end() ? 0 : found->second;
+}
+
+// The single-phase inverter reports its settings again among the measurements: indexes 46
+// to 75 and 81 read the cells written at 92 to 121 and 141.
+int CRegisterImage::CellOf(int reg) const {
+    if (config_.family != link::ModelFamily::SinglePhase || !UsesIndexes()) return reg;
+    if (reg >= 46 && reg <= 75) return reg + 46;
+    if (reg == 81) return 141;
+    return reg;
+}
+
+// Measurements, model, firmware, clock and command words come from the inverter's state,
+// not from a cell a write fills.
+bool CRegisterImage::IsWorkedOut(int reg) const {
+    if (SerialWordOf(reg) || IsSlaveAddress(reg)) return false;
+    return ReadIdentity(reg).has_value() || ReadLive(reg).has_value();
+}
+
+std::vector<int> CRegisterImage::KnownRegisters() const {
+    std::vector<int> regs;
+    if (UsesIndexes()) {
+        const int last = config_.family == link::ModelFamily::SinglePhase ? 142 : 259;
+        for (int index = 1; index <= last; ++index) regs.push_back(index);
+    }
+    if (UsesRegisters()) {
+        for (const link::RegisterBlock& block : link::kRegisterBlocks) {
+            for (int reg = block.first; reg < block.end(); ++reg) regs.push_back(reg);
+        }
+    }
+    return regs;
+}
+
+std::map<int, uint16_t> CRegisterImage::Copy(ImagePart part) const {
+    std::map<int, uint16_t> image;
+    for (const int reg : KnownRegisters()) {
+        if (part == ImagePart::Settings && (!IsWritable(reg) || IsWorkedOut(reg))) continue;
+        image[reg] = Read(reg).value_or(0);
+    }
+    return image;
+}
+
+bool CRegisterImage::Set(int reg, uint16_t value) {
+    if (!IsKnown(reg) || (IsSlaveAddress(reg) && value > 0xFF)) return false;
+    if (IsWorkedOut(reg)) {
+        pinned_[reg] = value;
+    } else {
+        WriteOne({CellOf(reg), value});
+    }
+    return true;
 }
 
 bool CRegisterImage::WritesClock(std::span<const RegisterWrite> writes) const {

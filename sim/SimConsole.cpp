@@ -42,13 +42,15 @@ std::string CSimConsole::Run(const std::string& line) {
     }
     if (command == "status") return StatusLine();
     if (command == "fault") return Fault(args);
+    if (command == "ignore" && args.size() == 1) return Ignore(args[0]);
+    if (command == "ignore") return "usage: ignore REGISTER|off";
     if (command == "pull") return Pull(arg(0));
     if (command == "plug") {
         faults_.PlugCable();
         return "cable plugged in";
     }
     if (command == "trip") return Trip(arg(0), arg(1));
-    return "unknown command " + command + " (fault, pull, plug, trip, status, quit)";
+    return "unknown command " + command + " (fault, ignore, pull, plug, trip, status, quit)";
 }
 
 std::string CSimConsole::Fault(const std::vector<std::string>& args) {
@@ -71,6 +73,17 @@ std::string CSimConsole::Fault(const std::vector<std::string>& args) {
     return "fault " + std::string(FaultName(*fault)) + scope + wait;
 }
 
+std::string CSimConsole::Ignore(const std::string& from) {
+    if (from == "off") {
+        faults_.StopIgnoring();
+        return "answering every register";
+    }
+    unsigned long long reg = 0;
+    if (!ParseNumber(from, reg) || reg < 1 || reg > 0xFFFF) return "usage: ignore REGISTER|off";
+    faults_.IgnoreFrom(static_cast<int>(reg));
+    return "ignoring requests from register " + std::to_string(reg) + " on";
+}
+
 std::string CSimConsole::Pull(const std::string& seconds) {
     unsigned long long s = 0;
     if (!ParseNumber(seconds, s) || s == 0 || s > 86400) return "usage: pull SECONDS";
@@ -89,6 +102,11 @@ std::string CSimConsole::Trip(const std::string& first, const std::string& secon
     return fault1 || fault2 ? "inverter tripped" : "inverter faults cleared";
 }
 
+std::string CSimConsole::IgnoreText() const {
+    const auto from = faults_.ignoredFrom();
+    return from ? " ignoring from " + std::to_string(*from) : "";
+}
+
 std::string CSimConsole::StatusLine() {
     const LiveValues live = sim_.Live();
     const std::tm t = sim_.InverterClock();
@@ -96,10 +114,11 @@ std::string CSimConsole::StatusLine() {
     char text[256];
     std::snprintf(text, sizeof text,
                   "%04d-%02d-%02d %02d:%02d:%02d %s %.1f W today %.2f kWh total %.1f kWh "
-                  "fault %s%s requests %llu replies %llu",
+                  "fault %s%s%s requests %llu replies %llu",
                   t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
                   StateName(live.state), live.pac, live.etoday, live.etotal,
                   std::string(FaultName(faults_.current())).c_str(), pulled ? " cable pulled" : "",
+                  IgnoreText().c_str(),
                   static_cast<unsigned long long>(server_.requestsSeen()),
                   static_cast<unsigned long long>(server_.repliesSent()));
     return text;

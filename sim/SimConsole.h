@@ -26,8 +26,11 @@ public:
 private:
     // fault KIND [COUNT] [after SKIP]
     std::string Fault(const std::vector<std::string>& args);
+    // ignore REGISTER | ignore off
+    std::string Ignore(const std::string& from);
     std::string Pull(const std::string& seconds);
     std::string Trip(const std::string& first, const std::string& second);
+    std::string IgnoreText() const;
 
     CInverterSim& sim_;
     CFaultInjector& faults_;

@@ -111,6 +111,10 @@ const std::map<std::string, Setter>& Setters() {
              long long v = 0;
              return InRange(t, 0, 1000000, v) && (o.faultAfter = static_cast<int>(v), true);
          }},
+        {"--ignore-from", [](const std::string& t, SimOptions& o) {
+             long long v = 0;
+             return InRange(t, 1, 0xFFFF, v) && (o.ignoreFrom = static_cast<int>(v), true);
+         }},
         {"--slow-byte", [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 1, 10000, v) && (o.slowByteMs = static_cast<uint32_t>(v), true);
@@ -213,12 +217,17 @@ Line:
                      request K+1 late, after the program has sent it again
   --fault-after K    answer the first K requests normally before the fault starts (default 0)
   --slow-byte MS     pause before each byte of a slow-bytes reply (default 20)
+  --ignore-from REG  give no answer to requests that read or write register REG or any
+                     above it (indexes with types 0 and 1, 3xxxx/4xxxx with type 2); such a
+                     write changes nothing. Coils are still answered
   -h, --help         this text
 
 Commands on standard input while it runs:
   fault KIND [N] [after K]
                      switch a fault on (for the next N requests, after K good answers);
                      "fault off" ends it
+  ignore REG         ignore requests from register REG on, as --ignore-from; "ignore off"
+                     answers everything again
   pull SECONDS       pull the cable: nothing goes either way for that long
   plug               put the cable back at once
   trip WORD1 [WORD2] set the inverter's fault words (decimal or 0x hex); "trip 0" clears

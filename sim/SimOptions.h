@@ -17,6 +17,7 @@ struct SimOptions {
     int faultCount = 0;
     int faultAfter = 0;  // requests answered normally before the fault starts
     uint32_t slowByteMs = 20;
+    int ignoreFrom = 0;  // 0: every register is answered
     bool help = false;
 };
 

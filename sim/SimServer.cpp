@@ -110,6 +110,12 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
     }
     ++requestsSeen_;
     Log(frame);
+    // An ignored request never reaches the inverter's logic, so it uses up no fault; only
+    // the adapter may still echo it.
+    if (faults_.Ignores(sim_.LastRegisterOf(frame))) {
+        if (faults_.Upcoming() == FaultKind::Echo) Echo(frame, now);
+        return;
+    }
     const FaultKind fault = faults_.TakeForRequest();
     if (fault == FaultKind::NoReply) return;
     const std::vector<uint8_t> reply =

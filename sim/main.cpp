@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     sim::CFaultInjector faults;
     faults.Set(options.fault, options.faultCount, options.faultAfter);
     faults.SetSlowByteMs(options.slowByteMs);
+    if (options.ignoreFrom != 0) faults.IgnoreFrom(options.ignoreFrom);
     sim::CSimServer server(inverter, faults, clock, terminal.masterDescriptor());
     server.Start();
 

@@ -12,7 +12,8 @@ TEST(SimOptions, ReadsEveryOption) {
     const ParsedOptions parsed = ParseOptions(
         {"--type", "1", "--family", "1", "--serial", "001234567890", "--address", "17", "--power", "15000",
          "--firmware", "8.05", "--speed", "60", "--start", "06:30", "--seed", "9", "--self-test", "5",
-         "--link", "here", "--fault", "wrong-crc:3", "--fault-after", "4", "--slow-byte", "40"});
+         "--link", "here", "--fault", "wrong-crc:3", "--fault-after", "4", "--slow-byte", "40",
+         "--ignore-from", "41001"});
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
     EXPECT_EQ(o.config.protocolType, 1);
@@ -30,6 +31,7 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(o.faultCount, 3);
     EXPECT_EQ(o.faultAfter, 4);
     EXPECT_EQ(o.slowByteMs, 40u);
+    EXPECT_EQ(o.ignoreFrom, 41001);
     EXPECT_FALSE(o.help);
 }
 
@@ -40,7 +42,7 @@ TEST(SimOptions, RefusesWhatNoInverterCouldBe) {
         {"--power", "3000", "--family", "1"},             {"--power", "3100"},
         {"--speed", "0"},         {"--start", "24:00"},   {"--start", "7"},
         {"--fault", "lightning"}, {"--fault", "garbage:0"}, {"--fault-after", "-1"},
-        {"--model-code", "0x10000"},
+        {"--model-code", "0x10000"}, {"--ignore-from", "0"}, {"--ignore-from", "65536"},
         {"--model-word", "0x10000"}, {"--model-word", "-1"},
         {"--type"},               {"--bogus", "1"},
     };
