@@ -204,7 +204,9 @@ uint32_t IntegerQuotient(uint32_t value, float divisor) {
     return static_cast<uint32_t>(quotient);
 }
 
-// Marker words of a missing value, by the register's width and signedness.
+// Marker words of a missing value, by the register's width and signedness. A 32-bit value
+// of all ones is the marker whatever its sign: as a signed value it would be one unit below
+// zero of an energy counter or of the power, which the inverters send only as "no value".
 constexpr uint16_t kMissingUnsigned16 = 0xFFFF;
 constexpr uint16_t kMissingSigned16 = 0x8000;
 constexpr uint32_t kMissingUnsigned32 = 0xFFFF'FFFF;
@@ -264,7 +266,8 @@ void CTestResult::Apply(const WordRule& rule, uint16_t word, float divisor, bool
         break;
     case Action::FloatWithHighSigned:
         Of(f).push_back(
-            FloatOrMissing(static_cast<int32_t>(pair), pair == kMissingSigned32, divisor));
+            FloatOrMissing(static_cast<int32_t>(pair),
+                           pair == kMissingSigned32 || pair == kMissingUnsigned32, divisor));
         break;
     case Action::Quotient:
         Of(u).push_back(IntegerOrMissing(word, word == kMissingUnsigned16, divisor));

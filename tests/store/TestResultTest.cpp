@@ -190,7 +190,9 @@ TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
         // Signed 32-bit pairs.
         {"signed pair 0x8000'0000", I, {{22, 0x8000, 10}, {23, 0, 10}}, F::Pac, kMissing},
         {"signed pair 0x8000'0000 for Etotal", I, {{25, 0x8000, 10}, {26, 0, 10}}, F::Etotal, kMissing},
-        {"signed pair all ones is -1", I, {{22, 0xFFFF, 10}, {23, 0xFFFF, 10}}, F::Pac, -0.1},
+        {"signed pair all ones", I, {{22, 0xFFFF, 10}, {23, 0xFFFF, 10}}, F::Pac, kMissing},
+        {"signed pair all ones for Etotal", I, {{25, 0xFFFF, 10}, {26, 0xFFFF, 10}}, F::Etotal, kMissing},
+        {"signed pair 0xFFFF'FFFE is a number", I, {{22, 0xFFFF, 10}, {23, 0xFFFE, 10}}, F::Pac, -0.2},
         {"signed pair 0x8000'0001 is a number", I, {{22, 0x8000, 1}, {23, 1, 1}}, F::Pac, -2147483647.0},
         // The state word is a 32-bit mask: all ones is the marker, whatever the halves' signs.
         {"state all ones", R, {{30027, 0xFFFF, 1}, {30028, 0xFFFF, 1}}, U::FaultState1, kMissing},
