@@ -116,6 +116,11 @@ void CInvComSet::Stop() {
     elapsed_ = kStopped;
 }
 
+void CInvComSet::RestartIdleWait() {
+    std::lock_guard lock(lock_);
+    idleTime_ = 0;
+}
+
 bool CInvComSet::Owns(const link::ReplyWord& word) const {
     std::lock_guard lock(lock_);
     return Takes(word);

@@ -76,6 +76,9 @@ public:
     void ReadOnce(int block);
     // Nothing is sent any more and no word is taken (the dialog closes).
     void Stop();
+    // The page takes over a link another page used: its next request waits the whole
+    // idle time again, counted from now.
+    void RestartIdleWait();
 
     // True when this engine sent the request the word answers.
     bool Owns(const link::ReplyWord& word) const;

@@ -41,6 +41,8 @@ int CMonitorDlg::Tick() {
     const int active = activeTab_;
     if (selected != active && link_.exchangeState() == link::kIdle && AllReading()) {
         activeTab_ = selected;
+        // Its idle time may date from before the other page's last reply.
+        pages_[static_cast<size_t>(selected)]->RestartIdleWait();
         return pages_[static_cast<size_t>(selected)]->OnTick();
     }
     return pages_[static_cast<size_t>(active)]->OnTick();

@@ -116,6 +116,20 @@ TEST_F(MonitorDlgTest, TheSelectedPageTakesTheLinkOnlyAfterTheReplyAndTheIdleWai
     EXPECT_EQ(dialog_->activeTab(), 1);
 }
 
+TEST_F(MonitorDlgTest, APageThatTakesTheLinkBackWaitsTheIdleTimeAfterTheOtherPagesReply) {
+    Open(2);
+    TickUntilSent();
+    Route(link_.CountingReply());
+    Tick(3);  // page 0 has waited 600 ms when it hands the link over
+    dialog_->SelectTab(1);
+    TickUntilSent();
+    ASSERT_EQ(LastRegister(), 1100);
+    Route(link_.CountingReply());
+    dialog_->SelectTab(0);
+    EXPECT_EQ(TickUntilSent(), 4);
+    EXPECT_EQ(LastRegister(), 200);
+}
+
 TEST_F(MonitorDlgTest, AWritingPageKeepsTheLinkUntilItIsBackToReading) {
     Open(2);
     ASSERT_TRUE(pages_[0]->RequestOperation(kWriteSet, kWriteAll, 2));
