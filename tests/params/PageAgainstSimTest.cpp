@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "params/InvParP1.h"
 #include "params/InverterComLink.h"
 #include "params/MonitorDlg.h"
+#include "params/SinglePhaseTable.h"
+#include "link/RegisterMap.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/MemoryPortPair.h"
@@ -108,27 +112,11 @@ protected:
     std::string portErrors_;
 };
 
-// The values the editors show are the inverter's, in the unit of each register.
 TEST_P(PageAgainstSim, AWholeCycleLoadsTheEditorsFromTheInverter) {
     ASSERT_TRUE(RunUntilLoaded(30s)) << "stopped: " << page_->stopped();
     EXPECT_TRUE(messages_.shown.empty());
     EXPECT_EQ(view_.Text(1099), "123456789012");
     EXPECT_EQ(view_.Text(1111), "123456789012");
-
-    struct Editor {
-        int editor;
-        int index;
-        int reg;
-        double unit;
-    };
-    for (const Editor& e : {Editor{1102, 48, 40202, 0.1}, Editor{1135, 50, 40204, 10},
-                            Editor{1104, 56, 40210, 0.01}, Editor{1106, 64, 40218, 1},
-                            Editor{1147, 123, 41007, 0.1}}) {
-        SCOPED_TRACE(e.editor);
-        const auto raw = sim_->ReadRegister(Reg(e.index, e.reg));
-        ASSERT_TRUE(raw.has_value());
-        EXPECT_NEAR(std::stod(view_.Text(e.editor)), *raw * e.unit, 1e-9);
-    }
 
     std::string name;
     for (int i = 0; i < 6; ++i) {
@@ -145,6 +133,33 @@ TEST_P(PageAgainstSim, AWholeCycleLoadsTheEditorsFromTheInverter) {
         EXPECT_EQ(name.substr(0, entry.size()), entry);
     }
     EXPECT_TRUE(view_.Enabled(1000));
+}
+
+// Every editor whose register the cycle reads shows that register's word of the image, so
+// no two rows share or swap a register; the others keep their defaults.
+TEST_P(PageAgainstSim, EveryEditorShowsItsOwnRegister) {
+    ASSERT_TRUE(RunUntilLoaded(30s));
+    const int type = GetParam();
+    std::set<int> read;
+    for (int block = 0; block < p1::BlockCount(type); ++block) {
+        const p1::ReadBlock b = p1::ReadBlockOf(type, block, "V5.12", false);
+        for (int reg = b.first; reg < b.first + b.count; ++reg) read.insert(reg);
+    }
+    for (const ParameterRow& row : p1::Rows()) {
+        const bool numeric = row.type == FieldType::Real || row.type == FieldType::SignedReal ||
+                             row.type == FieldType::Unsigned || row.type == FieldType::Int;
+        if (row.editor < 0 || !numeric) continue;
+        SCOPED_TRACE(row.label);
+        const int reg = type == 2 ? row.reg.first : row.index.first;
+        if (reg < 0 || !read.contains(reg)) {
+            EXPECT_EQ(view_.Text(row.editor), row.defaultText ? row.defaultText : "");
+            continue;
+        }
+        const uint16_t raw = sim_->ReadRegister(reg).value_or(0);
+        const double word = row.type == FieldType::SignedReal ? static_cast<int16_t>(raw) : raw;
+        const double scale = std::fabs(link::ScaleOf(ModelFamily::SinglePhase, type, reg));
+        EXPECT_NEAR(std::stod(view_.Text(row.editor)), word / scale, 1e-3) << reg;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, PageAgainstSim, ::testing::Values(0, 1, 2),
