@@ -226,6 +226,12 @@ void CPowerCurveController::MonitoringTick() {
     const link::ExchangeRecord record = link_.record();
     const uint32_t now = clock_.TickMs();
     const bool overdue = record.SinceSent(now) > kRequestTimeoutMs;
+    if (LeftByDialog(record)) {
+        // Left by the closed parameter dialog: the cycle goes on once its reply can no longer
+        // come, without counting a miss of the line.
+        if (overdue) IssuePollStep();
+        return;
+    }
     if (record.answered) {
         noReplyCount_ = 0;
         // A request that was sent more than once may still draw a second answer: the
@@ -340,7 +346,13 @@ void CPowerCurveController::SetParameterDialogOpener(std::function<void()> opene
 
 void CPowerCurveController::SetParameterDialog(ParameterDialog* dialog) {
     std::lock_guard lock(tickLock_);
+    // The dialog's last request outlives it: its reply belongs to nobody now.
+    if (!dialog && parameterDialog_) foreignSequence_ = link_.record().sequence;
     parameterDialog_ = dialog;
+}
+
+bool CPowerCurveController::LeftByDialog(const link::ExchangeRecord& record) const {
+    return record.sequence != 0 && record.sequence == foreignSequence_;
 }
 
 void CPowerCurveController::OnLinkLost() {
@@ -365,6 +377,7 @@ void CPowerCurveController::OnInverterReply(const std::vector<link::ReplyWord>& 
     // Only the reply to the request outstanding now counts; anything older is stale.
     const link::ExchangeRecord record = link_.record();
     if (words.empty() || words.front().sequence != record.sequence) return;
+    if (LeftByDialog(record)) return;
     for (const link::ReplyWord& word : words) OnInverterWord(word, record.firstRegister + word.index);
 }
 
@@ -425,7 +438,8 @@ void CPowerCurveController::FeedStore(int reg, uint16_t word) {
 void CPowerCurveController::DispatchWithDialog(const link::ReplyWord& word, int wordRegister) {
     ShowConnected();
     ParameterDialog* dialog = parameterDialog_;
-    FeedStore(wordRegister, word.value);
+    // The echo words of write and command replies are no measurements.
+    if (link_.record().state == link::kReadPending) FeedStore(wordRegister, word.value);
     dialog->RouteWord(word);
     if (link_.exchangeState() != link::kIdle) return;
 

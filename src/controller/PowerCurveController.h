@@ -102,6 +102,7 @@ private:
     void EvaluateProbe();
     void PostDetectLine(const std::string& text);
     void NoteEcho();
+    bool LeftByDialog(const link::ExchangeRecord& record) const;
     void EndDetection();
     void ProbeWith(int protocolType, uint8_t slave, int reg);
 
@@ -163,6 +164,8 @@ private:
     std::atomic<bool> parameterDialogRequested_{false};
     std::atomic<bool> exportRunning_{false};
     std::atomic<ParameterDialog*> parameterDialog_{nullptr};
+    // The request the parameter dialog left outstanding when it closed (0: none).
+    std::atomic<uint32_t> foreignSequence_{0};
     std::function<void()> openParameterDialog_;
 
     CLineRecovery recovery_;  // poll thread

@@ -255,5 +255,40 @@ TEST(Commands, ParOpensTheDialogAtTheEndOfACycle) {
     EXPECT_FALSE(rig.controller->parameterDialogRequested());
 }
 
+// Sends one read of the grid settings (index 59, 23 words) when ticked, as a parameter page does.
+class OneReadDialog final : public ParameterDialog {
+public:
+    explicit OneReadDialog(link::CInverterCom& link) : link_(link) {}
+    void DialogTick() override { link_.RequestRead(59, 23); }
+    void RouteWord(const link::ReplyWord&) override {}
+
+private:
+    link::CInverterCom& link_;
+};
+
+// Closed while its request is under way, the dialog's reply reaches the controller after it:
+// it must not be taken for a monitoring step, and the cycle goes on aligned without a miss.
+TEST(Commands, AReplyToAClosedDialogIsNobodysAndTheCycleGoesOn) {
+    sim::SimConfig config;
+    config.protocolType = 1;
+    ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    rig.Connect();
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 2; }, 100));
+    OneReadDialog dialog(rig.controller->link());
+    rig.controller->SetParameterDialog(&dialog);
+    dialog.DialogTick();
+    rig.TickWithoutPumping();  // the reply waits in the queue
+    rig.controller->SetParameterDialog(nullptr);
+    const size_t cycles = rig.ui.cycles.size();
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= cycles + 3; }, 100));
+    const auto& store = rig.controller->store();
+    const size_t samples = store.sampleTicks().size();
+    // Index 76 is read by the dialog only.
+    EXPECT_EQ(store.SeriesLength(IntegerSeries::ACIl), 0u) << "a settings word went into the store";
+    EXPECT_EQ(store.SeriesLength(FloatSeries::Pac), samples);
+    EXPECT_EQ(rig.ui.statusTexts.back(), "Connected");
+}
+
 }  // namespace
 }  // namespace pelorane::controller::testing
