@@ -1,12 +1,17 @@
 #include "params/InvParP1.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "link/RegisterMap.h"
 #include "link/StatusTexts.h"
+#include "params/FieldParsing.h"
+#include "params/GridStandards.h"
 #include "params/SinglePhaseTable.h"
+#include "params/StandardNameCodec.h"
 #include "params/StandardSelection.h"
+#include "workbook/ModelWorkbook.h"
 
 namespace pelorane::params {
 namespace {
@@ -47,12 +52,49 @@ std::string DecimalText(long value) {
     return text;
 }
 
+constexpr uint64_t kLargestSerial = 999999999999ULL;
+constexpr const char* kSerialInvalid = "Serial No. input invalid!";
+constexpr int kProductCodeLength = 10;
+constexpr int kSerialLength = 12;
+
+std::vector<std::string> StandardListOf(const workbook::ModelWorkbook* workbook) {
+    if (workbook && !workbook->standardNames().empty()) return workbook->standardNames();
+    return StandardNamesOf(ModelFamily::SinglePhase);
+}
+
+std::string Digits(uint64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string PlainNumber(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// The combo entry of a serial number's site digit (1 to 4), -1 for none.
+int SiteEntryOf(const std::string& serial) {
+    if (serial.empty() || serial[0] < '1' || serial[0] > '4') return -1;
+    return serial[0] - '1';
+}
+
 }  // namespace
+
+CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
+                     bool commandsAllowed)
+    : CInvParP1(link, view, workbook, StandardListOf(workbook), commandsAllowed) {}
 
 CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, std::vector<std::string> standardNames,
                      bool commandsAllowed)
+    : CInvParP1(link, view, nullptr, std::move(standardNames), commandsAllowed) {}
+
+CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
+                     std::vector<std::string> standardNames, bool commandsAllowed)
     : CInvComSet(link),
       view_(view),
+      workbook_(workbook),
       standardNames_(std::move(standardNames)),
       commandsAllowed_(commandsAllowed),
       protocolType_(link.protocolType()) {
@@ -63,6 +105,9 @@ CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, std::vector<std::string
         } else {
             Place(row.reg.first, row, row.reg.words);
             Place(row.alsoRead, row, 1);
+        }
+        if (row.field && row.defaultText && row.type != FieldType::Text) {
+            fields_[row.field] = std::strtod(row.defaultText, nullptr);
         }
     }
 }
@@ -99,18 +144,60 @@ bool CInvParP1::ExecuteStep(const Step& step) {
                                                         link().firmwareText(), largeModel_);
             return link().RequestRead(block.first, block.count);
         }
+        case kWriteSet: {
+            p1::WriteRequest request;
+            {
+                std::lock_guard lock(planLock_);
+                if (step.writeIndex < 0 || step.writeIndex >= static_cast<int>(plan_.size())) return false;
+                request = plan_[static_cast<size_t>(step.writeIndex)];
+            }
+            if (!Send(request)) return false;
+            // The inverter takes the new address with this request: it answers there.
+            if (request.slaveAddressAfter) link().SetSlaveAddress(*request.slaveAddressAfter);
+            return true;
+        }
         case kClearEnergy: return link().RequestClearEnergy();
         case kSelfTest: return link().RequestSelfTest();
-        default: return false;  // writes come with the editing side of the page
+        default: return false;
     }
 }
 
+bool CInvParP1::Send(const p1::WriteRequest& request) {
+    using Kind = p1::WriteRequest::Kind;
+    switch (request.kind) {
+        case Kind::Registers: return link().RequestWrite(request.first, request.words);
+        case Kind::Serial: return link().WriteSerialNumber(request.serial);
+        case Kind::Gfci: return link().SetGfciFunction(request.flag);
+        case Kind::Iso: return link().SetIsoFunction(request.flag);
+        case Kind::Island: return link().SetIslandTest(request.flag);
+    }
+    return false;
+}
+
 void CInvParP1::OperationDone(bool done) {
+    if (done && result_ == WriteResult::Running) Tell(WriteResult::Done);
     if (!commandsAllowed_) return;
     for (int control : p1::CommandControls()) view_.SetEnabled(control, done);
 }
 
+int CInvParP1::OnTick() {
+    const int ticked = CInvComSet::OnTick();
+    WriteResult running = WriteResult::Running;
+    // A write or command that had not ended when the engine gave up: a request of it, or
+    // the read before it, went unanswered.
+    if (stopped() && result_.compare_exchange_strong(running, WriteResult::TimedOut) && resultSink_) {
+        resultSink_(WriteResult::TimedOut);
+    }
+    return ticked;
+}
+
+void CInvParP1::Tell(WriteResult result) {
+    result_ = result;
+    if (resultSink_) resultSink_(result);
+}
+
 void CInvParP1::DecodeWord(int reg, uint16_t value) {
+    if (protocolType_ == 2 && p1::IsUneditedCoveredRegister(reg)) lastRead_[reg] = value;
     const auto found = placements_.find(reg);
     if (found == placements_.end()) return;  // counted, not shown
     const Placement& placement = found->second;
@@ -229,7 +316,323 @@ void CInvParP1::LoadEditor(const ParameterRow& row, const std::string& text, uin
     if (firstCycleDone_) {
         editorsLoaded_ = true;
         OperationDone(true);
+        Transfer();
     }
+}
+
+}  // namespace pelorane::params
+
+namespace pelorane::params {
+
+// ---- Editing and writing ----
+
+WriteResult CInvParP1::OnClicked(int control) {
+    switch (control) {
+        case p1::kSetAllButton: return SetAllParameters();
+        case p1::kAutoTestButton: return StartSelfTest();
+        case p1::kClearEnergyButton: return StartClearEnergy();
+        case p1::kDefaultsButton: LoadDefaults(); return WriteResult::None;
+        case p1::kCompletionButton: CompleteSerial(); return WriteResult::None;
+        case p1::kGfciCheck:
+        case p1::kIsoCheck:
+        case p1::kIslandCheck: return WriteSwitch(control);
+        default: return WriteResult::None;
+    }
+}
+
+WriteResult CInvParP1::OnSelectionChanged(int control) {
+    if (control == p1::kStandardCombo) LoadStandardValues();
+    if (control == p1::kSiteCombo) SelectSite();
+    return WriteResult::None;
+}
+
+std::string CInvParP1::refusal() const { return refusal_; }
+
+// Why the page cannot start a write or command now; nullptr when it can.
+const char* CInvParP1::NotReady() {
+    if (!commandsAllowed_) return "This page may not send commands.";
+    if (!editorsLoaded_) return "The page has not finished reading the inverter.";
+    if (stopped()) return "The page has stopped after a time-out.";
+    if (operation() != kReadCycle || pendingOperation() != kReadCycle) {
+        return "A write or command is still running.";
+    }
+    return nullptr;
+}
+
+WriteResult CInvParP1::Refused(const std::string& why) {
+    refusal_ = why;
+    // A write still running keeps its own result, to be told when it ends.
+    if (result_ != WriteResult::Running) result_ = WriteResult::Refused;
+    if (resultSink_) resultSink_(WriteResult::Refused);
+    return WriteResult::Refused;
+}
+
+bool CInvParP1::Refuse(int editor, const std::string& prompt) {
+    refusal_ = prompt;
+    view_.PromptInvalid(editor, prompt);
+    return false;
+}
+
+// The register word of a field's value in this numbering; empty when the field has no
+// register here or the word cannot hold the value.
+std::optional<uint16_t> CInvParP1::WordOf(const ParameterRow& row, double value) const {
+    const int reg = protocolType_ == 2 ? row.reg.first : row.index.first;
+    if (reg < 0) return std::nullopt;
+    float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
+    if (scale == 0) scale = 1;
+    return WordOfValue(value, scale, row.type == FieldType::SignedReal || scale < 0);
+}
+
+// Releases whose registers end at index 140 take no address in "Set all pars".
+bool CInvParP1::SendsAddress() {
+    return protocolType_ == 2 || !link::HasUnscaledRegister23(link().firmwareText());
+}
+
+std::string CInvParP1::ComboText() const {
+    const int selected = view_.ComboSelection(p1::kStandardCombo);
+    if (selected < 0 || selected >= static_cast<int>(standardNames_.size())) return {};
+    return standardNames_[static_cast<size_t>(selected)];
+}
+
+// Editors into fields in their fixed order; stops at the first editor refused, whose
+// prompt is shown. Fields taken before it keep their new values.
+bool CInvParP1::Transfer() {
+    for (int editor : p1::TransferOrder()) {
+        if (editor == p1::kStandardCombo) {
+            standardName_ = ComboText();
+        } else if (editor == p1::kSerialEditor) {
+            if (!TakeSerial()) return false;
+        } else if (editor != p1::kAddressEditor || SendsAddress()) {
+            // An address these releases do not take may be empty: they never read it.
+            if (!TakeField(*p1::RowOfEditor(editor))) return false;
+        }
+    }
+    return true;
+}
+
+bool CInvParP1::TakeField(const ParameterRow& row) {
+    const ParsedField parsed = ParseEditorText(row.type, view_.Text(row.editor));
+    if (!parsed.value) return Refuse(row.editor, parsed.prompt);
+    const double value = *parsed.value;
+    const Range& range = row.range;
+    if (range.kind != RangeKind::None) {
+        double low = range.low;
+        if (range.lowerField) low = std::max(low, fields_[range.lowerField]);
+        const bool whole = range.kind == RangeKind::Whole;
+        const double checked = whole ? std::trunc(value) : value;
+        if (checked < (whole ? std::trunc(low) : low) || checked > range.high) {
+            return Refuse(row.editor, RangePrompt(range.kind, low, range.high));
+        }
+    }
+    const int reg = protocolType_ == 2 ? row.reg.first : row.index.first;
+    if (reg >= 0 && !WordOf(row, value)) {
+        // No wider than the register: a value is never cut to 16 bits.
+        float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
+        if (scale == 0) scale = 1;
+        const bool isSigned = row.type == FieldType::SignedReal || scale < 0;
+        const bool whole = row.type == FieldType::Int || row.type == FieldType::Unsigned;
+        return Refuse(row.editor, RangePrompt(whole ? RangeKind::Whole : RangeKind::Real,
+                                              WordLow(scale, isSigned), WordHigh(scale, isSigned)));
+    }
+    fields_[row.field] = value;
+    return true;
+}
+
+// A product code of 10 characters becomes a serial number at the serial completion.
+bool CInvParP1::TakeSerial() {
+    const std::string text = view_.Text(p1::kSerialEditor);
+    if (text.size() == kProductCodeLength) return true;
+    const auto value = ParseSerialText(text);
+    if (!value) return Refuse(p1::kSerialEditor, "请输入一个正整数。");
+    serialValue_ = *value;
+    return true;
+}
+
+void CInvParP1::FieldToControl(const ParameterRow& row) {
+    const auto field = fields_.find(row.field);
+    if (field == fields_.end()) return;
+    const double value = field->second;
+    std::string text;
+    const int reg = protocolType_ == 2 ? row.reg.first : row.index.first;
+    if (const auto word = WordOf(row, value)) {
+        float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
+        if (row.type == FieldType::SignedReal && scale > 0) scale = -scale;
+        text = link::FormatScaled(*word, scale);
+    }
+    view_.SetText(row.editor, text.empty() ? PlainNumber(value) : text);
+}
+
+// Every editor shows its field as it goes out.
+void CInvParP1::FieldsToControls() {
+    for (const ParameterRow& row : p1::Rows()) {
+        const bool numeric = row.type == FieldType::Real || row.type == FieldType::SignedReal ||
+                             row.type == FieldType::Unsigned || row.type == FieldType::Int;
+        if (row.editor >= 0 && numeric) FieldToControl(row);
+    }
+    view_.SelectComboItem(p1::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
+    ShowSerial();
+}
+
+void CInvParP1::ShowSerial() {
+    if (editorsLoaded_) view_.SetText(p1::kSerialEditor, Digits(serialValue_));
+}
+
+void CInvParP1::LoadDefaults() {
+    const uint64_t serial = serialValue_;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (row.field && row.defaultText && row.type != FieldType::Text) {
+            fields_[row.field] = std::strtod(row.defaultText, nullptr);
+        }
+    }
+    standardName_ = "AS4777";
+    serialValue_ = serial;
+    FieldsToControls();
+}
+
+void CInvParP1::LoadStandardValues() {
+    const std::string chosen = ComboText();
+    // The values of the standard replace what a refused editor held; the other editors
+    // keep what the user typed.
+    const bool transferred = Transfer();
+    standardName_ = chosen;
+    const int standard = IndexOfStandard(standardName_, standardNames_);
+    std::vector<const ParameterRow*> changed;
+    const auto parameters = p1::StandardParameters();
+    for (size_t p = 0; workbook_ && p < parameters.size(); ++p) {
+        const p1::StandardParameter& parameter = parameters[p];
+        double value = 0;
+        // A parameter the workbook lacks keeps its field's value.
+        if (!parameter.field || workbook_->ParameterDefault(static_cast<int>(p), standard, value) != 0) continue;
+        if (parameter.whole) value = std::trunc(value);
+        if (std::string_view(parameter.field) == "standardCode") {
+            if (value >= 0 && value <= 0xFFFF) standardCode_ = static_cast<int>(value);
+            continue;
+        }
+        fields_[parameter.field] = value;
+        changed.push_back(p1::RowOfField(parameter.field));
+    }
+    if (transferred) {
+        FieldsToControls();
+        return;
+    }
+    for (const ParameterRow* row : changed) {
+        if (row && row->editor >= 0) FieldToControl(*row);
+    }
+}
+
+bool CInvParP1::CompleteSerial() {
+    std::string text = view_.Text(p1::kSerialEditor);
+    if (text.size() != kProductCodeLength) {
+        view_.SetEnabled(p1::kSiteCombo, false);
+        view_.SelectComboItem(p1::kSiteCombo, SiteEntryOf(text));
+        return true;
+    }
+    const workbook::ProductCodeResult decoded =
+        workbook_ ? workbook_->DecodeProductCode(text)
+                  : workbook::DecodeProductCode(text, [](std::string_view, int) { return workbook::ModelWorkbook::kNotFound; });
+    // A code that did not become a serial number is never sent as one.
+    if (!decoded.ok()) return Refuse(p1::kSerialEditor, decoded.error);
+    if (decoded.schemeYear == 2010) text[0] = static_cast<char>('1' + siteIndex_);
+    const auto value = ParseSerialText(text);
+    if (!value || text.size() != kSerialLength) return Refuse(p1::kSerialEditor, kSerialInvalid);
+    serialValue_ = *value;
+    // Only the serial editor: the others keep what the user typed.
+    view_.SetText(p1::kSerialEditor, text);
+    view_.SetEnabled(p1::kSiteCombo, decoded.schemeYear == 2010);
+    if (decoded.schemeYear == 2011) view_.SelectComboItem(p1::kSiteCombo, SiteEntryOf(text));
+    return true;
+}
+
+void CInvParP1::SelectSite() {
+    siteIndex_ = view_.ComboSelection(p1::kSiteCombo);
+    std::string text = Digits(serialValue_);
+    if (text.size() != kSerialLength || siteIndex_ < 0 || siteIndex_ > 3) return;
+    text[0] = static_cast<char>('1' + siteIndex_);
+    serialValue_ = std::strtoull(text.c_str(), nullptr, 10);
+    view_.SetText(p1::kSerialEditor, text);
+}
+
+std::optional<p1::WritePlan> CInvParP1::PlanOfAll() {
+    p1::WriteAllInput input;
+    input.protocolType = protocolType_;
+    input.shortCalibration = !SendsAddress();
+    input.largeModel = largeModel_;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (!row.field) continue;
+        const auto field = fields_.find(row.field);
+        if (field == fields_.end()) continue;
+        if (const auto word = WordOf(row, field->second)) input.words[row.field] = *word;
+    }
+    input.words["standardCode"] = static_cast<uint16_t>(standardCode_);
+    input.name = NameToWords(standardName_);
+    input.islandTicked = view_.Checked(p1::kIslandCheck);
+    input.serial = serialValue_;
+    input.lastRead = lastRead_;
+    return p1::WriteAllPlan(input);
+}
+
+WriteResult CInvParP1::SetAllParameters() {
+    if (const char* why = NotReady()) return Refused(why);
+    if (!Transfer() || !CompleteSerial()) return Refused(refusal_);
+    if (serialValue_ > kLargestSerial) {
+        Refuse(p1::kSerialEditor, kSerialInvalid);
+        return Refused(kSerialInvalid);
+    }
+    auto plan = PlanOfAll();
+    if (!plan) return Refused("A value to write is missing.");
+    FieldsToControls();
+    return Start(kWriteSet, kWriteAll, std::move(*plan));
+}
+
+WriteResult CInvParP1::WriteSwitch(int control) {
+    if (const char* why = NotReady()) return Refused(why);
+    const int kind = control == p1::kGfciCheck ? kWriteGfci : control == p1::kIsoCheck ? kWriteIso : kWriteIsland;
+    const bool withWriteEnable = protocolType_ == 2 && !writeEnableSent_;
+    const WriteResult started =
+        Start(kWriteSet, kind, p1::SwitchPlan(protocolType_, withWriteEnable, kind, view_.Checked(control)));
+    if (started == WriteResult::Running && withWriteEnable) writeEnableSent_ = true;
+    return started;
+}
+
+WriteResult CInvParP1::StartSelfTest() {
+    if (const char* why = NotReady()) return Refused(why);
+    return Start(kSelfTest, 0, {});
+}
+
+WriteResult CInvParP1::StartClearEnergy() {
+    if (const char* why = NotReady()) return Refused(why);
+    return Start(kClearEnergy, 0, {});
+}
+
+// Only this thread starts operations and NotReady has found the page reading: no request
+// of a plan is being sent, so the plan may be replaced.
+WriteResult CInvParP1::Start(int operation, int subOperation, p1::WritePlan plan) {
+    const int count = static_cast<int>(plan.size());
+    {
+        std::lock_guard lock(planLock_);
+        plan_ = std::move(plan);
+    }
+    if (!RequestOperation(operation, subOperation, count)) return Refused("A write or command is still running.");
+    refusal_.clear();
+    result_ = WriteResult::Running;
+    OperationDone(false);
+    return WriteResult::Running;
+}
+
+bool CInvParP1::SetFieldText(std::string_view field, const std::string& text) {
+    const ParameterRow* row = p1::RowOfField(field);
+    if (!row || row->editor < 0) return false;
+    if (row->editor == p1::kStandardCombo) return ChooseStandard(text);
+    view_.SetText(row->editor, text);
+    return true;
+}
+
+bool CInvParP1::ChooseStandard(std::string_view name) {
+    const int index = IndexOfStandard(name, standardNames_);
+    if (index < 0) return false;
+    view_.SelectComboItem(p1::kStandardCombo, index);
+    LoadStandardValues();
+    return true;
 }
 
 }  // namespace pelorane::params

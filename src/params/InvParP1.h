@@ -3,15 +3,34 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "params/InvComSet.h"
 #include "params/PageView.h"
 #include "params/ParameterRow.h"
+#include "params/SinglePhaseWrites.h"
+
+namespace pelorane::workbook {
+class ModelWorkbook;
+}
 
 namespace pelorane::params {
+
+// How the last write or command a user asked for of a page ended.
+enum class WriteResult {
+    None,      // nothing asked yet
+    Running,   // accepted; its requests go out at the page's idle points
+    Done,      // the inverter answered its last request
+    Refused,   // nothing was sent: a value was refused, or the page cannot send now
+    TimedOut,  // a request went unanswered and the page stopped; the rest was not sent
+};
 
 // The single-phase parameter page: reads the inverter's live values, versions, state,
 // faults, grid protection, calibration and settings in a fixed cycle of register blocks
@@ -20,8 +39,19 @@ namespace pelorane::params {
 //
 // Words are placed by the register the engine gives them; values that span several
 // registers are put together only from words of one reply, in order.
+//
+// Writing: the handlers below are what the page's buttons, check boxes and combo boxes
+// do; a front end calls them as the user acts (the console after setting editor texts).
+// Every value sent is taken from the editors and checked when the button is pressed, and
+// the editors then show each value as it goes out (at the register's resolution); when
+// any editor is refused, the prompt names it and nothing is sent.
 class CInvParP1 final : public CInvComSet {
 public:
+    // `workbook` may be null: the built-in standard list, and choosing a standard changes
+    // only its name.
+    CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
+              bool commandsAllowed);
+    // Without a workbook, with the standard list given.
     CInvParP1(ExchangeLink& link, PageView& view, std::vector<std::string> standardNames,
               bool commandsAllowed);
 
@@ -29,11 +59,43 @@ public:
     // into the editors, controls of the protocol type hidden, the first block requested.
     void Initialise();
 
+    // User interface thread: a button or check box clicked, a combo box selection changed
+    // (by control id). Returns what became of a write or command it asks for; None for a
+    // control that asks for none.
+    WriteResult OnClicked(int control);
+    WriteResult OnSelectionChanged(int control);
+
+    WriteResult SetAllParameters();        // "Set all pars"
+    WriteResult StartSelfTest();           // "Equipment auto test"
+    WriteResult StartClearEnergy();        // "Clear kWh"
+    WriteResult WriteSwitch(int control);  // the box already shows the state to write
+    void LoadDefaults();                   // "Default par."
+    void LoadStandardValues();             // standard combo selection changed
+    bool CompleteSerial();                 // Enter in an editor: product code to serial number
+    void SelectSite();                     // "Made" combo selection changed
+
+    // For a front end without windows: the editor of a field (as the table names it) gets
+    // the text; false when the field has no editor.
+    bool SetFieldText(std::string_view field, const std::string& text);
+    // Selects the standard in the combo box and runs its handler; false when not listed.
+    bool ChooseStandard(std::string_view name);
+
+    // How the last write or command ended, and why it was refused.
+    WriteResult result() const { return result_; }
+    std::string refusal() const;
+    // Told each result but Running: on the user interface thread, except TimedOut, which
+    // the poll thread tells and which must only be handed on.
+    void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
+
+    int OnTick() override;
+
     bool editorsLoaded() const { return editorsLoaded_; }
     bool firstCycleDone() const { return firstCycleDone_; }
     const std::string& modelText() const { return modelText_; }
     int standardCode() const { return standardCode_; }
     uint64_t serialValue() const { return serialValue_; }
+    const std::string& standardName() const { return standardName_; }
+    const std::vector<std::string>& standardNames() const { return standardNames_; }
 
 protected:
     void DecodeWord(int reg, uint16_t value) override;
@@ -41,6 +103,9 @@ protected:
     void OperationDone(bool done) override;
 
 private:
+    CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
+              std::vector<std::string> standardNames, bool commandsAllowed);
+
     struct Placement {
         const ParameterRow* row;
         int position;  // of the word in the row's registers
@@ -57,7 +122,25 @@ private:
     void LoadEditor(const ParameterRow& row, const std::string& text, uint32_t value);
     void NoteCycleEnd(int reg);
 
+    bool Transfer();
+    bool TakeField(const ParameterRow& row);
+    bool TakeSerial();
+    bool Refuse(int editor, const std::string& prompt);
+    WriteResult Refused(const std::string& why);
+    const char* NotReady();
+    bool SendsAddress();
+    void FieldsToControls();
+    void FieldToControl(const ParameterRow& row);
+    void ShowSerial();
+    std::string ComboText() const;
+    std::optional<uint16_t> WordOf(const ParameterRow& row, double value) const;
+    std::optional<p1::WritePlan> PlanOfAll();
+    WriteResult Start(int operation, int subOperation, p1::WritePlan plan);
+    bool Send(const p1::WriteRequest& request);
+    void Tell(WriteResult result);
+
     PageView& view_;
+    const workbook::ModelWorkbook* const workbook_;
     const std::vector<std::string> standardNames_;
     const bool commandsAllowed_;
     const int protocolType_;
@@ -72,8 +155,20 @@ private:
     int standardCode_ = 0;
     int lastStandardCode_ = 0;
     uint64_t serialValue_ = 0;
+    // Editor fields by name, as last taken from the editors, defaults or the workbook.
+    std::map<std::string, double, std::less<>> fields_;
+    std::string standardName_ = "AS4777";
+    int siteIndex_ = 0;
+    bool writeEnableSent_ = false;
+    std::map<int, uint16_t> lastRead_;  // registers a write covers but the page does not edit
+    std::string refusal_;
+    std::function<void(WriteResult)> resultSink_;
+    std::atomic<WriteResult> result_{WriteResult::None};
+
     // Read by ExecuteStep on the poll thread.
     std::atomic<bool> largeModel_{false};
+    mutable std::mutex planLock_;
+    p1::WritePlan plan_;  // the requests of the write running; set only while none runs
 };
 
 }  // namespace pelorane::params

@@ -123,6 +123,25 @@ constexpr auto kCommandControls = std::to_array<int>({kSetAllButton, kAutoTestBu
                                       kStandardCombo});
 constexpr auto kSmallModelEditors = std::to_array<int>({1191, 1193, 1195, 1197, 1199, 1201, 1203});
 
+constexpr auto kTransferOrder = std::to_array<int>({
+    1100, 1101, 1134, 1102, 1103, 1137, 1140, 1104, 1105, 1143, 1106, 1107, 1109, 1108,
+    kStandardCombo, kSerialEditor, 1135, 1136, 1138, 1139, 1141, 1142, 1144, 1145,
+    1146, 1147, 1148, 1149, 1150, 1151, 1152, 1153, 1154, 1155,
+    1163, 1167, 1171, 1164, 1168, 1172, 1179, kAddressEditor,
+    1191, 1193, 1195, 1197, 1199, 1201, 1203});
+
+constexpr auto kStandardParameters = std::to_array<StandardParameter>({
+    {"vpvStart", false},   {"tStart", true},        {"vacLow", false},      {"vacLower", false},
+    {"tVacLow", true},     {"tVacLower", true},     {"vacHigh", false},     {"vacHigher", false},
+    {"tVacHigh", true},    {"tVacHigher", true},    {"fLow", false},        {"fLower", false},
+    {"tFLow", true},       {"tFLower", true},       {"fHigh", false},       {"fHigher", false},
+    {"tFHigh", true},      {"tFHigher", true},      {"dciLimit", true},     {nullptr, false},
+    {"language", true},    {"contrast", true},      {nullptr, false},       {nullptr, false},
+    {nullptr, false},      {"standardCode", true},  {"powerReductionRate", false},
+    {"facHighSpi2", false}, {"facLowSpi2", false},  {"timeFacHighSpi2", true},
+    {"timeFacLowSpi2", true}, {"connectingFacHigh", false}, {"connectingFacLow", false},
+});
+
 constexpr std::array<ReadBlock, kIndexBlocks> kIndexReads{{{11, 24}, {35, 24}, {120, 23}, {59, 23}, {1, 3}}};
 constexpr std::array<ReadBlock, kRegisterBlocks> kRegisterReads{{
     {30001, 20}, {30021, 17}, {31001, 20}, {40001, 12}, {40101, 9},  {40201, 18}, {40221, 2},
@@ -148,6 +167,24 @@ std::span<const int> DisabledEditors(int protocolType) {
 
 std::span<const int> CommandControls() { return kCommandControls; }
 std::span<const int> SmallModelEditors() { return kSmallModelEditors; }
+
+std::span<const int> TransferOrder() { return kTransferOrder; }
+
+const ParameterRow* RowOfEditor(int editor) {
+    for (const ParameterRow& row : kRows) {
+        if (row.editor == editor) return &row;
+    }
+    return nullptr;
+}
+
+const ParameterRow* RowOfField(std::string_view field) {
+    for (const ParameterRow& row : kRows) {
+        if (row.field && field == row.field) return &row;
+    }
+    return nullptr;
+}
+
+std::span<const StandardParameter> StandardParameters() { return kStandardParameters; }
 
 int BlockCount(int protocolType) { return protocolType == 2 ? kRegisterBlocks : kIndexBlocks; }
 

@@ -12,6 +12,7 @@ enum Control : int {
     kSetAllButton = 1000,
     kAutoTestButton = 1001,
     kClearEnergyButton = 1002,
+    kDefaultsButton = 1009,
     kCompletionButton = 1010,
     kAcPowerBox = 1073,
     kModelBox = 1084,
@@ -44,6 +45,20 @@ std::span<const int> DisabledEditors(int protocolType);
 std::span<const int> CommandControls();
 // Editors of registers that models above "3K" do not have.
 std::span<const int> SmallModelEditors();
+
+// Editors in the order the page takes them into its fields, so that a bound taken from
+// another field uses the value just taken. The standard combo box stands for the name.
+std::span<const int> TransferOrder();
+const ParameterRow* RowOfEditor(int editor);
+const ParameterRow* RowOfField(std::string_view field);
+
+// Where the model workbook's grid parameter p of a standard goes: the field, nullptr when
+// the page does not use it; `whole` drops the fraction toward zero.
+struct StandardParameter {
+    const char* field;
+    bool whole;
+};
+std::span<const StandardParameter> StandardParameters();
 
 struct ReadBlock {
     int first;

@@ -21,6 +21,7 @@ public:
         int reg = 0;
         int count = 0;
         std::vector<uint16_t> values;
+        uint64_t number = 0;  // the serial number written
         uint32_t tick = 0;
         uint32_t sequence = 0;
     };
@@ -49,13 +50,16 @@ public:
     bool RequestClearEnergy() override {
         return Send({Kind::ClearEnergy, 0, 0, {}}, link::kWritePending, 2);
     }
-    bool WriteSerialNumber(uint64_t) override {
-        return Send({Kind::Serial, 0, 0, {}}, link::kWritePending, 2);
+    bool WriteSerialNumber(uint64_t number) override {
+        return Send({Kind::Serial, 0, 0, {}, number}, link::kWritePending, 2);
     }
     bool SetGfciFunction(bool on) override { return Switch(Kind::Gfci, on); }
     bool SetIsoFunction(bool on) override { return Switch(Kind::Iso, on); }
     bool SetIslandTest(bool flag) override { return Switch(Kind::Island, flag); }
-    void SetSlaveAddress(uint8_t address) override { slaveAddress = address; }
+    void SetSlaveAddress(uint8_t address) override {
+        slaveAddress = address;
+        addressChangedAfter = requests.size();
+    }
 
     void SetProtocolType(int type) { protocolType_ = type; }
     void SetFirmwareText(std::string text) { firmware_ = std::move(text); }
@@ -78,6 +82,7 @@ public:
     std::vector<Request> requests;
     int receiverResets = 0;
     int slaveAddress = -1;
+    size_t addressChangedAfter = 0;  // requests sent when the slave address last changed
 
 private:
     bool Switch(Kind kind, bool value) {

@@ -66,7 +66,7 @@ protected:
         link_ = std::make_unique<CInverterComLink>(*com_);
         dialog_ = std::make_unique<CMonitorDlg>(*link_, queue_, messages_);
         page_ = &dialog_->AddPage(std::make_unique<CInvParP1>(
-            *link_, view_, StandardNamesOf(ModelFamily::SinglePhase), true));
+            *link_, view_, nullptr, true));
         page_->Initialise();
         dialog_->Start();
     }

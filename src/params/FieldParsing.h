@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "params/ParameterRow.h"
+
+namespace pelorane::params {
+
+// An editor's text read as its field's type, or the prompt that refuses it.
+struct ParsedField {
+    std::optional<double> value;
+    std::string prompt;
+};
+ParsedField ParseEditorText(FieldType type, std::string_view text);
+
+// The serial editor: decimal digits only, up to the largest 64-bit number.
+std::optional<uint64_t> ParseSerialText(std::string_view text);
+
+// The prompt of a value outside [low, high]; whole-number ranges show whole bounds.
+std::string RangePrompt(RangeKind kind, double low, double high);
+
+// The register word of a value shown in units of 1 / scale: rounded half away from zero.
+// Empty when the word cannot hold it (a signed word holds -32768 to 32767, an unsigned
+// one 0 to 65535): such a value is refused, never cut to 16 bits.
+std::optional<uint16_t> WordOfValue(double value, double scale, bool isSigned);
+
+// The largest and smallest value a word of the scale holds, as the editor shows it.
+double WordLow(double scale, bool isSigned);
+double WordHigh(double scale, bool isSigned);
+
+}  // namespace pelorane::params
