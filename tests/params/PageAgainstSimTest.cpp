@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +21,8 @@
 #include "params/InverterComLink.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
+#include "params/StandardNameCodec.h"
+#include "params/WriteEnable.h"
 #include "link/RegisterMap.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
@@ -161,6 +165,146 @@ TEST_P(PageAgainstSim, EveryEditorShowsItsOwnRegister) {
         EXPECT_NEAR(std::stod(view_.Text(row.editor)), word / scale, 1e-3) << reg;
     }
 }
+
+// Writing: the page as the user drives it, the simulated inverter as the judge.
+class PageWritesToSim : public PageAgainstSim {
+protected:
+    // Drives the page until its write or command has ended; `during` runs before each tick.
+    WriteResult RunWrite(std::chrono::seconds limit, const std::function<void()>& during = {}) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (page_->result() == WriteResult::Running && std::chrono::steady_clock::now() < deadline) {
+            if (during) during();
+            dialog_->DialogTick();
+            queue_.WaitAndRun(50ms);
+        }
+        return page_->result();
+    }
+    // Reads on until a whole cycle has passed since now.
+    void ReadACycle() {
+        const int blocks = p1::BlockCount(GetParam());
+        int seen = 0;
+        int last = page_->blockIndex();
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (seen <= blocks && !page_->stopped() && std::chrono::steady_clock::now() < deadline) {
+            if (link_->exchangeState() == link::kIdle) {
+                dialog_->DialogTick();
+            } else {
+                queue_.WaitAndRun(20ms);
+            }
+            if (page_->blockIndex() != last) {
+                last = page_->blockIndex();
+                ++seen;
+            }
+        }
+    }
+    // Registers a "Set all pars" writes whatever the editors hold: the protocol type word
+    // with index numbering; with register numbering the word beside the serial number and
+    // the write-enable word.
+    std::map<int, uint16_t> Written(std::map<int, uint16_t> image) const {
+        if (GetParam() == 2) {
+            image[40010] = 0;
+            image[kWriteEnableRegister] = kWriteEnableWord;
+        } else {
+            image[140] = static_cast<uint16_t>(GetParam());
+        }
+        return image;
+    }
+    int VacLowRegister() const { return GetParam() == 2 ? 40202 : 94; }
+};
+
+TEST_P(PageWritesToSim, SetAllParsChangesOnlyTheValueTheUserChanged) {
+    ASSERT_TRUE(RunUntilLoaded(30s));
+    const std::map<int, uint16_t> before = sim_->Image(sim::ImagePart::Settings);
+    ASSERT_TRUE(page_->SetFieldText("vacLow", "215.5"));
+    ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running) << page_->refusal();
+    EXPECT_EQ(RunWrite(30s), WriteResult::Done);
+    std::map<int, uint16_t> expected = Written(before);
+    expected[VacLowRegister()] = 2155;
+    EXPECT_EQ(sim_->Image(sim::ImagePart::Settings), expected);
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_P(PageWritesToSim, AStandardIsWrittenByItsRegisterNameAndTheCodeLastRead) {
+    ASSERT_TRUE(RunUntilLoaded(30s));
+    const int codeRegister = Reg(139, 40201);
+    const uint16_t code = sim_->ReadRegister(codeRegister).value_or(0);
+    ASSERT_TRUE(page_->ChooseStandard("VDE-NEW"));
+    ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running) << page_->refusal();
+    EXPECT_EQ(RunWrite(30s), WriteResult::Done);
+    const StandardNameWords name = NameToWords("VDE         ");
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(sim_->ReadRegister(Reg(68, 41101) + i), name[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(sim_->ReadRegister(codeRegister), code);
+}
+
+// The inverter refuses protected writes without the write-enable word: a switch that takes
+// effect, and calibration that does, show it went first.
+TEST_P(PageWritesToSim, SwitchesAndCalibrationReachTheInverter) {
+    ASSERT_TRUE(RunUntilLoaded(30s));
+    const bool gfci = view_.Checked(p1::kGfciCheck);
+    view_.SetChecked(p1::kGfciCheck, !gfci);
+    ASSERT_EQ(page_->OnClicked(p1::kGfciCheck), WriteResult::Running);
+    EXPECT_EQ(RunWrite(30s), WriteResult::Done);
+    EXPECT_EQ(sim_->ReadRegister(Reg(74, 41107)), gfci ? 0 : 1);
+
+    view_.SetChecked(p1::kIslandCheck, true);
+    ASSERT_EQ(page_->OnClicked(p1::kIslandCheck), WriteResult::Running);
+    EXPECT_EQ(RunWrite(30s), WriteResult::Done);
+    // Index numbering stores the island switch inverted.
+    EXPECT_EQ(sim_->ReadRegister(Reg(138, 41109)), GetParam() == 2 ? 1 : 0);
+
+    ASSERT_TRUE(page_->SetFieldText("kpvGain1", "101.3"));
+    ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running);
+    EXPECT_EQ(RunWrite(30s), WriteResult::Done);
+    const int gain = Reg(123, 41007);
+    const double scale = std::fabs(link::ScaleOf(ModelFamily::SinglePhase, GetParam(), gain));
+    EXPECT_EQ(sim_->ReadRegister(gain), static_cast<uint16_t>(std::lround(101.3 * scale)));
+}
+
+TEST_P(PageWritesToSim, TheLinkFollowsTheInverterToItsNewAddress) {
+    if (GetParam() == 0) GTEST_SKIP() << "addressed by serial number";
+    ASSERT_TRUE(RunUntilLoaded(30s));
+    ASSERT_TRUE(page_->SetFieldText("modbusAddress", "9"));
+    ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running);
+    EXPECT_EQ(RunWrite(30s), WriteResult::Done);
+    EXPECT_EQ(sim_->ReadRegister(Reg(142, 40012)), 9);
+    ReadACycle();
+    EXPECT_FALSE(page_->stopped());
+    EXPECT_EQ(view_.Text(1182), "9");
+}
+
+// An inverter that stops answering halfway through: the page stops with the time-out
+// message, the rest is not sent, and the write does not end as done.
+TEST_P(PageWritesToSim, APartlyAnsweredWriteEndsInTheTimeOut) {
+    ASSERT_TRUE(RunUntilLoaded(30s));
+    const int type = GetParam();
+    ASSERT_TRUE(page_->SetFieldText("vacLow", "215.5"));
+    ASSERT_TRUE(page_->SetFieldText("kpvGain1", "101.3"));
+    const int gain = Reg(123, 41007);
+    const auto gainBefore = sim_->ReadRegister(gain);
+    ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running);
+    // Index numbering: request 1 (name) and on; register numbering: request 5 (calibration) and on.
+    const int answered = type == 2 ? 5 : 1;
+    const int ignoreFrom = type == 2 ? 41001 : 115;
+    bool ignoring = false;
+    const WriteResult result = RunWrite(60s, [&] {
+        if (!ignoring && page_->operation() == kWriteSet && page_->writeIndex() >= answered) {
+            faults_.IgnoreFrom(ignoreFrom);
+            ignoring = true;
+        }
+    });
+    EXPECT_TRUE(ignoring);
+    EXPECT_EQ(result, WriteResult::TimedOut);
+    EXPECT_TRUE(page_->stopped());
+    queue_.WaitAndRun(200ms);
+    EXPECT_EQ(messages_.shown, std::vector<std::string>{CMonitorDlg::kTimeOutText});
+    EXPECT_EQ(sim_->ReadRegister(VacLowRegister()), 2155) << "written before the inverter fell silent";
+    EXPECT_EQ(sim_->ReadRegister(gain), gainBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PageWritesToSim, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Type" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Types, PageAgainstSim, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
