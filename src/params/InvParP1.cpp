@@ -305,6 +305,12 @@ void CInvParP1::LoadEditor(const ParameterRow& row, const std::string& text, uin
     } else if (row.show == Show::StandardName) {
         if (auto entry = SelectSinglePhaseStandard(text, lastStandardCode_)) {
             view_.SelectComboItem(p1::kStandardCombo, *entry);
+            unlistedName_.reset();
+        } else {
+            // A name the list does not hold is written back as it was read, not replaced
+            // by whatever entry the combo box showed before: no entry is shown chosen.
+            view_.SelectComboItem(p1::kStandardCombo, -1);
+            unlistedName_ = StandardNameWords{scratch_};
         }
     } else if (row.editor >= 0) {
         view_.SetText(row.editor, text);
@@ -564,7 +570,8 @@ std::optional<p1::WritePlan> CInvParP1::PlanOfAll() {
         if (const auto word = WordOf(row, field->second)) input.words[row.field] = *word;
     }
     input.words["standardCode"] = static_cast<uint16_t>(standardCode_);
-    input.name = NameToWords(standardName_);
+    const bool unlisted = standardName_.empty() && unlistedName_;
+    input.name = unlisted ? *unlistedName_ : NameToWords(standardName_);
     input.islandTicked = view_.Checked(p1::kIslandCheck);
     input.serial = serialValue_;
     input.lastRead = lastRead_;

@@ -158,6 +158,8 @@ private:
     // Editor fields by name, as last taken from the editors, defaults or the workbook.
     std::map<std::string, double, std::less<>> fields_;
     std::string standardName_ = "AS4777";
+    // The name read when no list entry matches it; written back while none is chosen.
+    std::optional<StandardNameWords> unlistedName_;
     int siteIndex_ = 0;
     bool writeEnableSent_ = false;
     std::map<int, uint16_t> lastRead_;  // registers a write covers but the page does not edit

@@ -299,6 +299,24 @@ TEST_F(PageWrites, RegisterNumberingWritesElevenRequestsWithTheWordsLastRead) {
     }
 }
 
+// "VDE" with code 0 matches no entry (nor would a name the list lacks): the combo shows none
+// chosen and the name goes back as read, not as the entry the combo showed before.
+TEST_F(PageWrites, ANameTheListLacksIsWrittenBackAsRead) {
+    const StandardNameWords vde = NameToWords("VDE");
+    extra_ = {{139, 0}};
+    for (int i = 0; i < 6; ++i) extra_[68 + i] = vde[static_cast<size_t>(i)];
+    Load(0);
+    EXPECT_EQ(view_->ComboSelection(p1::kStandardCombo), -1);
+    auto sent = SetAll();
+    EXPECT_EQ(sent[0].values[22], vde[0]);
+    EXPECT_EQ(sent[1].values, std::vector<uint16_t>(vde.begin() + 1, vde.end()));
+    EXPECT_EQ(sent[2].values[17], 0);
+
+    ASSERT_TRUE(page_->ChooseStandard("G83"));
+    sent = SetAll();
+    EXPECT_EQ(sent[0].values[22], NameToWords("G83")[0]);
+}
+
 TEST_F(PageWrites, TheFirstSwitchOfADialogSendsTheWriteEnableWordFirst) {
     Load(2);
     view_->SetChecked(p1::kGfciCheck, true);
