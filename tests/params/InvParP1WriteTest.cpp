@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "params/StandardNameCodec.h"
 #include "params/WriteEnable.h"
 #include "workbook/ModelWorkbook.h"
+#include "workbook/RecordsetCursor.h"
+#include "workbook/SheetTable.h"
 
 namespace pelorane::params {
 namespace {
@@ -451,6 +454,42 @@ TEST_F(PageWrites, AStandardChosenByHandFillsTheEditorsFromTheWorkbook) {
     EXPECT_EQ(sent[1].values, std::vector<uint16_t>(name.begin() + 1, name.end()));
     EXPECT_EQ(sent[2].values[17], static_cast<uint16_t>(code)) << "the workbook's standard code";
     EXPECT_FALSE(page_->ChooseStandard("G60"));
+}
+
+// A workbook whose G83 column holds only some parameters: the others keep their values.
+TEST_F(PageWrites, AParameterTheWorkbookLacksKeepsItsValue) {
+    workbook::ModelWorkbook workbook(link::ModelFamily::SinglePhase);
+    workbook::SheetTable sheet;
+    sheet.fieldNames = {"Parameter", "min", "max"};
+    std::vector<workbook::ColumnSpec> specs = {{"Parameter", workbook::ColumnSpec::Text},
+                                               {"min", workbook::ColumnSpec::Number},
+                                               {"max", workbook::ColumnSpec::Number}};
+    for (const std::string& name : workbook.standardNames()) {
+        sheet.fieldNames.push_back(name);
+        specs.push_back({name, workbook::ColumnSpec::Number});
+    }
+    constexpr size_t kG83 = 3;
+    const auto row = [&](const char* name, std::optional<double> g83) {
+        std::vector<workbook::Cell> cells(3 + workbook.standardNames().size());
+        cells[0] = {workbook::Cell::Kind::Text, 0.0, name};
+        if (g83) cells[3 + kG83] = {workbook::Cell::Kind::Number, *g83, {}};
+        return cells;
+    };
+    sheet.records = {row("VacLow(V)", 212.04), row("VacHigh(V)", std::nullopt), row("T-VacLow(ms)", 1234.9),
+                     row("STANDARD_CODE", 9)};
+    workbook::RecordsetCursor cursor(sheet);
+    workbook.ReadSheet(workbook::ModelWorkbook::kParameterSlot, cursor, specs);
+    workbook_ = &workbook;
+    Load(2);
+    Type("vacHigh", "275");
+    ASSERT_TRUE(page_->ChooseStandard("G83"));
+    EXPECT_EQ(view_->Text(1102), "212.0");
+    EXPECT_EQ(view_->Text(1103), "275.0");
+    EXPECT_EQ(view_->Text(1135), "1230") << "whole milliseconds, then the register's 10 ms";
+    EXPECT_EQ(view_->Text(1104), "48.00") << "not in the sheet";
+    const auto sent = SetAll();
+    EXPECT_EQ(sent[1].values, Words({9, 2120, 1800, 123, 10, 2750, 2900, 50, 10, 4800, 4500, 50, 10, 5200, 5500,
+                                     50, 10, 3000}));
 }
 
 }  // namespace
