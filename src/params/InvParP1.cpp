@@ -326,12 +326,6 @@ void CInvParP1::LoadEditor(const ParameterRow& row, const std::string& text, uin
     }
 }
 
-}  // namespace pelorane::params
-
-namespace pelorane::params {
-
-// ---- Editing and writing ----
-
 WriteResult CInvParP1::OnClicked(int control) {
     switch (control) {
         case p1::kSetAllButton: return SetAllParameters();
@@ -379,14 +373,24 @@ bool CInvParP1::Refuse(int editor, const std::string& prompt) {
     return false;
 }
 
-// The register word of a field's value in this numbering; empty when the field has no
-// register here or the word cannot hold the value.
-std::optional<uint16_t> CInvParP1::WordOf(const ParameterRow& row, double value) const {
+// The scale of the field's register in this numbering, negative for a signed word; empty
+// when the field has no register here.
+std::optional<float> CInvParP1::FieldScale(const ParameterRow& row) const {
     const int reg = protocolType_ == 2 ? row.reg.first : row.index.first;
     if (reg < 0) return std::nullopt;
     float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
     if (scale == 0) scale = 1;
-    return WordOfValue(value, scale, row.type == FieldType::SignedReal || scale < 0);
+    // Index numbering has no signed scales: the page knows which words are signed.
+    if (row.type == FieldType::SignedReal && scale > 0) scale = -scale;
+    return scale;
+}
+
+// The register word of a field's value in this numbering; empty when the field has no
+// register here or the word cannot hold the value.
+std::optional<uint16_t> CInvParP1::WordOf(const ParameterRow& row, double value) const {
+    const auto scale = FieldScale(row);
+    if (!scale) return std::nullopt;
+    return WordOfValue(value, *scale, *scale < 0);
 }
 
 // Releases whose registers end at index 140 take no address in "Set all pars".
@@ -430,15 +434,12 @@ bool CInvParP1::TakeField(const ParameterRow& row) {
             return Refuse(row.editor, RangePrompt(range.kind, low, range.high));
         }
     }
-    const int reg = protocolType_ == 2 ? row.reg.first : row.index.first;
-    if (reg >= 0 && !WordOf(row, value)) {
+    const auto scale = FieldScale(row);
+    if (scale && !WordOf(row, value)) {
         // No wider than the register: a value is never cut to 16 bits.
-        float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
-        if (scale == 0) scale = 1;
-        const bool isSigned = row.type == FieldType::SignedReal || scale < 0;
         const bool whole = row.type == FieldType::Int || row.type == FieldType::Unsigned;
         return Refuse(row.editor, RangePrompt(whole ? RangeKind::Whole : RangeKind::Real,
-                                              WordLow(scale, isSigned), WordHigh(scale, isSigned)));
+                                              WordLow(*scale, *scale < 0), WordHigh(*scale, *scale < 0)));
     }
     fields_[row.field] = value;
     return true;
@@ -459,12 +460,7 @@ void CInvParP1::FieldToControl(const ParameterRow& row) {
     if (field == fields_.end()) return;
     const double value = field->second;
     std::string text;
-    const int reg = protocolType_ == 2 ? row.reg.first : row.index.first;
-    if (const auto word = WordOf(row, value)) {
-        float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
-        if (row.type == FieldType::SignedReal && scale > 0) scale = -scale;
-        text = link::FormatScaled(*word, scale);
-    }
+    if (const auto word = WordOf(row, value)) text = link::FormatScaled(*word, *FieldScale(row));
     view_.SetText(row.editor, text.empty() ? PlainNumber(value) : text);
 }
 

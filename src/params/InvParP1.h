@@ -84,7 +84,7 @@ public:
     WriteResult result() const { return result_; }
     std::string refusal() const;
     // Told each result but Running: on the user interface thread, except TimedOut, which
-    // the poll thread tells and which must only be handed on.
+    // the poll thread tells and which must only be handed on. Set before Initialise.
     void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
 
     int OnTick() override;
@@ -133,6 +133,7 @@ private:
     void FieldToControl(const ParameterRow& row);
     void ShowSerial();
     std::string ComboText() const;
+    std::optional<float> FieldScale(const ParameterRow& row) const;
     std::optional<uint16_t> WordOf(const ParameterRow& row, double value) const;
     std::optional<p1::WritePlan> PlanOfAll();
     WriteResult Start(int operation, int subOperation, p1::WritePlan plan);
