@@ -4,6 +4,7 @@
 
 #include "base/PumpedQueue.h"
 #include "console/ConsoleFrontEnd.h"
+#include "console/ParameterReading.h"
 #include "controller/MonitoringProgram.h"
 #include "link/TerminationSignals.h"
 
@@ -12,6 +13,55 @@ namespace {
 
 // With nobody at the console to press "Com...", a failed search is tried again.
 constexpr uint32_t kRetryDetectionMs = 10000;
+// A connected inverter ends a monitoring cycle within seconds; the page opens after one.
+constexpr uint32_t kCycleLimitMs = 60000;
+
+void Monitor(controller::CPowerCurveController& controller, base::CPumpedQueue& queue,
+             const link::Clock& clock, const std::atomic<bool>& stopRequested) {
+    uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
+    while (!stopRequested) {
+        if (!controller.linkOpen() && clock.TickMs() - lastSearchEnd >= kRetryDetectionMs) {
+            controller.StartDetection();
+            lastSearchEnd = clock.TickMs();
+            if (stopRequested) break;
+        }
+        queue.WaitAndRun(std::chrono::milliseconds(200));
+    }
+}
+
+// One search; then the parameter page opens at the end of a monitoring cycle and reads
+// its registers once. Returns the exit status.
+int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup& setup,
+                   base::CPumpedQueue& queue, console::CConsoleFrontEnd& frontEnd,
+                   const std::atomic<bool>& stopRequested) {
+    controller::CPowerCurveController& controller = program.controller();
+    const link::Clock& clock = program.clock();
+    if (program.family() != link::ModelFamily::SinglePhase) {
+        std::fprintf(stderr, "--read-params: this build has no parameter page yet\n");
+        return 2;
+    }
+    controller.StartDetection();
+    if (!controller.linkOpen()) {
+        std::fprintf(stderr, "--read-params: no inverter answered\n");
+        return 1;
+    }
+    const workbook::ModelWorkbook* workbook =
+        setup.workbookProblem().empty() ? &setup.modelWorkbook() : nullptr;
+    console::CParameterReading reading(controller, queue, frontEnd, workbook);
+    controller.SetParameterDialogOpener([&reading] { reading.Open(); });
+    controller.OnParCommand();
+    const uint32_t asked = clock.TickMs();
+    while (!stopRequested && !reading.finished()) {
+        if (!reading.opened() && clock.TickMs() - asked > kCycleLimitMs) {
+            std::fprintf(stderr, "--read-params: the inverter ended no monitoring cycle\n");
+            return 1;
+        }
+        queue.WaitAndRun(std::chrono::milliseconds(200));
+    }
+    // The page's time-out message is posted; let it reach the console before the end.
+    queue.WaitAndRun(std::chrono::milliseconds(50));
+    return stopRequested ? 1 : reading.Finish(stdout);
+}
 
 }  // namespace
 
@@ -27,6 +77,9 @@ int RunConsoleProgram(CProgramSetup& setup) {
     }
     const HistoryFolderChoice& historyFolder = setup.historyFolder();
     if (!historyFolder.problem.empty()) std::fprintf(stderr, "%s\n", historyFolder.problem.c_str());
+    if (const std::string problem = setup.workbookProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    }
 
     base::CPumpedQueue queue;
     console::CConsoleFrontEnd frontEnd(queue, stdout, stderr, stopRequested);
@@ -36,20 +89,17 @@ int RunConsoleProgram(CProgramSetup& setup) {
     const link::Clock& clock = setup.clock();
     program.Start();
 
-    uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
-    while (!stopRequested) {
-        if (!controller.linkOpen() && clock.TickMs() - lastSearchEnd >= kRetryDetectionMs) {
-            controller.StartDetection();
-            lastSearchEnd = clock.TickMs();
-            if (stopRequested) break;
-        }
-        queue.WaitAndRun(std::chrono::milliseconds(200));
+    int status = 0;
+    if (setup.options().readParams) {
+        status = ReadParameters(program, setup, queue, frontEnd, stopRequested);
+    } else {
+        Monitor(controller, queue, clock, stopRequested);
     }
     if (const std::string failure = program.Shutdown(); !failure.empty()) {
         std::fprintf(stderr, "The history was not saved: %s\n", failure.c_str());
     }
     queue.Discard();
-    return 0;
+    return status;
 }
 
 }  // namespace pelorane::app

@@ -10,6 +10,9 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             options.headless = true;
         } else if (argument == "--simulate") {
             options.simulate = true;
+        } else if (argument == "--read-params") {
+            options.readParams = true;
+            options.headless = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--port") {
@@ -29,7 +32,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
 }
 
 std::string ProgramOptions::Usage(const std::string& program) {
-    return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
+    return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]... [--read-params]
 
 Finds a photovoltaic inverter on the serial ports and monitors it.
 
@@ -39,6 +42,9 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
                  the ports to search (for trying the program without an inverter)
   --port PATH    also search this serial device (repeatable); the environment variable
                  PELORANE_PORTS adds colon-separated paths the same way
+  --read-params  without windows: find the inverter, read its parameter page once, print
+                 every value as "label: value" and end; the exit status is 0 when the whole
+                 page was read (single-phase builds)
   --help         show this text
 )";
 }

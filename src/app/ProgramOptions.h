@@ -10,6 +10,7 @@ struct ProgramOptions {
     bool headless = false;
     bool simulate = false;
     bool help = false;
+    bool readParams = false;  // read the parameter page once, print it and end (no windows)
     std::vector<std::string> ports;
     std::string error;  // set when the command line cannot be used
 

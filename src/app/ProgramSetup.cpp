@@ -1,16 +1,18 @@
 #include "app/ProgramSetup.h"
 
+#include "base/DataFiles.h"
 #include "link/PortList.h"
 #include "link/SignalMask.h"
 
 namespace pelorane::app {
 
 CProgramSetup::CProgramSetup(link::ModelFamily family, const ProgramOptions& options)
-    : family_(family), options_(options), historyFolder_(HistoryFolder()) {}
+    : family_(family), options_(options), historyFolder_(HistoryFolder()), workbook_(family) {}
 
 CProgramSetup::~CProgramSetup() = default;
 
 bool CProgramSetup::Start() {
+    ReadWorkbook();
     if (!options_.simulate || simulator_) return true;
     auto simulator = std::make_unique<sim::CEmbeddedSimulator>(family_, clock_);
     const link::CSignalMask blocked;  // in the simulator's thread
@@ -20,6 +22,19 @@ bool CProgramSetup::Start() {
     }
     simulator_ = std::move(simulator);
     return true;
+}
+
+void CProgramSetup::ReadWorkbook() {
+    if (workbookRead_) return;
+    workbookRead_ = true;
+    const std::vector<std::string> folders = base::DataFolders();
+    workbook_.Load(std::vector<std::filesystem::path>(folders.begin(), folders.end()));
+}
+
+std::string CProgramSetup::workbookProblem() const {
+    if (!workbookRead_ || workbook_.statusText() == "Success") return {};
+    return "The model workbook could not be read (" + workbook_.statusText() +
+           "); the parameter pages use their built-in defaults and standard list.";
 }
 
 controller::PortScanner CProgramSetup::scanner() const {

@@ -10,6 +10,7 @@
 #include "link/ModelFamily.h"
 #include "link/SystemClock.h"
 #include "sim/EmbeddedSimulator.h"
+#include "workbook/ModelWorkbook.h"
 
 namespace pelorane::app {
 
@@ -34,15 +35,25 @@ public:
     // What either front end builds its monitoring program from; after Start, so that the
     // simulator is among the ports.
     controller::CMonitoringProgram::Settings monitoring() const;
+    const ProgramOptions& options() const { return options_; }
+    // The model family's workbook, read once by Start. A missing or unreadable one leaves
+    // the parameter pages their built-in defaults and standard list; workbookProblem() then
+    // says so, to be shown once.
+    const workbook::ModelWorkbook& modelWorkbook() const { return workbook_; }
+    std::string workbookProblem() const;
     // The simulator's device, empty without one.
     std::string simulatorDevice() const;
     const std::string& error() const { return error_; }
 
 private:
+    void ReadWorkbook();
+
     const link::ModelFamily family_;
     const ProgramOptions options_;
     link::SystemClock clock_;
     const HistoryFolderChoice historyFolder_;
+    workbook::ModelWorkbook workbook_;
+    bool workbookRead_ = false;
     std::unique_ptr<sim::CEmbeddedSimulator> simulator_;
     std::string error_;
 };

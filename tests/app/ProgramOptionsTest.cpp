@@ -13,6 +13,10 @@ TEST(ProgramOptions, Parse) {
     EXPECT_TRUE(options.simulate);
     EXPECT_EQ(options.ports, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/pts/3"}));
     EXPECT_FALSE(ProgramOptions::Parse({}).headless);
+    // Reading the parameter page is a job without windows.
+    const ProgramOptions reading = ProgramOptions::Parse({"--read-params"});
+    EXPECT_TRUE(reading.readParams);
+    EXPECT_TRUE(reading.headless);
 }
 
 TEST(ProgramOptions, Mistakes) {
