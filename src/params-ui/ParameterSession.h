@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "base/UiQueue.h"
+#include "params-ui/MonitorWindow.h"
+#include "params/InverterComLink.h"
+
+namespace pelorane::controller {
+class CPowerCurveController;
+}
+namespace pelorane::params {
+class CMonitorDlg;
+}
+
+namespace pelorane::params_ui {
+
+// One opening of the single-phase parameter dialog over the controller's link: the window
+// with its page, the page cycle behind it, and the hand-over of the link to the cycle and
+// back. Nothing survives from one opening to the next. User interface thread only.
+class CParameterSession {
+public:
+    CParameterSession(controller::CPowerCurveController& controller, base::UiQueue& queue,
+                      QWidget* parent);
+    ~CParameterSession();
+    CParameterSession(const CParameterSession&) = delete;
+    CParameterSession& operator=(const CParameterSession&) = delete;
+
+    // Where the controller's monitoring cycle ends, with the link idle: the controller
+    // ticks the page cycle from now on and the first block is requested at once. The
+    // window runs modally as soon as the event loop is back, not inside the word handler
+    // that called this. Does nothing while a dialog is open.
+    void Open();
+    // The window is gone or going, the cycle stops and the controller takes the link back;
+    // a reply still outstanding belongs to no one. A running window is only asked to close:
+    // the rest follows when its modal loop ends.
+    void Close();
+
+    bool isOpen() const { return dialog_ != nullptr; }
+    CMonitorWindow* window() const { return window_; }
+    params::CMonitorDlg* dialog() const { return dialog_.get(); }
+
+private:
+    void Run();
+
+    controller::CPowerCurveController& controller_;
+    base::UiQueue& queue_;
+    QWidget* parent_;
+    params::CInverterComLink link_;
+    QPointer<CMonitorWindow> window_;
+    std::unique_ptr<params::CMonitorDlg> dialog_;  // uses the window's page
+    bool running_ = false;
+};
+
+}  // namespace pelorane::params_ui
