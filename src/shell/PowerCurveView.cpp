@@ -11,6 +11,7 @@
 
 #include "base/DataFiles.h"
 #include "controller/PowerCurveController.h"
+#include "params-ui/ParameterSession.h"
 #include "qtcommon/DialogUnits.h"
 #include "shell/AutoComDlg.h"
 #include "shell/AxisSetDlg.h"
@@ -26,6 +27,9 @@ namespace pelorane::shell {
 using qtcommon::CDialogUnits;
 
 namespace {
+
+constexpr const char* kNoThreePhasePages =
+    "The parameter pages of three-phase inverters are not available in this version.";
 
 // Shown where the background picture is missing.
 const QColor kPlainBackground(214, 226, 238);
@@ -55,6 +59,8 @@ CPowerCurveView::CPowerCurveView(QWidget* parent) : QWidget(parent) {
     trackingBox_->setChecked(true);
 }
 
+CPowerCurveView::~CPowerCurveView() = default;
+
 controller::CMonitoringProgram::FrontEnd CPowerCurveView::frontEnd() {
     return {queue_, *this, *detectDialog_, *this};
 }
@@ -65,6 +71,10 @@ void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
     std::tm now = program.clock().LocalTime();
     chart_->startTime = std::mktime(&now);
     chart_->SetXRange(0, 1);
+    if (program.family() == link::ModelFamily::SinglePhase) {
+        parameters_ = std::make_unique<params_ui::CParameterSession>(program.controller(), queue_, this);
+        program.controller().SetParameterDialogOpener([this] { parameters_->Open(); });
+    }
 }
 
 // Each widget on the rectangle of its placeholder in the form, in dialog units.
@@ -105,6 +115,7 @@ void CPowerCurveView::Start() {
 void CPowerCurveView::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    if (parameters_) parameters_->Close();
     // A box here would hold up a logout: the failure goes to the terminal.
     if (const std::string failure = program_->Shutdown(); !failure.empty()) {
         std::fprintf(stderr, "The history was not saved: %s\n", failure.c_str());
@@ -132,7 +143,12 @@ void CPowerCurveView::OnComCommand() {
 
 void CPowerCurveView::OnParCommand() {
     controller::CPowerCurveController& controller = program_->controller();
-    if (controller.ParCommandEnabled()) controller.OnParCommand();
+    if (!controller.ParCommandEnabled()) return;
+    if (!parameters_) {
+        ShowMessage("Pelorane", kNoThreePhasePages);
+        return;
+    }
+    controller.OnParCommand();
 }
 
 void CPowerCurveView::OnPositionCommand() {

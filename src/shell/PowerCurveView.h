@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "controller/Displays.h"
@@ -12,6 +13,10 @@
 
 class QCheckBox;
 class QLabel;
+
+namespace pelorane::params_ui {
+class CParameterSession;
+}
 
 namespace pelorane::shell {
 
@@ -32,6 +37,7 @@ class CPowerCurveView final : public QWidget,
     Q_OBJECT
 public:
     explicit CPowerCurveView(QWidget* parent);
+    ~CPowerCurveView() override;
 
     // What a monitoring program built for this view reports to.
     controller::CMonitoringProgram::FrontEnd frontEnd();
@@ -64,6 +70,9 @@ public:
     CMyTextBox& energyBox() { return *energyBox_; }
     CAutoComDlg& detectDialog() { return *detectDialog_; }
     CProgressDlg& progressDialog() { return *progressDialog_; }
+    // The parameter dialog of the single-phase family; nullptr for the three-phase family,
+    // which has no parameter pages yet.
+    params_ui::CParameterSession* parameters() { return parameters_.get(); }
 
     // Displays
     void SetChartStart(std::time_t start) override;
@@ -108,6 +117,7 @@ private:
     CMyTextBox* energyBox_ = nullptr;
     CMyTextBox* powerBox_ = nullptr;
     QCheckBox* trackingBox_ = nullptr;
+    std::unique_ptr<params_ui::CParameterSession> parameters_;
     bool shutDown_ = false;
 };
 

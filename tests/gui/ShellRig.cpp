@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "controller/PowerCurveController.h"
+#include "params-ui/ParameterSession.h"
+#include "params/MonitorDlg.h"
 #include "shell/AutoComDlg.h"
 
 namespace pelorane::shell::testing {
@@ -64,7 +66,13 @@ void ShellRig::Settle() {
 
 void ShellRig::Tick() {
     clock.Advance(200);
-    controller().PollTick();
+    // As the poll thread does: an open parameter dialog takes the tick.
+    params_ui::CParameterSession* parameters = view().parameters();
+    if (parameters && parameters->dialog()) {
+        parameters->dialog()->DialogTick();
+    } else {
+        controller().PollTick();
+    }
     Settle();
 }
 

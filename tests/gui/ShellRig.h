@@ -26,6 +26,7 @@ public:
     ShellRig(const sim::SimConfig& config, std::vector<PortKind> ports, std::time_t start);
     ~ShellRig();
 
+    // The controller's poll tick, or the parameter dialog's while one is open.
     void Tick();
     bool TickUntil(const std::function<bool()>& condition, int maxTicks);
     // Runs discovery as "Com..." does, ticking while the detection dialog is up; `whileOpen`
