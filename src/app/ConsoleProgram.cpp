@@ -47,11 +47,13 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     }
     const workbook::ModelWorkbook* workbook =
         setup.workbookProblem().empty() ? &setup.modelWorkbook() : nullptr;
-    console::CParameterReading reading(controller, queue, frontEnd, workbook);
+    const ProgramOptions& options = setup.options();
+    console::CParameterReading reading(controller, queue, frontEnd, workbook,
+                                       {options.standard, options.settings});
     controller.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
     const uint32_t asked = clock.TickMs();
-    while (!stopRequested && !reading.finished()) {
+    while (!stopRequested && !reading.Advance()) {
         if (!reading.opened() && clock.TickMs() - asked > kCycleLimitMs) {
             std::fprintf(stderr, "--read-params: the inverter ended no monitoring cycle\n");
             return 1;
@@ -60,7 +62,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     }
     // The page's time-out message is posted; let it reach the console before the end.
     queue.WaitAndRun(std::chrono::milliseconds(50));
-    return stopRequested ? 1 : reading.Finish(stdout);
+    return stopRequested ? 1 : reading.Finish(stdout, stderr);
 }
 
 }  // namespace

@@ -13,6 +13,23 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
         } else if (argument == "--read-params") {
             options.readParams = true;
             options.headless = true;
+        } else if (argument == "--set" || argument == "--standard") {
+            if (i + 1 == arguments.size()) {
+                options.error = argument == "--set" ? "--set needs FIELD=VALUE" : "--standard needs a name";
+                return options;
+            }
+            const std::string& value = arguments[++i];
+            const size_t equals = value.find('=');
+            if (argument == "--standard") {
+                options.standard = value;
+            } else if (equals == std::string::npos || equals == 0) {
+                options.error = "--set needs FIELD=VALUE, not " + value;
+                return options;
+            } else {
+                options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+            }
+            options.readParams = true;
+            options.headless = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--port") {
@@ -32,7 +49,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
 }
 
 std::string ProgramOptions::Usage(const std::string& program) {
-    return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]... [--read-params]
+    return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
+       [--read-params [--standard NAME] [--set FIELD=VALUE]...]
 
 Finds a photovoltaic inverter on the serial ports and monitors it.
 
@@ -45,6 +63,14 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
   --read-params  without windows: find the inverter, read its parameter page once, print
                  every value as "label: value" and end; the exit status is 0 when the whole
                  page was read (single-phase builds)
+  --standard NAME
+  --set FIELD=VALUE
+                 with --read-params (implied): after the first read, choose the grid
+                 standard, then type each value into its editor (FIELD is the editor's
+                 field name such as vacHigh, or its label; --set is repeatable), press
+                 "Set all pars", read the page once more and print it; the exit status is
+                 not 0 when a value is refused (nothing is sent then), the write does not
+                 end, or a written value does not read back
   --help         show this text
 )";
 }

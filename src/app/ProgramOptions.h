@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelorane::app {
@@ -11,6 +12,9 @@ struct ProgramOptions {
     bool simulate = false;
     bool help = false;
     bool readParams = false;  // read the parameter page once, print it and end (no windows)
+    // Changes to write to the parameter page before it is read again (imply readParams).
+    std::string standard;
+    std::vector<std::pair<std::string, std::string>> settings;  // field or label, value
     std::vector<std::string> ports;
     std::string error;  // set when the command line cannot be used
 

@@ -14,14 +14,28 @@ std::string Joined(const std::vector<std::string>& items) {
     return joined;
 }
 
-// Labels end with a colon on the page; the line adds its own.
-std::string Label(const char* label) {
+}  // namespace
+
+std::string BareLabel(const char* label) {
     std::string text = label ? label : "";
     while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
     return text;
 }
 
-}  // namespace
+void CConsolePageView::SetText(int control, const std::string& text) {
+    texts_[control] = text;
+    ++updates_[control];
+}
+
+void CConsolePageView::SetChecked(int control, bool checked) {
+    checks_[control] = checked;
+    ++updates_[control];
+}
+
+void CConsolePageView::ClearList(int control) {
+    lists_[control].clear();
+    ++updates_[control];
+}
 
 std::string CConsolePageView::Text(int control) const {
     const auto found = texts_.find(control);
@@ -66,7 +80,7 @@ std::vector<std::string> CConsolePageView::SinglePhaseLines() const {
         } else {
             value = Text(row.display);
         }
-        lines.push_back((row.show == Show::State ? "State" : Label(row.label)) + ": " + value);
+        lines.push_back((row.show == Show::State ? "State" : BareLabel(row.label)) + ": " + value);
     }
     return lines;
 }

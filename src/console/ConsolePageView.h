@@ -13,9 +13,9 @@ namespace pelorane::console {
 // console can print it as "label: value" lines.
 class CConsolePageView final : public params::PageView {
 public:
-    void SetText(int control, const std::string& text) override { texts_[control] = text; }
+    void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;
-    void SetChecked(int control, bool checked) override { checks_[control] = checked; }
+    void SetChecked(int control, bool checked) override;
     bool Checked(int control) const override;
     void SetEnabled(int, bool) override {}
     void SetVisible(int control, bool visible) override;
@@ -24,7 +24,7 @@ public:
     void SelectComboItem(int control, int index) override { selections_[control] = index; }
     int ComboSelection(int control) const override;
 
-    void ClearList(int control) override { lists_[control].clear(); }
+    void ClearList(int control) override;
     void AddListItem(int control, const std::string& text) override { lists_[control].push_back(text); }
 
     void SetIcon(int, int) override {}
@@ -36,6 +36,8 @@ public:
     std::vector<std::string> SinglePhaseLines() const;
     // The prompts of refused editor values, in order.
     const std::vector<std::string>& prompts() const { return prompts_; }
+    // How often each control was given a value: a display given one again was read again.
+    const std::map<int, int>& updates() const { return updates_; }
 
 private:
     std::map<int, std::string> texts_;
@@ -45,6 +47,10 @@ private:
     std::map<int, std::vector<std::string>> lists_;
     std::set<int> hidden_;
     std::vector<std::string> prompts_;
+    std::map<int, int> updates_;
 };
+
+// A page label as a user names it: without its closing colon.
+std::string BareLabel(const char* label);
 
 }  // namespace pelorane::console

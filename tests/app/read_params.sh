@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --read-params against the simulator: the whole page is printed as "label: value" lines
 # with exit status 0; an inverter that stops answering the page's reads ends with the
-# time-out text and a status that is not 0.
+# time-out text and a status that is not 0. --set and --standard write as a user would.
 set -u
 program=$1
 simulator=$2
@@ -30,5 +30,25 @@ wait "$sim" 2> /dev/null
 grep -q 'Time out. Not recieved a respond message' err2.txt || fail "no time-out text"
 grep -q ': ' out2.txt && grep -q '^SN: ' out2.txt && fail "values printed after a time-out"
 [[ $result -eq 0 ]] || { cat out2.txt; cat err2.txt >&2; }
+# Writing: a refused value sends nothing; an accepted one and a standard are written, read
+# back, and stay in the inverter for the next reading.
+"$simulator" --type 2 --link "$work/writable" > sim2.txt 2>&1 &
+sim=$!
+for _ in $(seq 50); do [[ -e "$work/writable" ]] && break; sleep 0.1; done
+timeout 120 "$program" --port "$work/writable" --set vacHigh=999 > out3.txt 2> err3.txt
+status=$?
+[[ $status -ne 0 && $status -ne 124 ]] || fail "exit status $status for a refused value"
+grep -q '请输入一个在 208 和 310 之间的整数。' err3.txt || fail "no prompt for a refused value"
+timeout 120 "$program" --port "$work/writable" --standard VDE-NEW --set "Vac low-voltage(V)=200.0" \
+    > out4.txt 2> err4.txt
+status=$?
+[[ $status -eq 0 ]] || fail "exit status $status for a write that should work"
+timeout 120 "$program" --port "$work/writable" --read-params > out5.txt 2> err5.txt
+grep -qx 'Vac low-voltage(V): 200.0' out5.txt || fail "the written value did not stay"
+grep -qx 'Standard: VDE         ' out5.txt || fail "the standard is not written as VDE and nine blanks"
+kill "$sim"
+wait "$sim" 2> /dev/null
+[[ $result -eq 0 ]] || { cat err3.txt err4.txt err5.txt >&2; grep -E '^(Vac low|Standard)' out4.txt out5.txt >&2; }
+
 rm -rf "$work"
 exit $result
