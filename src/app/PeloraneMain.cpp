@@ -45,9 +45,13 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         if (DisplayAvailable()) {
             const bool started = setup.Start();
+            std::string warning = setup.historyFolder().problem;
+            const std::string workbookProblem = setup.workbookProblem();
+            if (!warning.empty() && !workbookProblem.empty()) warning += "\n\n";
+            warning += workbookProblem;
             const pelorane::shell::QtProgramStart start{
-                setup.monitoring(), setup.historyFolder().problem,
-                started ? std::string() : setup.error()};
+                setup.monitoring(), warning, started ? std::string() : setup.error(),
+                workbookProblem.empty() ? &setup.modelWorkbook() : nullptr};
             return pelorane::shell::RunQtProgram(start, argc, argv);
         }
         std::fprintf(stderr, "%s: no display found; running the console front end (--headless)\n",

@@ -6,7 +6,6 @@
 #include "controller/PowerCurveController.h"
 #include "params-ui/MonitorWindow.h"
 #include "params-ui/ParPageWidget.h"
-#include "params/GridStandards.h"
 #include "params/InvParP1.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
@@ -28,8 +27,13 @@ void Act(params::CInvParP1& page, int control) {
 }  // namespace
 
 CParameterSession::CParameterSession(controller::CPowerCurveController& controller,
-                                     base::UiQueue& queue, QWidget* parent)
-    : controller_(controller), queue_(queue), parent_(parent), link_(controller.link()) {}
+                                     base::UiQueue& queue,
+                                     const workbook::ModelWorkbook* workbook, QWidget* parent)
+    : controller_(controller),
+      queue_(queue),
+      workbook_(workbook),
+      parent_(parent),
+      link_(controller.link()) {}
 
 CParameterSession::~CParameterSession() { Close(); }
 
@@ -37,8 +41,8 @@ void CParameterSession::Open() {
     if (dialog_) return;
     window_ = new CMonitorWindow(parent_);
     dialog_ = std::make_unique<params::CMonitorDlg>(link_, queue_, *window_);
-    auto& page = dialog_->AddPage(std::make_unique<params::CInvParP1>(
-        link_, window_->page(), params::StandardNamesOf(link::ModelFamily::SinglePhase), true));
+    auto& page = dialog_->AddPage(
+        std::make_unique<params::CInvParP1>(link_, window_->page(), workbook_, true));
     QObject::connect(&window_->page(), &CParPageWidget::commandClicked, window_,
                      [&page](int control) { Act(page, control); });
     controller_.SetParameterDialog(dialog_.get());

@@ -13,6 +13,9 @@ class CPowerCurveController;
 namespace pelorane::params {
 class CMonitorDlg;
 }
+namespace pelorane::workbook {
+class ModelWorkbook;
+}
 
 namespace pelorane::params_ui {
 
@@ -21,8 +24,9 @@ namespace pelorane::params_ui {
 // back. Nothing survives from one opening to the next. User interface thread only.
 class CParameterSession {
 public:
+    // `workbook` may be null: the page's built-in defaults and standard list.
     CParameterSession(controller::CPowerCurveController& controller, base::UiQueue& queue,
-                      QWidget* parent);
+                      const workbook::ModelWorkbook* workbook, QWidget* parent);
     ~CParameterSession();
     CParameterSession(const CParameterSession&) = delete;
     CParameterSession& operator=(const CParameterSession&) = delete;
@@ -46,6 +50,7 @@ private:
 
     controller::CPowerCurveController& controller_;
     base::UiQueue& queue_;
+    const workbook::ModelWorkbook* const workbook_;
     QWidget* parent_;
     params::CInverterComLink link_;
     QPointer<CMonitorWindow> window_;

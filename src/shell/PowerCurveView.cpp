@@ -72,7 +72,8 @@ void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
     chart_->startTime = std::mktime(&now);
     chart_->SetXRange(0, 1);
     if (program.family() == link::ModelFamily::SinglePhase) {
-        parameters_ = std::make_unique<params_ui::CParameterSession>(program.controller(), queue_, this);
+        parameters_ = std::make_unique<params_ui::CParameterSession>(program.controller(), queue_,
+                                                                     workbook_, this);
         program.controller().SetParameterDialogOpener([this] { parameters_->Open(); });
     }
 }

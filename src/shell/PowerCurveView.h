@@ -17,6 +17,9 @@ class QLabel;
 namespace pelorane::params_ui {
 class CParameterSession;
 }
+namespace pelorane::workbook {
+class ModelWorkbook;
+}
 
 namespace pelorane::shell {
 
@@ -41,6 +44,9 @@ public:
 
     // What a monitoring program built for this view reports to.
     controller::CMonitoringProgram::FrontEnd frontEnd();
+    // Before Attach: the workbook the parameter pages take grid-standard values from (null:
+    // their built-in defaults and standard list).
+    void SetModelWorkbook(const workbook::ModelWorkbook* workbook) { workbook_ = workbook; }
     // Before the view is shown; the program is shut down through Shutdown and destroyed
     // before the view.
     void Attach(controller::CMonitoringProgram& program);
@@ -117,6 +123,7 @@ private:
     CMyTextBox* energyBox_ = nullptr;
     CMyTextBox* powerBox_ = nullptr;
     QCheckBox* trackingBox_ = nullptr;
+    const workbook::ModelWorkbook* workbook_ = nullptr;
     std::unique_ptr<params_ui::CParameterSession> parameters_;
     bool shutDown_ = false;
 };

@@ -4,6 +4,10 @@
 
 #include "controller/MonitoringProgram.h"
 
+namespace pelorane::workbook {
+class ModelWorkbook;
+}
+
 namespace pelorane::shell {
 
 // What the window program starts with, set up by the program before any window exists.
@@ -11,6 +15,9 @@ struct QtProgramStart {
     controller::CMonitoringProgram::Settings monitoring;
     std::string warning;  // shown once the window is up
     std::string fatal;    // shown instead of the window; the program then ends with status 1
+    // The family's model workbook for the parameter pages; null: their built-in defaults
+    // and standard list. It outlives the program.
+    const workbook::ModelWorkbook* workbook = nullptr;
 };
 
 // Runs the monitor with its windows until the main window closes or SIGTERM, SIGINT, SIGHUP

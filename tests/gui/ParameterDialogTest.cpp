@@ -34,6 +34,7 @@
 #include "params/SinglePhaseTable.h"
 #include "shell/CommandRouting.h"
 #include "shell/FlowPane.h"
+#include "workbook/ModelWorkbook.h"
 
 namespace pelorane::shell::testing {
 namespace {
@@ -232,6 +233,37 @@ TEST_P(ParameterDialog, ButtonsWriteWhatTheEditorsHold) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(step, Step::Cleared);
     EXPECT_LT(writeCycles, 200);
+}
+
+// With the model workbook, the standards are the workbook's and choosing one fills the
+// grid editors with its values.
+TEST(ParameterDialogWorkbook, ChoosingAStandardTakesItsValuesFromTheWorkbook) {
+    workbook::ModelWorkbook model(link::ModelFamily::SinglePhase);
+    ASSERT_TRUE(model.Load({PELORANE_ASSETS_DIR})) << model.statusText();
+    sim::SimConfig config;
+    config.protocolType = 2;
+    ShellRig rig(config, {PortKind::Inverter}, kNoon, &model);
+    rig.Connect();
+    bool chosen = false;
+    const bool opened = RunParameterDialog(rig, [&](CMonitorWindow& window) {
+        if (!PageLogic(rig).editorsLoaded()) return false;
+        auto* combo = static_cast<QComboBox*>(window.page().control(1096));
+        EXPECT_EQ(combo->count(), static_cast<int>(model.standardNames().size()));
+        const int standard = 9;  // a standard other than the one read
+        EXPECT_NE(combo->currentIndex(), standard);
+        combo->setCurrentIndex(standard);
+        emit combo->activated(standard);
+        double vacLow = 0;
+        double tStart = 0;
+        EXPECT_EQ(model.ParameterDefault(2, standard, vacLow), 0);
+        EXPECT_EQ(model.ParameterDefault(1, standard, tStart), 0);
+        EXPECT_NEAR(std::stod(window.page().Text(1102)), vacLow, 1e-6);
+        EXPECT_EQ(window.page().Text(1101), std::to_string(static_cast<int>(tStart)));
+        chosen = true;
+        return true;
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ParameterDialog, ::testing::Values(0, 2),

@@ -31,10 +31,12 @@ sim::SimConfig OfFamily(link::ModelFamily family) {
 ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, std::time_t start)
     : ShellRig(OfFamily(family), std::move(portKinds), start) {}
 
-ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start)
+ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start,
+                   const workbook::ModelWorkbook* workbook)
     : clock(start) {
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
     frame = std::make_unique<CMainFrame>();
+    frame->powerView().SetModelWorkbook(workbook);
     program = std::make_unique<controller::CMonitoringProgram>(
         controller::CMonitoringProgram::Settings{config.family, clock,
                                                  [catalog = ports->Catalog()] { return catalog; },

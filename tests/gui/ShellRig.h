@@ -22,8 +22,10 @@ using sim::PortKind;
 class ShellRig {
 public:
     ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
-    // The inverter as `config` describes it (its family is the program's too).
-    ShellRig(const sim::SimConfig& config, std::vector<PortKind> ports, std::time_t start);
+    // The inverter as `config` describes it (its family is the program's too); the
+    // parameter pages take their standards from `workbook` when one is given.
+    ShellRig(const sim::SimConfig& config, std::vector<PortKind> ports, std::time_t start,
+             const workbook::ModelWorkbook* workbook = nullptr);
     ~ShellRig();
 
     // The controller's poll tick, or the parameter dialog's while one is open.
