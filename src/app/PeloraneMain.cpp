@@ -45,12 +45,14 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         if (DisplayAvailable()) {
             const bool started = setup.Start();
-            std::string warning = setup.historyFolder().problem;
+            // Said on the terminal: a box would hold up monitoring until someone closes it.
             const std::string workbookProblem = setup.workbookProblem();
-            if (!warning.empty() && !workbookProblem.empty()) warning += "\n\n";
-            warning += workbookProblem;
+            if (!workbookProblem.empty()) {
+                std::fprintf(stderr, "%s: %s\n", program.c_str(), workbookProblem.c_str());
+            }
             const pelorane::shell::QtProgramStart start{
-                setup.monitoring(), warning, started ? std::string() : setup.error(),
+                setup.monitoring(), setup.historyFolder().problem,
+                started ? std::string() : setup.error(),
                 workbookProblem.empty() ? &setup.modelWorkbook() : nullptr};
             return pelorane::shell::RunQtProgram(start, argc, argv);
         }

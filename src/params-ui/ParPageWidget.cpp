@@ -106,16 +106,20 @@ void CParPageWidget::AddRow(QGridLayout& grid, int line, int column, const Param
     }
     QLabel* label = AddLabel(grid, line, column, row.display, row.label);
     const int digits = row.show == Show::Serial ? kSerialDigits : kDisplayDigits;
-    QLineEdit* display = NewBox(row.display, true, digits);
-    label->setBuddy(display);
-    grid.addWidget(display, line, column + 1);
+    grid.addWidget(NewBox(row.display, true, digits), line, column + 1);
+    QWidget* editor = nullptr;
     if (row.show == Show::StandardName) {
         auto* combo = new QComboBox(this);
         Register(row.editor, combo);
         connect(combo, &QComboBox::activated, this, [this, id = row.editor] { emit commandClicked(id); });
-        grid.addWidget(combo, line, column + 2);
+        editor = combo;
     } else if (row.editor >= 0) {
-        grid.addWidget(NewBox(row.editor, false, digits), line, column + 2);
+        editor = NewBox(row.editor, false, digits);
+    }
+    if (editor) {
+        // The label names what the user types into.
+        label->setBuddy(editor);
+        grid.addWidget(editor, line, column + 2);
     }
 }
 
