@@ -36,10 +36,14 @@ int RunQtProgram(const QtProgramStart& start, int& argc, char** argv) {
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &frame,
                      [&frame] { frame.powerView().Shutdown(); });
     frame.show();
-    if (!start.warning.empty()) {
-        QMessageBox::warning(&frame, QStringLiteral("Pelorane"), QString::fromStdString(start.warning));
-    }
     frame.Start();
+    // Said once, without holding monitoring up: a window nobody attends still starts.
+    if (!start.warning.empty()) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"),
+                                    QString::fromStdString(start.warning), QMessageBox::Ok, &frame);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
     return QApplication::exec();
 }
 
