@@ -45,14 +45,17 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         if (DisplayAvailable()) {
             const bool started = setup.Start();
-            // Said on the terminal: a box would hold up monitoring until someone closes it.
+            // Said once in the window (a box that does not hold monitoring up) and on the
+            // terminal, for a window started from one.
             const std::string workbookProblem = setup.workbookProblem();
             if (!workbookProblem.empty()) {
                 std::fprintf(stderr, "%s: %s\n", program.c_str(), workbookProblem.c_str());
             }
+            std::string warning = setup.historyFolder().problem;
+            if (!warning.empty() && !workbookProblem.empty()) warning += "\n\n";
+            warning += workbookProblem;
             const pelorane::shell::QtProgramStart start{
-                setup.monitoring(), setup.historyFolder().problem,
-                started ? std::string() : setup.error(),
+                setup.monitoring(), warning, started ? std::string() : setup.error(),
                 workbookProblem.empty() ? &setup.modelWorkbook() : nullptr};
             return pelorane::shell::RunQtProgram(start, argc, argv);
         }
