@@ -145,7 +145,10 @@ std::optional<uint16_t> CRegisterImage::Read(int reg) const {
     if (const auto word = ReadIdentity(reg)) return word;
     if (const auto word = ReadLive(reg)) return word;
     const auto found = holding_.find(CellOf(reg));
-    return found == holding_.end() ? 0 : found->second;
+    const uint16_t word = found == holding_.end() ? 0 : found->second;
+    // The power limit is written in percent at 141 and reported in tenths at 81.
+    if (reg == 81 && CellOf(reg) == 141) return static_cast<uint16_t>(std::min(word * 10, 0xFFFF));
+    return word;
 }
 
 // The single-phase inverter reports its settings again among the measurements: indexes 46

@@ -375,8 +375,11 @@ bool CInvParP1::Refuse(int editor, const std::string& prompt) {
 
 // The scale of the field's register in this numbering, negative for a signed word; empty
 // when the field has no register here.
+// The scale of the register a field is written to: with index numbering that is not always
+// the index it is read from (the power limit is read in tenths at 81, written in percent at 141).
 std::optional<float> CInvParP1::FieldScale(const ParameterRow& row) const {
-    const int reg = protocolType_ == 2 ? row.reg.first : row.index.first;
+    const int written = row.writeIndex >= 0 ? row.writeIndex : row.index.first;
+    const int reg = protocolType_ == 2 ? row.reg.first : written;
     if (reg < 0) return std::nullopt;
     float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
     if (scale == 0) scale = 1;

@@ -4,6 +4,8 @@
 // register on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -147,6 +149,13 @@ int ReadBackRegister(int type, int reg) {
     return reg == 141 ? 81 : reg;
 }
 
+// What the read-back register shows of a written word: the power limit written in percent
+// at 141 is reported in tenths of a percent at 81.
+uint16_t ReadBackWord(int type, int reg, uint16_t written) {
+    if (type != 2 && reg == 141) return static_cast<uint16_t>(std::min(written * 10, 0xFFFF));
+    return written;
+}
+
 TEST_F(SettingsImageTest, WritesChangeExactlyTheWrittenRegisters) {
     struct Case {
         int type;
@@ -176,7 +185,9 @@ TEST_F(SettingsImageTest, WritesChangeExactlyTheWrittenRegisters) {
         EXPECT_EQ(sim.Image(ImagePart::Settings), expected);
         const Image all = sim.Image();
         for (int i = 0; i < c.block.count; ++i) {
-            EXPECT_EQ(all.at(ReadBackRegister(c.type, c.block.first + i)), values[static_cast<size_t>(i)]);
+            const int reg = c.block.first + i;
+            EXPECT_EQ(all.at(ReadBackRegister(c.type, reg)),
+                      ReadBackWord(c.type, reg, values[static_cast<size_t>(i)]));
         }
     }
 }
