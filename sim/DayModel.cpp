@@ -43,6 +43,12 @@ double StartSeconds(const SimConfig& config, const link::Clock& clock) {
     return static_cast<double>(timegm(&local));
 }
 
+// The minute a time falls in, as a noise seed; times before 1970 (a clock that starts at
+// zero) wrap instead of overflowing the conversion.
+uint64_t MinuteIndex(double seconds) {
+    return static_cast<uint64_t>(static_cast<int64_t>(std::floor(seconds / 60)));
+}
+
 }  // namespace
 
 CDayModel::CDayModel(const SimConfig& config, int ratedPower, const link::Clock& clock)
@@ -101,7 +107,7 @@ double CDayModel::Cloud(double seconds) const {
     const double b = Noise(slot + 1, 1);
     const double smooth = a + (b - a) * (1 - std::cos(kPi * f)) / 2;
     const double shade = std::max(0.0, smooth - 0.55) / 0.45;
-    const auto minute = static_cast<uint64_t>(std::floor(seconds / 60));
+    const uint64_t minute = MinuteIndex(seconds);
     return (1 - 0.6 * shade) * (1 - 0.04 * Noise(minute, 2));
 }
 
@@ -121,7 +127,7 @@ OperatingState CDayModel::StateAt(double available) const {
 
 LiveValues CDayModel::Live() const {
     const bool three = config_.family == link::ModelFamily::ThreePhase;
-    const auto minute = static_cast<uint64_t>(std::floor(simSeconds_ / 60));
+    const uint64_t minute = MinuteIndex(simSeconds_);
     const double sun = Sun(simSeconds_);
     LiveValues v;
     v.state = StateAt(AvailablePower(simSeconds_));
