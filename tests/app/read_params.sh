@@ -14,7 +14,8 @@ timeout 120 "$program" --read-params --simulate > out.txt 2> err.txt
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status on a working inverter"
 grep -qx 'SN: 123456789012' out.txt || fail "no serial number line"
-grep -qx 'State: Inverting' out.txt || fail "no state line"
+# The simulated day follows the clock: at night the inverter waits or connects.
+grep -qxE 'State: (Standby|Inverting|Connecting|Waiting)' out.txt || fail "no state line"
 grep -qE '^Vac high-voltage\(V\): [0-9]+\.[0-9]$' out.txt || fail "no trip voltage line"
 grep -qx 'Fault: none' out.txt || fail "no fault line"
 [[ $result -eq 0 ]] || { cat out.txt; cat err.txt >&2; }
