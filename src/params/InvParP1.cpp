@@ -92,7 +92,7 @@ CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, std::vector<std::string
 
 CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
                      std::vector<std::string> standardNames, bool commandsAllowed)
-    : CInvComSet(link),
+    : CParameterPage(link),
       view_(view),
       workbook_(workbook),
       standardNames_(std::move(standardNames)),
@@ -175,25 +175,9 @@ bool CInvParP1::Send(const p1::WriteRequest& request) {
 }
 
 void CInvParP1::OperationDone(bool done) {
-    if (done && result_ == WriteResult::Running) Tell(WriteResult::Done);
+    if (done) Finished();
     if (!commandsAllowed_) return;
     for (int control : p1::CommandControls()) view_.SetEnabled(control, done);
-}
-
-int CInvParP1::OnTick() {
-    const int ticked = CInvComSet::OnTick();
-    WriteResult running = WriteResult::Running;
-    // A write or command that had not ended when the engine gave up: a request of it, or
-    // the read before it, went unanswered.
-    if (stopped() && result_.compare_exchange_strong(running, WriteResult::TimedOut) && resultSink_) {
-        resultSink_(WriteResult::TimedOut);
-    }
-    return ticked;
-}
-
-void CInvParP1::Tell(WriteResult result) {
-    result_ = result;
-    if (resultSink_) resultSink_(result);
 }
 
 void CInvParP1::DecodeWord(int reg, uint16_t value) {
@@ -346,8 +330,6 @@ WriteResult CInvParP1::OnSelectionChanged(int control) {
     return WriteResult::None;
 }
 
-std::string CInvParP1::refusal() const { return refusal_; }
-
 // Why the page cannot start a write or command now; nullptr when it can.
 const char* CInvParP1::NotReady() {
     if (!commandsAllowed_) return "This page may not send commands.";
@@ -359,16 +341,8 @@ const char* CInvParP1::NotReady() {
     return nullptr;
 }
 
-WriteResult CInvParP1::Refused(const std::string& why) {
-    refusal_ = why;
-    // A write still running keeps its own result, to be told when it ends.
-    if (result_ != WriteResult::Running) result_ = WriteResult::Refused;
-    if (resultSink_) resultSink_(WriteResult::Refused);
-    return WriteResult::Refused;
-}
-
 bool CInvParP1::Refuse(int editor, const std::string& prompt) {
-    refusal_ = prompt;
+    SetRefusal(prompt);
     view_.PromptInvalid(editor, prompt);
     return false;
 }
@@ -579,7 +553,7 @@ std::optional<p1::WritePlan> CInvParP1::PlanOfAll() {
 
 WriteResult CInvParP1::SetAllParameters() {
     if (const char* why = NotReady()) return Refused(why);
-    if (!Transfer() || !CompleteSerial()) return Refused(refusal_);
+    if (!Transfer() || !CompleteSerial()) return Refused(refusal());
     if (serialValue_ > kLargestSerial) {
         Refuse(p1::kSerialEditor, kSerialInvalid);
         return Refused(kSerialInvalid);
@@ -619,8 +593,7 @@ WriteResult CInvParP1::Start(int operation, int subOperation, p1::WritePlan plan
         plan_ = std::move(plan);
     }
     if (!RequestOperation(operation, subOperation, count)) return Refused("A write or command is still running.");
-    refusal_.clear();
-    result_ = WriteResult::Running;
+    Accepted();
     OperationDone(false);
     return WriteResult::Running;
 }

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "params/InvComSet.h"
+#include "params/ParameterPage.h"
 #include "params/PageView.h"
 #include "params/ParameterRow.h"
 #include "params/SinglePhaseWrites.h"
@@ -22,15 +22,6 @@ class ModelWorkbook;
 }
 
 namespace pelorane::params {
-
-// How the last write or command a user asked for of a page ended.
-enum class WriteResult {
-    None,      // nothing asked yet
-    Running,   // accepted; its requests go out at the page's idle points
-    Done,      // the inverter answered its last request
-    Refused,   // nothing was sent: a value was refused, or the page cannot send now
-    TimedOut,  // a request went unanswered and the page stopped; the rest was not sent
-};
 
 // The single-phase parameter page: reads the inverter's live values, versions, state,
 // faults, grid protection, calibration and settings in a fixed cycle of register blocks
@@ -45,7 +36,7 @@ enum class WriteResult {
 // Every value sent is taken from the editors and checked when the button is pressed, and
 // the editors then show each value as it goes out (at the register's resolution); when
 // any editor is refused, the prompt names it and nothing is sent.
-class CInvParP1 final : public CInvComSet {
+class CInvParP1 final : public CParameterPage {
 public:
     // `workbook` may be null: the built-in standard list, and choosing a standard changes
     // only its name.
@@ -55,17 +46,14 @@ public:
     CInvParP1(ExchangeLink& link, PageView& view, std::vector<std::string> standardNames,
               bool commandsAllowed);
 
-    // User interface thread, when the page's controls exist and the link is idle: defaults
-    // into the editors, controls of the protocol type hidden, the first block requested.
-    void Initialise();
 
-    // User interface thread: a button or check box clicked, a combo box selection changed
-    // (by control id). Returns what became of a write or command it asks for; None for a
-    // control that asks for none.
-    WriteResult OnClicked(int control);
-    WriteResult OnSelectionChanged(int control);
+    // Defaults into the editors, controls of the protocol type hidden, the first block
+    // requested.
+    void Initialise() override;
+    WriteResult OnClicked(int control) override;
+    WriteResult OnSelectionChanged(int control) override;
 
-    WriteResult SetAllParameters();        // "Set all pars"
+    WriteResult SetAllParameters() override;  // "Set all pars"
     WriteResult StartSelfTest();           // "Equipment auto test"
     WriteResult StartClearEnergy();        // "Clear kWh"
     WriteResult WriteSwitch(int control);  // the box already shows the state to write
@@ -74,23 +62,11 @@ public:
     bool CompleteSerial();                 // Enter in an editor: product code to serial number
     void SelectSite();                     // "Made" combo selection changed
 
-    // For a front end without windows: the editor of a field (as the table names it) gets
-    // the text; false when the field has no editor.
-    bool SetFieldText(std::string_view field, const std::string& text);
-    // Selects the standard in the combo box and runs its handler; false when not listed.
-    bool ChooseStandard(std::string_view name);
-
-    // How the last write or command ended, and why it was refused.
-    WriteResult result() const { return result_; }
-    std::string refusal() const;
-    // Told each result but Running: on the user interface thread, except TimedOut, which
-    // the poll thread tells and which must only be handed on. Set before Initialise.
-    void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
-
-    int OnTick() override;
+    bool SetFieldText(std::string_view field, const std::string& text) override;
+    bool ChooseStandard(std::string_view name) override;
 
     bool editorsLoaded() const { return editorsLoaded_; }
-    bool firstCycleDone() const { return firstCycleDone_; }
+    bool firstCycleDone() const override { return firstCycleDone_; }
     const std::string& modelText() const { return modelText_; }
     int standardCode() const { return standardCode_; }
     uint64_t serialValue() const { return serialValue_; }
@@ -126,7 +102,6 @@ private:
     bool TakeField(const ParameterRow& row);
     bool TakeSerial();
     bool Refuse(int editor, const std::string& prompt);
-    WriteResult Refused(const std::string& why);
     const char* NotReady();
     bool SendsAddress();
     void FieldsToControls();
@@ -138,7 +113,6 @@ private:
     std::optional<p1::WritePlan> PlanOfAll();
     WriteResult Start(int operation, int subOperation, p1::WritePlan plan);
     bool Send(const p1::WriteRequest& request);
-    void Tell(WriteResult result);
 
     PageView& view_;
     const workbook::ModelWorkbook* const workbook_;
@@ -164,9 +138,6 @@ private:
     int siteIndex_ = 0;
     bool writeEnableSent_ = false;
     std::map<int, uint16_t> lastRead_;  // registers a write covers but the page does not edit
-    std::string refusal_;
-    std::function<void(WriteResult)> resultSink_;
-    std::atomic<WriteResult> result_{WriteResult::None};
 
     // Read by ExecuteStep on the poll thread.
     std::atomic<bool> largeModel_{false};

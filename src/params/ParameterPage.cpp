@@ -1,0 +1,42 @@
+#include "params/ParameterPage.h"
+
+namespace pelorane::params {
+
+int CParameterPage::OnTick() {
+    const int ticked = CInvComSet::OnTick();
+    // A write or command that had not ended when the engine gave up: a request of it, or
+    // the read before it, went unanswered.
+    if (stopped()) TimedOut();
+    return ticked;
+}
+
+void CParameterPage::TimedOut() {
+    WriteResult running = WriteResult::Running;
+    if (result_.compare_exchange_strong(running, WriteResult::TimedOut) && resultSink_) {
+        resultSink_(WriteResult::TimedOut);
+    }
+}
+
+void CParameterPage::Tell(WriteResult result) {
+    result_ = result;
+    if (resultSink_) resultSink_(result);
+}
+
+WriteResult CParameterPage::Refused(const std::string& why) {
+    refusal_ = why;
+    // A write still running keeps its own result, to be told when it ends.
+    if (result_ != WriteResult::Running) result_ = WriteResult::Refused;
+    if (resultSink_) resultSink_(WriteResult::Refused);
+    return WriteResult::Refused;
+}
+
+void CParameterPage::Accepted() {
+    refusal_.clear();
+    result_ = WriteResult::Running;
+}
+
+void CParameterPage::Finished() {
+    if (result_ == WriteResult::Running) Tell(WriteResult::Done);
+}
+
+}  // namespace pelorane::params

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "params/InvComSet.h"
+
+namespace pelorane::params {
+
+// How the last write or command a user asked for of a page ended.
+enum class WriteResult {
+    None,      // nothing asked yet
+    Running,   // accepted; its requests go out at the page's idle points
+    Done,      // the inverter answered its last request
+    Refused,   // nothing was sent: a value was refused, or the page cannot send now
+    TimedOut,  // a request went unanswered; the rest was not sent
+};
+
+// What every parameter page offers its front ends (the Qt dialog, the console): the
+// handlers of its controls, the editing of a field by name, and how the last write or
+// command ended.
+class CParameterPage : public CInvComSet {
+public:
+    using CInvComSet::CInvComSet;
+
+    // User interface thread, when the page's controls exist and the link is idle: defaults
+    // into the editors, hidden controls hidden, the first block requested.
+    virtual void Initialise() = 0;
+
+    // User interface thread: a button or check box clicked, a combo box selection changed
+    // (by control id). Returns what became of a write or command it asks for; None for a
+    // control that asks for none.
+    virtual WriteResult OnClicked(int control) = 0;
+    virtual WriteResult OnSelectionChanged(int control) = 0;
+
+    // The page's button that writes every editor.
+    virtual WriteResult SetAllParameters() = 0;
+    // For a front end without windows: the editor of a field (as the page's table names
+    // it) gets the text; false when the field has no editor.
+    virtual bool SetFieldText(std::string_view field, const std::string& text) = 0;
+    // Selects the standard in the combo box and runs its handler; false when the page has
+    // no such standard.
+    virtual bool ChooseStandard(std::string_view name) = 0;
+
+    // Every block has been read once and the editors are loaded.
+    virtual bool firstCycleDone() const = 0;
+
+    int OnTick() override;
+
+    // How the last write or command ended, and why it was refused.
+    WriteResult result() const { return result_; }
+    std::string refusal() const { return refusal_; }
+    // Told each result but Running: on the user interface thread, except TimedOut, which
+    // the poll thread tells and which must only be handed on. Set before Initialise.
+    void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
+
+protected:
+    // Tells the result and keeps it.
+    void Tell(WriteResult result);
+    // A write or command is refused for the reason given; returns Refused.
+    WriteResult Refused(const std::string& why);
+    // A write or command was accepted: its result is Running until it ends.
+    void Accepted();
+    // Its last request has been answered.
+    void Finished();
+    // The engine gave up while a write or command ran. Poll thread.
+    void TimedOut();
+    void SetRefusal(std::string why) { refusal_ = std::move(why); }
+
+private:
+    std::string refusal_;
+    std::function<void(WriteResult)> resultSink_;
+    std::atomic<WriteResult> result_{WriteResult::None};
+};
+
+}  // namespace pelorane::params
