@@ -84,18 +84,10 @@ int SiteEntryOf(const std::string& serial) {
 
 CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
                      bool commandsAllowed)
-    : CInvParP1(link, view, workbook, StandardListOf(workbook), commandsAllowed) {}
-
-CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, std::vector<std::string> standardNames,
-                     bool commandsAllowed)
-    : CInvParP1(link, view, nullptr, std::move(standardNames), commandsAllowed) {}
-
-CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
-                     std::vector<std::string> standardNames, bool commandsAllowed)
     : CParameterPage(link),
       view_(view),
       workbook_(workbook),
-      standardNames_(std::move(standardNames)),
+      standardNames_(StandardListOf(workbook)),
       commandsAllowed_(commandsAllowed),
       protocolType_(link.protocolType()) {
     SetBlockCount(p1::BlockCount(protocolType_));

@@ -42,9 +42,6 @@ public:
     // only its name.
     CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
               bool commandsAllowed);
-    // Without a workbook, with the standard list given.
-    CInvParP1(ExchangeLink& link, PageView& view, std::vector<std::string> standardNames,
-              bool commandsAllowed);
 
 
     // Defaults into the editors, controls of the protocol type hidden, the first block
@@ -79,9 +76,6 @@ protected:
     void OperationDone(bool done) override;
 
 private:
-    CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
-              std::vector<std::string> standardNames, bool commandsAllowed);
-
     struct Placement {
         const ParameterRow* row;
         int position;  // of the word in the row's registers

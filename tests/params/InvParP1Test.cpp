@@ -31,8 +31,7 @@ protected:
         view_ = std::make_unique<FakePageView>();
         link_->SetProtocolType(protocolType);
         link_->SetFirmwareText(firmware);
-        page_ = std::make_unique<CInvParP1>(*link_, *view_, nullptr,
-                                            true);
+        page_ = std::make_unique<CInvParP1>(*link_, *view_, nullptr, true);
         page_->Initialise();
     }
     // Answers the outstanding read, then lets the next request leave.

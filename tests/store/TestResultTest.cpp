@@ -69,18 +69,20 @@ std::size_t TotalElements(const CTestResult& store) {
     return total;
 }
 
+// Words of one value, the series they land in and the value they give there.
+struct DecodingCase {
+    std::string name;
+    Numbering numbering;
+    std::vector<Word> words;
+    std::variant<F, U> series;
+    double value;
+};
+
 // One value decoded from one register or a high/low pair: it lands in exactly one series.
 TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
-    struct Case {
-        std::string name;
-        Numbering numbering;
-        std::vector<Word> words;
-        std::variant<F, U> series;
-        double value;
-    };
     const auto I = Numbering::Index;
     const auto R = Numbering::Register;
-    const Case cases[] = {
+    const DecodingCase cases[] = {
         {"Pac from high 0x0001 and low 0x86A0", I, {{22, 0x0001, 10}, {23, 0x86A0, 10}}, F::Pac, 10000.0},
         {"Pac is a signed 32-bit value", I, {{22, 0xFFFF, 10}, {23, 0xFFF6, 10}}, F::Pac, -1.0},
         {"Etotal with high word", I, {{25, 0x0002, 10}, {26, 0x0010, 10}}, F::Etotal, 13108.8},
@@ -126,7 +128,7 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
         {"Tambt above zero with scale -10", R, {{30032, 250, -10}}, F::Tambt, 25.0},
     };
     FakeClock clock{0};
-    for (const Case& c : cases) {
+    for (const DecodingCase& c : cases) {
         SCOPED_TRACE(c.name);
         CTestResult store(ModelFamily::ThreePhase, clock);
         Feed(store, c.numbering, c.words);
@@ -147,16 +149,9 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
 // other word); the same bits read with the other signedness stay a number.
 TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
     constexpr double kMissing = -12345678.0;  // "expect not available" in the table
-    struct Case {
-        std::string name;
-        Numbering numbering;
-        std::vector<Word> words;
-        std::variant<F, U> series;
-        double value;
-    };
     const auto I = Numbering::Index;
     const auto R = Numbering::Register;
-    const Case cases[] = {
+    const DecodingCase cases[] = {
         // Unsigned 16-bit.
         {"unsigned 0xFFFF", R, {{30007, 0xFFFF, 10}}, F::Vac1, kMissing},
         {"unsigned 0x8000 is a number", R, {{30007, 0x8000, 10}}, F::Vac1, 3276.8},
@@ -202,7 +197,7 @@ TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
         {"state high 0x7FFF, low all ones", I, {{39, 0x7FFF, 1}, {40, 0xFFFF, 1}}, U::FaultState1, 0x7FFEFFFFu},
     };
     FakeClock clock{0};
-    for (const Case& c : cases) {
+    for (const DecodingCase& c : cases) {
         SCOPED_TRACE(c.name);
         CTestResult store(ModelFamily::ThreePhase, clock);
         Feed(store, c.numbering, c.words);
