@@ -1,5 +1,6 @@
 #include "params/InvParP1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -604,6 +605,27 @@ bool CInvParP1::ChooseStandard(std::string_view name) {
     view_.SelectComboItem(p1::kStandardCombo, index);
     LoadStandardValues();
     return true;
+}
+
+std::vector<DisplayEntry> CInvParP1::Displays() const {
+    const auto hidden = p1::HiddenControls(protocolType_);
+    std::vector<DisplayEntry> entries;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (std::find(hidden.begin(), hidden.end(), row.display) != hidden.end()) continue;
+        DisplayEntry::Kind kind = DisplayEntry::Kind::Text;
+        if (row.show == Show::Faults) kind = DisplayEntry::Kind::List;
+        if (row.show == Show::Check || row.show == Show::IslandCheck) kind = DisplayEntry::Kind::Check;
+        entries.push_back({row.show == Show::State ? "State" : BareLabel(row.label), row.display, kind});
+    }
+    return entries;
+}
+
+std::vector<FieldEntry> CInvParP1::Fields() const {
+    std::vector<FieldEntry> entries;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (row.field && row.editor >= 0) entries.push_back({row.field, BareLabel(row.label), row.display, row.editor});
+    }
+    return entries;
 }
 
 }  // namespace pelorane::params

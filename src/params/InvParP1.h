@@ -64,6 +64,8 @@ public:
 
     bool editorsLoaded() const { return editorsLoaded_; }
     bool firstCycleDone() const override { return firstCycleDone_; }
+    std::vector<DisplayEntry> Displays() const override;
+    std::vector<FieldEntry> Fields() const override;
     const std::string& modelText() const { return modelText_; }
     int standardCode() const { return standardCode_; }
     uint64_t serialValue() const { return serialValue_; }

@@ -2,6 +2,18 @@
 
 namespace pelorane::params {
 
+std::string BareLabel(std::string_view label) {
+    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.remove_suffix(1);
+    return std::string(label);
+}
+
+std::optional<FieldEntry> CParameterPage::FieldNamed(std::string_view name) const {
+    for (FieldEntry& entry : Fields()) {
+        if (name == entry.field || name == entry.label) return std::move(entry);
+    }
+    return std::nullopt;
+}
+
 int CParameterPage::OnTick() {
     const int ticked = CInvComSet::OnTick();
     // A write or command that had not ended when the engine gave up: a request of it, or

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "params/InvComSet.h"
 
@@ -17,6 +19,25 @@ enum class WriteResult {
     Refused,   // nothing was sent: a value was refused, or the page cannot send now
     TimedOut,  // a request went unanswered; the rest was not sent
 };
+
+// A display of a page as a reader without windows sees it.
+struct DisplayEntry {
+    enum class Kind { Text, Check, List };
+    std::string label;  // without a closing colon
+    int control;
+    Kind kind;
+};
+
+// An editor of a page: the field it edits, and the display beside it (-1: none).
+struct FieldEntry {
+    std::string field;
+    std::string label;
+    int display;
+    int editor;
+};
+
+// A label as a user names it: without its closing colon.
+std::string BareLabel(std::string_view label);
 
 // What every parameter page offers its front ends (the Qt dialog, the console): the
 // handlers of its controls, the editing of a field by name, and how the last write or
@@ -46,6 +67,13 @@ public:
 
     // Every block has been read once and the editors are loaded.
     virtual bool firstCycleDone() const = 0;
+
+    // The displays in the page's order; those the page hides are left out.
+    virtual std::vector<DisplayEntry> Displays() const = 0;
+    // The editors a user may change, in the page's order.
+    virtual std::vector<FieldEntry> Fields() const = 0;
+    // The editor a user names by its field or its label.
+    std::optional<FieldEntry> FieldNamed(std::string_view name) const;
 
     int OnTick() override;
 
