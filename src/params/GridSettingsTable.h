@@ -1,0 +1,135 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "params/ParameterRow.h"
+
+namespace pelorane::params::mp2 {
+
+// Controls of the three-phase grid and power-control page that its logic addresses by name.
+enum Control : int {
+    kSetAllButton = 1000,
+    kClockSetButton = 1001,
+    kHiddenSetButton = 1002,
+    kDatePicker = 991,
+    kTimePicker = 992,
+    kClockBox = 1093,
+    kStandardCombo = 1096,
+    kStandardBox = 1098,
+    kStandardCodeBox = 1107,
+    kStartTimeEditor = 1101,
+    kLanguageEditor = 1108,
+    kGfciCheck = 1157,
+    kIsoCheck = 1158,
+    kIslandCheck = 1175,
+    kRemoteSwitchCheck = 1186,
+    kRemoteEnableCheck = 1187,
+    kActivePowerCheck = 1188,
+    kReactivePowerCheck = 1196,
+    kModeEditor = 1237,
+    kVoltageControlCheck = 1242,
+    kDciProtectCheck = 1247,
+    kAverageVoltageCheck = 1248,
+};
+
+// The two fixed notes of the page.
+inline constexpr const char* kGridTimeNote = "note：Grid time par value must be 10 ms unit";
+inline constexpr const char* kTimeFormatNote = "Format for time input: xx:xx";
+
+// How the value of a row's registers is shown.
+enum class GridShow {
+    Number,        // scaled by the register's scale
+    Check,         // check box ticked when the word is not 0
+    StandardCode,  // a number kept to be written back
+    StandardName,  // twelve characters in six words
+    Clock,         // weekday and date from four clock words
+    ScheduleTime,  // four BCD digits hhmm, shown "hh:mm"
+    Version,       // a board's firmware version, shown only
+};
+
+// One register (or run of registers) of the page: the boxes that show and edit it, the
+// name under which the model workbook holds its value per standard, and what the editor
+// accepts. For a Check row `display` is the check box itself.
+struct GridRow {
+    int display;
+    int editor;  // -1: shown only
+    const char* label;
+    const char* workbookName;  // nullptr when the workbook holds none
+    const char* field;         // the page's field, nullptr when there is none
+    FieldType type;
+    GridShow show;
+    int reg;
+    int words;
+    Range range;
+    const char* initialText;  // the editor's text before the inverter is read
+    const char* group;        // the part of the page the row sits in
+    bool editorHidden;        // the editor (or check box) exists but is not shown
+};
+
+// Every register the page shows, in register order within each read block.
+std::span<const GridRow> Rows();
+
+const GridRow* RowOfEditor(int editor);
+const GridRow* RowOfControl(int control);  // by display box, check box or editor
+const GridRow* RowOfRegister(int reg);     // the row whose registers hold reg
+const GridRow* RowOfWorkbookName(std::string_view name);
+// By workbook name, then field name, then label (labels repeat: the first one wins).
+const GridRow* RowOfName(std::string_view name);
+
+struct ReadBlock {
+    int first;
+    int count;
+};
+// The read cycle; the clock block also takes the language at 40305.
+std::span<const ReadBlock> ReadBlocks();
+inline constexpr int kBlockCount = 8;
+inline constexpr int kWriteAllCount = 9;
+inline constexpr int kLastRegisterOfCycle = 40520;
+
+// The requests of "Set All Pars" in order; a request of register 40011 carries the
+// write-enable word.
+std::span<const ReadBlock> WriteAllRequests();
+
+// Editors in the order the page takes them into its fields, so that a bound taken from
+// another field uses the value just taken. The combo box stands for the standard name,
+// the pickers for the clock.
+std::span<const int> TransferOrder();
+
+// Buttons, check boxes and the combo box that follow OperationDone.
+std::span<const int> CommandControls();
+// Controls the page never shows.
+std::span<const int> HiddenControls();
+
+// What a click on a switch check box sends: a one-register write of its state.
+struct SwitchWrite {
+    int check;
+    int operation;     // the page operation that sends it
+    int subOperation;  // of a write sequence; 0 for a single exchange
+    int reg;
+};
+std::span<const SwitchWrite> SwitchWrites();
+const SwitchWrite* SwitchWriteOf(int check);
+
+// Operations of the page beyond reading and writing: single exchanges of one switch.
+enum GridOperation : int {
+    kGfciSwitch = 3,
+    kIsoSwitch = 4,
+    kIslandSwitch = 5,
+    kActivePowerSwitch = 7,
+    kReactivePowerSwitch = 8,
+    kRemoteEnableSwitch = 9,
+    kRemoteSwitch = 10,
+};
+
+// What a write sequence writes.
+enum GridWriteKind : int {
+    kWriteAllKind = 0,
+    kWriteClock = 1,
+    kWriteStartAndLanguage = 2,
+    kWriteVoltageControl = 3,
+    kWriteDciProtect = 4,
+    kWriteAverageVoltage = 5,
+};
+
+}  // namespace pelorane::params::mp2
