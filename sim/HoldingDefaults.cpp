@@ -80,6 +80,35 @@ constexpr SinglePhaseSetting kSinglePhaseSettings[] = {
 constexpr std::string_view kSinglePhaseStandard = "G83         ";
 constexpr std::string_view kThreePhaseStandard = "AS4777      ";
 
+// The three-phase settings of both parameter pages, each numeric value apart from the others
+// and from the program's own defaults, and inside the range the page accepts, so that what
+// the page loads into its editors can be sent back unchanged.
+constexpr Setting kThreePhaseSettings[] = {
+    {40101, 320.5}, {40102, 330},  // start voltages of the two strings
+    {40103, 40},    {40104, 35},   // stop powers, W
+    {40105, 75},                   // start delay, s
+    {40107, 0},    {40108, 1},     // remote on/off: not under remote control, switched on
+    {40202, 207.5}, {40203, 185},  {40204, 520}, {40205, 110},  // grid voltage: low, ultra low, ms
+    {40206, 265.5}, {40207, 285},  {40208, 530}, {40209, 120},  // high, ultra high, ms
+    {40210, 47.8},  {40211, 47.2}, {40212, 540}, {40213, 130},  // grid frequency: low, ultra low
+    {40214, 51.6},  {40215, 52.4}, {40216, 550}, {40217, 140},  // high, ultra high
+    {40218, 2900},                  // DC injection limit, mA
+    {40305, 2},                     // language
+    {40402, 1},                     // active power reduction: mode, limit %, frequency, ramps
+    {40403, 100},  {40404, 50.3},  {40405, 0.45}, {40406, 0.06},
+    {40408, 1},    {40409, 0.98},  // reactive power: mode, fixed power factor
+    {40410, 1},    {40411, 10},    {40412, 0.99}, {40413, 30},  {40414, 0.97},  // power factor
+    {40415, 50},   {40416, 0.95},  {40417, 70},   {40418, 0.93}, {40419, 90},   // over power %
+    {40420, 1.02}, {40422, 1.01},  {40424, 0.96}, {40426, 0.94}, {40428, 0.92},  // schedule
+    {40502, 50.5}, {40503, 49.5},  {40504, 100},  {40505, 100},  // second stage, not shown
+    {40506, 50.15}, {40507, 49.85}, {40508, 6},   // reconnection window and ramp
+    {40509, 320},  {40510, 90},    // after a grid fault: wait s, ramp
+    {40511, 1},    {40512, 310},   {40513, 25},   {40514, 560},  // DC injection, second stage
+    {40516, 245},  {40517, 228},   // voltage-dependent reactive power
+    {40518, 1},    {40519, 255},   // average voltage protection
+    {40520, 1},                    // fan rule
+};
+
 class CDefaults {
 public:
     explicit CDefaults(link::ModelFamily family) : family_(family) {}
@@ -112,7 +141,7 @@ void SinglePhaseSettings(CDefaults& d, const SimConfig& config) {
         if (s.index != 0) d.Scaled(s.index, s.value);
         if (s.reg != 0) d.Scaled(s.reg, s.value);
     }
-    d.Scaled(40102, 150);
+    d.Scaled({{40102, 150}, {40103, 20}, {40104, 20}});
     d.Name(114, kSinglePhaseStandard);
     d.Name(41101, kSinglePhaseStandard);
     // The island test is on: the index holds 0 for on, the register 1.
@@ -123,29 +152,27 @@ void SinglePhaseSettings(CDefaults& d, const SimConfig& config) {
 
 void ThreePhaseSettings(CDefaults& d) {
     for (int index = 60; index <= 259; ++index) d.Raw(index, 0);
-    d.Scaled({{40101, 250}, {40102, 250}, {40105, 60}});
-    d.Scaled({{40202, 203}, {40203, 180}, {40204, 500}, {40205, 100}, {40206, 270},
-              {40207, 290}, {40208, 500}, {40209, 100}, {40210, 48},  {40211, 45},
-              {40212, 500}, {40213, 100}, {40214, 52},  {40215, 55},  {40216, 500},
-              {40217, 100}, {40218, 3000}, {40305, 1}});
-    d.Scaled({{40403, 100}, {40405, 0.4}, {40502, 50.5}, {40503, 49.5}, {40504, 100},
-              {40505, 100}, {40506, 50.1}, {40507, 49.9}});
+    for (const Setting& s : kThreePhaseSettings) d.Scaled(s.reg, s.value);
     d.Name(41101, kThreePhaseStandard);
+    d.Raw(40201, 0);  // the code of AS4777
     d.Raw(41107, 1);
     d.Raw(41108, 1);
     d.Raw(41109, 1);
-    for (int reg = 41116; reg <= 41126; ++reg) d.Scaled(reg, 5.0);
+    // Power-factor schedule: 8:00, 10:30, 12:15, 14:45, 16:05 as BCD hhmm.
+    const int times[] = {800, 1030, 1215, 1445, 1605};
+    for (int i = 0; i < 5; ++i) d.Raw(40421 + 2 * i, BcdWord(times[i]));
+    // Firmware of the boards: DSP, ENS, display, CPLD, then the hardware of the others.
+    for (int i = 0; i < 11; ++i) d.Scaled(41116 + i, 2.10 + 0.01 * i);
 }
 
-void IdentityAndStartRegisters(CDefaults& d) {
+void IdentityRegisters(CDefaults& d) {
     d.Raw(40004, BcdWord(100));
     // Production date, BCD: year, then month and day.
     d.Raw(40005, 0x2013);
     d.Raw(40006, 0x1015);
-    d.Scaled({{40103, 20}, {40104, 20}});
 }
 
-void PowerControlRegisters(CDefaults& d) {
+void SinglePhasePowerControl(CDefaults& d) {
     d.Scaled({{40404, 50.2}, {40406, 0.04}, {40409, 1}});
     for (int reg = 40410; reg <= 40428; reg += 2) d.Scaled(reg, 1);
     // Power-factor schedule: 8:00, 10:00, 12:00, 14:00, 16:00 as BCD hhmm.
@@ -162,12 +189,12 @@ std::map<int, uint16_t> HoldingDefaults(const SimConfig& config) {
         const link::RegisterBlock& block = link::kRegisterBlocks[row];
         for (int reg = block.first; reg < block.end(); ++reg) d.Raw(reg, 0);
     }
-    IdentityAndStartRegisters(d);
-    PowerControlRegisters(d);
+    IdentityRegisters(d);
     // Calibration gains at 100 %, offsets 0; the single-phase settings below refine some.
     for (int reg = 41001; reg <= 41063; reg += 2) d.Scaled(reg, 100);
     if (config.family == link::ModelFamily::SinglePhase) {
         SinglePhaseSettings(d, config);
+        SinglePhasePowerControl(d);
     } else {
         ThreePhaseSettings(d);
     }

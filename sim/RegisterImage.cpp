@@ -75,9 +75,14 @@ bool CRegisterImage::IsWritable(int reg) const {
     return reg >= (config_.family == link::ModelFamily::SinglePhase ? 82 : 60);
 }
 
-// Identity and calibration need the write-enable word first.
+// Identity, calibration, the standard name and the switches need the write-enable word
+// first. The three-phase inverter takes its GFCI, insulation and island switches without
+// it: its service page flips each with a single request and sends the word only ahead of
+// the identity and the standard name, so guarding them would refuse a click in the page.
 bool CRegisterImage::IsProtected(int reg) const {
-    return (reg >= 40001 && reg <= 40012 && reg != kWriteEnableRegister) || reg >= 41001;
+    if (reg >= 40001 && reg <= 40012) return reg != kWriteEnableRegister;
+    const bool threePhaseSwitch = config_.family == link::ModelFamily::ThreePhase && reg >= 41107 && reg <= 41109;
+    return reg >= 41001 && !threePhaseSwitch;
 }
 
 // The serial number is read at indexes 1 to 3 and written at index 82; in the three-phase

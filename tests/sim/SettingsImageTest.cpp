@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ImageRequests.h"
 #include "SimTestSupport.h"
 #include "link/RequestFrames.h"
 #include "link/SystemClock.h"
@@ -28,69 +29,26 @@ namespace pelorane::sim {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<uint8_t>;
-using Words = std::vector<uint16_t>;
-using Image = std::map<int, uint16_t>;
+using testing::AddressOf;
+using testing::Block;
+using testing::Bytes;
+using testing::Image;
+using testing::ImageWords;
+using testing::kWriteFunction;
+using testing::ReadRequest;
+using testing::ReadWords;
+using testing::Send;
+using testing::WriteFunction;
+using testing::WriteRequest;
+using testing::Words;
 
 constexpr auto kSingle = link::ModelFamily::SinglePhase;
-constexpr uint8_t kWriteFunction = 16;
-
-struct Block {
-    int first;
-    int count;
-};
 
 SimConfig Config(int type) {
     SimConfig config;
     config.protocolType = type;
     config.family = kSingle;
     return config;
-}
-
-Bytes AddressOf(CInverterSim& sim) {
-    if (sim.config().protocolType != 0) return {sim.SlaveAddress()};
-    const link::SerialBytes serial = sim.SerialBytes();
-    return {serial.begin(), serial.end()};
-}
-
-Bytes ReadRequest(CInverterSim& sim, Block block) {
-    const auto where = link::TranslateRead(sim.config().protocolType, kSingle, block.first);
-    EXPECT_TRUE(where) << block.first;
-    return link::ReadFrame(AddressOf(sim), where.value_or(link::WireRegister{}), block.count);
-}
-
-Bytes WriteRequest(CInverterSim& sim, int first, const Words& values) {
-    const auto field = link::TranslateWrite(sim.config().protocolType, first);
-    EXPECT_TRUE(field) << first;
-    return link::WriteFrame(AddressOf(sim), field.value_or(0), values);
-}
-
-// The reply of the inverter, which must take the frame as its own.
-Bytes Send(CInverterSim& sim, const Bytes& frame) {
-    EXPECT_TRUE(sim.Accepts(frame));
-    return sim.Handle(frame);
-}
-
-// The words of a read reply; nothing for an exception reply.
-std::optional<Words> ReadWords(CInverterSim& sim, Block block) {
-    const Bytes reply = Send(sim, ReadRequest(sim, block));
-    const size_t a = static_cast<size_t>(sim.AddressLength());
-    if (reply[a] & 0x80) return std::nullopt;
-    Words words;
-    for (size_t at = a + 2; at + 3 < reply.size(); at += 2) words.push_back(static_cast<uint16_t>(reply[at] << 8 | reply[at + 1]));
-    return words;
-}
-
-// The function byte of the reply to a write: 16, or 0x90 for an exception.
-uint8_t WriteFunction(CInverterSim& sim, int first, const Words& values) {
-    const Bytes reply = Send(sim, WriteRequest(sim, first, values));
-    return reply[static_cast<size_t>(sim.AddressLength())];
-}
-
-Words ImageWords(const Image& image, Block block) {
-    Words words;
-    for (int reg = block.first; reg < block.first + block.count; ++reg) words.push_back(image.at(reg));
-    return words;
 }
 
 void EnableWrites(CInverterSim& sim) { ASSERT_EQ(WriteFunction(sim, 40011, {kWriteEnableWord}), kWriteFunction); }
