@@ -1,11 +1,14 @@
 #include "params/InvComSet.h"
 
+#include <utility>
+
 #include "link/InverterCom.h"
 
 namespace pelorane::params {
 
 int CInvComSet::OnTick() {
     bool gaveUp = false;
+    bool abandoned = false;
     {
         std::lock_guard lock(lock_);
         if (elapsed_ == kStopped) return kStopped;
@@ -24,26 +27,58 @@ int CInvComSet::OnTick() {
         if (elapsed_ <= kRepeatAfterMs) return 0;
         totalWait_ += elapsed_;
         if (totalWait_ > kGiveUpAfterMs) {
-            elapsed_ = kStopped;
             gaveUp = true;
+            abandoned = GiveUp();
         } else {
             SendStep();
         }
     }
     // Outside the lock: the sink must not hold up the user interface thread's words.
     if (gaveUp && timeOut_) timeOut_();
+    if (abandoned) OperationAbandoned();
     return 0;
+}
+
+// Stops the engine, or with a recovering page makes the link ready for the read cycle.
+// True when a write or command was given up.
+bool CInvComSet::GiveUp() {
+    if (!recovering_) {
+        elapsed_ = kStopped;
+        return false;
+    }
+    link_.ResetReceiver();
+    link_.SetExchangeState(link::kIdle);
+    answered_ = true;
+    sendFailed_ = false;
+    elapsed_ = 0;
+    idleTime_ = 0;
+    totalWait_ = 0;
+    if (operation_ == kReadCycle) return false;
+    operation_ = kReadCycle;
+    pendingOperation_ = kReadCycle;
+    writeIndex_ = 0;
+    commandsOwed_ = true;
+    return true;
+}
+
+void CInvComSet::SetRecovering(bool recovering) {
+    std::lock_guard lock(lock_);
+    recovering_ = recovering;
 }
 
 void CInvComSet::OnWord(const link::ReplyWord& word) {
     int operation = kReadCycle;
     int reg = 0;
+    bool owed = false;
     {
         std::lock_guard lock(lock_);
         if (!Takes(word)) return;
         operation = operation_;
         reg = sentRegister_ + word.index;
+        owed = std::exchange(commandsOwed_, false);
     }
+    // The commands given up on the poll thread are enabled again on this one.
+    if (owed) OperationDone(true);
     // Decoding talks to the page's controls: never with the engine locked.
     if (operation == kReadCycle) DecodeWord(reg, word.value);
     if (!word.last()) return;
@@ -99,6 +134,7 @@ bool CInvComSet::RequestOperation(int operation, int subOperation, int writeCoun
     if (operation == kWriteSet && writeCount < 1) return false;
     pendingOperation_ = operation;
     subOperation_ = subOperation;
+    commandsOwed_ = false;
     if (operation == kWriteSet) {
         writeCount_ = writeCount;
         writeIndex_ = 0;

@@ -100,8 +100,17 @@ protected:
     // Runs with the engine locked: it must not call back into the engine.
     virtual bool ExecuteStep(const Step& step) = 0;
     // User interface thread: false when a command starts, true when an exchange other
-    // than a block read has finished.
+    // than a block read has finished, or at the first word of a reply after a recovering
+    // engine gave the operation up.
     virtual void OperationDone(bool done) = 0;
+    // Poll thread, after the time-out news: a recovering engine gave up a write or command
+    // whose request went unanswered. It must only hand the news on.
+    virtual void OperationAbandoned() {}
+
+    // After giving up, the link's receiver is reset, the link made idle and the read cycle
+    // goes on at the block it was at. A write or command then running is not sent again:
+    // a late reply to it could otherwise be taken as the answer to its repeat.
+    void SetRecovering(bool recovering);
 
     void SetBlockCount(int count);
     ExchangeLink& link() { return link_; }
@@ -112,6 +121,7 @@ private:
     bool Outstanding() const;
     void SendStep();
     bool Complete();
+    bool GiveUp();
 
     ExchangeLink& link_;
     std::function<void()> timeOut_;
@@ -131,6 +141,8 @@ private:
     uint32_t sentSequence_ = 0;
     int sentRegister_ = 0;
     bool answered_ = true;      // the last request sent has had its whole reply
+    bool recovering_ = false;
+    bool commandsOwed_ = false;  // an operation was given up: OperationDone(true) is due
 };
 
 }  // namespace pelorane::params

@@ -31,7 +31,7 @@ constexpr std::array kRows = std::to_array<LiveRow>({
     {1075, kNone, "total production(kWh)", nullptr, 30021, 2, S::Number, G::Measurements},
     {1076, kNone, "today run(min)", nullptr, 30023, 1, S::Number, G::Measurements},
     {1077, kNone, "total run(h)", nullptr, 30024, 2, S::Number, G::Measurements},
-    {kStateBox, kNone, "state", nullptr, 30026, 1, S::State, G::Measurements},
+    {kStateBox, kNone, "State", nullptr, 30026, 1, S::State, G::Measurements},
     {kFaultList, kNone, "current fault:", nullptr, 30027, 3, S::Faults, G::Measurements},
     {1078, kNone, "Environment(℃)", nullptr, 30032, 1, S::Number, G::Measurements},
     {1159, kNone, "Bus Vol(V)", nullptr, 30033, 1, S::Number, G::Measurements},

@@ -1,0 +1,331 @@
+#include "params/MInvP1.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "link/RegisterMap.h"
+#include "link/StatusTexts.h"
+#include "params/FieldParsing.h"
+#include "params/WriteEnable.h"
+
+namespace pelorane::params {
+namespace {
+
+using link::ModelFamily;
+using mp1::LiveRow;
+using mp1::LiveShow;
+
+constexpr int kProtocolType = 2;
+constexpr int kLastRegisterOfCycle = 40012;
+constexpr int kFirstFaultRegister = 30027;
+constexpr int kSerialRegister = 40007;
+constexpr uint64_t kLargestSerial = 999999999999ULL;  // twelve BCD digits
+constexpr int kLowestAddress = 1;
+constexpr int kHighestAddress = 247;
+constexpr const char* kSerialTooLong = "The serial number has at most 12 digits.";
+
+// The first fault text of each fault word: 30027, 30028, 30029.
+constexpr int kFaultTextBase[] = {70, 54, 38};
+constexpr int kStateTextBase = 86;
+
+std::string Format2(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%3.2f", value);
+    return text;
+}
+
+// Hundredths: 0.80 to below 1 lags, above 1 to 1.20 leads and is shown as its distance
+// below 2, so that both sides read as a factor under 1.
+std::string PowerFactorText(uint32_t hundredths) {
+    if (hundredths >= 80 && hundredths < 100) return Format2(hundredths / 100.0) + " lagging";
+    if (hundredths > 100 && hundredths <= 120) return Format2((200 - hundredths) / 100.0) + " leading";
+    return Format2(hundredths / 100.0);
+}
+
+// Four BCD digits, most significant nibble first, in hundredths: 0x0105 is "1.05".
+std::string VersionText(uint16_t word) {
+    int number = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) number = number * 10 + ((word >> shift) & 0xF);
+    return Format2(number / 100.0);
+}
+
+int StateIcon(int state) {
+    switch (state) {
+        case 0: return mp1::kWaitingIcon;
+        case 1: return mp1::kInvertingIcon;
+        case 2: return mp1::kFaultIcon;
+        case 3: return mp1::kOtherIcon;
+        default: return 0;  // the icon stays as it was
+    }
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// "yyyy-MM-dd" of the eight digits read, empty when they are no date.
+std::string DatePickerText(const std::string& digits) {
+    if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    const int year = std::atoi(digits.substr(0, 4).c_str());
+    const int month = std::atoi(digits.substr(4, 2).c_str());
+    const int day = std::atoi(digits.substr(6, 2).c_str());
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1) return {};
+    const int days = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    if (day > days) return {};
+    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
+}
+
+}  // namespace
+
+CMInvP1::CMInvP1(ExchangeLink& link, PageView& view, bool commandsAllowed)
+    : CParameterPage(link), view_(view), commandsAllowed_(commandsAllowed) {
+    SetBlockCount(static_cast<int>(mp1::ReadBlocks().size()));
+    SetRecovering(true);
+}
+
+void CMInvP1::Initialise() {
+    for (int control : mp1::HiddenControls()) view_.SetVisible(control, false);
+    OperationDone(false);
+    SendNow();
+}
+
+bool CMInvP1::ExecuteStep(const Step& step) {
+    switch (step.operation) {
+        case kReadCycle: {
+            const auto blocks = mp1::ReadBlocks();
+            if (step.blockIndex < 0 || step.blockIndex >= static_cast<int>(blocks.size())) return false;
+            const mp1::ReadBlock block = blocks[static_cast<size_t>(step.blockIndex)];
+            return link().RequestRead(block.first, block.count);
+        }
+        case kWriteSet: return SendWrite(step.writeIndex);
+        case kClearEnergy: return link().RequestClearEnergy();
+        case kSelfTest: return link().RequestSelfTest();
+        default: return false;
+    }
+}
+
+// The write-enable word first: the inverter takes identity writes only after it.
+bool CMInvP1::SendWrite(int writeIndex) {
+    if (writeIndex == 0) {
+        const uint16_t enable = kWriteEnableWord;
+        return link().RequestWrite(kWriteEnableRegister, std::span(&enable, 1));
+    }
+    if (writeIndex != 1) return false;
+    std::array<uint16_t, 6> words;
+    {
+        std::lock_guard lock(writeLock_);
+        words = setWords_;
+    }
+    if (!link().RequestWrite(kSerialRegister, words)) return false;
+    // The inverter answers this request, and every one after it, at its new address.
+    link().SetSlaveAddress(static_cast<uint8_t>(words[5] & 0xFF));
+    return true;
+}
+
+void CMInvP1::OperationDone(bool done) {
+    if (done) Finished();
+    if (!commandsAllowed_) return;
+    for (int control : mp1::CommandControls()) view_.SetEnabled(control, done);
+}
+
+void CMInvP1::DecodeWord(int reg, uint16_t value) {
+    const LiveRow* row = mp1::RowOfRegister(reg);
+    if (!row) return;  // read, not shown
+    if (row->show == LiveShow::Faults) {
+        ShowFaults(reg, value);
+        return;
+    }
+    if (!Collect(*row, reg, value)) return;
+    const std::string text = Display(*row);
+    if (!editorsLoaded_) LoadEditor(*row, text);
+}
+
+// Keeps the words of a value that spans several registers; true at its last word when
+// every earlier word came in order just before it.
+bool CMInvP1::Collect(const LiveRow& row, int reg, uint16_t value) {
+    const int position = reg - row.first;
+    if (position == 0) collected_ = 0;
+    if (position != collected_) {
+        collected_ = -1;
+        return false;
+    }
+    scratch_[static_cast<size_t>(position)] = value;
+    ++collected_;
+    return collected_ == row.words;
+}
+
+uint32_t CMInvP1::Value32() const { return uint32_t{scratch_[0]} << 16 | scratch_[1]; }
+
+// Shows the value collected for the row; returns the display text for its editor.
+std::string CMInvP1::Display(const LiveRow& row) {
+    const uint32_t value = row.words == 2 ? Value32() : scratch_[0];
+    std::string text;
+    switch (row.show) {
+        case LiveShow::PowerFactor: text = PowerFactorText(value); break;
+        // The model code is the top nibble of the 32-bit value: a high word is no model.
+        case LiveShow::Model:
+            if (value <= 0xFFFF) text = link::ModelText(ModelFamily::ThreePhase, scratch_[1]);
+            break;
+        case LiveShow::Version: text = VersionText(scratch_[0]); break;
+        case LiveShow::State: ShowState(scratch_[0]); return {};
+        case LiveShow::Serial:
+        case LiveShow::Date:
+            for (int i = 0; i < row.words; ++i) text += link::BcdWordText(scratch_[static_cast<size_t>(i)]);
+            break;
+        case LiveShow::Number:
+        case LiveShow::Faults:
+            text = link::FormatScaled(static_cast<int>(value),
+                                      link::ScaleOf(ModelFamily::ThreePhase, kProtocolType, row.first));
+            break;
+    }
+    view_.SetText(row.display, text);
+    return text;
+}
+
+// Fault words add to the list in turn; the first clears it.
+void CMInvP1::ShowFaults(int reg, uint16_t value) {
+    const int word = reg - kFirstFaultRegister;
+    if (word == 0) view_.ClearList(mp1::kFaultList);
+    for (int bit = 0; bit < 16; ++bit) {
+        if (value >> bit & 1) {
+            view_.AddListItem(mp1::kFaultList, link::StatusText(kFaultTextBase[word] + bit, kProtocolType));
+        }
+    }
+}
+
+void CMInvP1::ShowState(uint16_t value) {
+    const int index = link::ThreePhaseStateTextIndex(value);
+    if (index < 0) return;  // an unknown state leaves the last one shown
+    view_.SetText(mp1::kStateBox, link::StatusText(index, kProtocolType));
+    if (const int icon = StateIcon(index - kStateTextBase)) view_.SetIcon(mp1::kStateIcon, icon);
+}
+
+void CMInvP1::LoadEditor(const LiveRow& row, const std::string& text) {
+    if (row.editor == mp1::kDateEditor) {
+        // A date picker shows dates only: digits that are no date leave it as it was.
+        const std::string date = DatePickerText(text);
+        if (!date.empty()) view_.SetText(row.editor, date);
+    } else if (row.editor >= 0) {
+        view_.SetText(row.editor, text);
+    }
+    if (row.editor == mp1::kSerialEditor) serialValue_ = std::strtoull(text.c_str(), nullptr, 10);
+    if (row.first + row.words - 1 == kLastRegisterOfCycle) {
+        editorsLoaded_ = true;
+        OperationDone(true);
+        Transfer();
+    }
+}
+
+WriteResult CMInvP1::OnClicked(int control) {
+    switch (control) {
+        case mp1::kSetButton: return SetAllParameters();
+        case mp1::kClearEnergyButton: return StartClearEnergy();
+        case mp1::kSelfTestButton: return StartSelfTest();
+        default: return WriteResult::None;
+    }
+}
+
+// Why the page cannot start a write or command now; nullptr when it can.
+const char* CMInvP1::NotReady() const {
+    if (!commandsAllowed_) return "This page may not send commands.";
+    if (!editorsLoaded_) return "The page has not finished reading the inverter.";
+    if (stopped()) return "The page has stopped.";
+    if (operation() != kReadCycle || pendingOperation() != kReadCycle) {
+        return "A write or command is still running.";
+    }
+    return nullptr;
+}
+
+bool CMInvP1::Refuse(int editor, const std::string& prompt) {
+    SetRefusal(prompt);
+    view_.PromptInvalid(editor, prompt);
+    return false;
+}
+
+// Editors into fields; stops at the first editor refused, whose prompt is shown.
+bool CMInvP1::Transfer() {
+    if (!TakeSerial()) return false;
+    productionDate_ = view_.Text(mp1::kDateEditor);
+    return TakeAddress();
+}
+
+bool CMInvP1::TakeSerial() {
+    const auto value = ParseSerialText(view_.Text(mp1::kSerialEditor));
+    // The platform's prompt for a text that is no unsigned number.
+    if (!value) return Refuse(mp1::kSerialEditor, ParseEditorText(FieldType::Unsigned, {}).prompt);
+    if (*value > kLargestSerial) return Refuse(mp1::kSerialEditor, kSerialTooLong);
+    serialValue_ = *value;
+    return true;
+}
+
+bool CMInvP1::TakeAddress() {
+    const ParsedField parsed = ParseEditorText(FieldType::Int, view_.Text(mp1::kAddressEditor));
+    if (!parsed.value) return Refuse(mp1::kAddressEditor, parsed.prompt);
+    if (*parsed.value < kLowestAddress || *parsed.value > kHighestAddress) {
+        return Refuse(mp1::kAddressEditor, RangePrompt(RangeKind::Whole, kLowestAddress, kHighestAddress));
+    }
+    modbusAddress_ = static_cast<int>(*parsed.value);
+    return true;
+}
+
+WriteResult CMInvP1::SetAllParameters() {
+    if (const char* why = NotReady()) return Refused(why);
+    if (!Transfer()) return Refused(refusal());
+    {
+        // Only this thread starts writes and none runs: ExecuteStep is not reading these.
+        std::lock_guard lock(writeLock_);
+        uint64_t rest = serialValue_;
+        for (int i = 2; i >= 0; --i) {
+            setWords_[static_cast<size_t>(i)] = link::ToBcdWord(static_cast<int16_t>(rest % 10000));
+            rest /= 10000;
+        }
+        setWords_[3] = 0;
+        setWords_[4] = kWriteEnableWord;
+        setWords_[5] = static_cast<uint16_t>(modbusAddress_);
+    }
+    return Start(kWriteSet, mp1::kWriteCount);
+}
+
+WriteResult CMInvP1::StartClearEnergy() {
+    if (const char* why = NotReady()) return Refused(why);
+    return Start(kClearEnergy, 0);
+}
+
+WriteResult CMInvP1::StartSelfTest() {
+    if (const char* why = NotReady()) return Refused(why);
+    return Start(kSelfTest, 0);
+}
+
+WriteResult CMInvP1::Start(int operation, int writeCount) {
+    if (!RequestOperation(operation, 0, writeCount)) return Refused("A write or command is still running.");
+    Accepted();
+    OperationDone(false);
+    return WriteResult::Running;
+}
+
+bool CMInvP1::SetFieldText(std::string_view field, const std::string& text) {
+    const auto entry = FieldNamed(field);
+    if (!entry) return false;
+    view_.SetText(entry->editor, text);
+    return true;
+}
+
+std::vector<DisplayEntry> CMInvP1::Displays() const {
+    std::vector<DisplayEntry> entries;
+    for (const LiveRow& row : mp1::Rows()) {
+        const auto kind = row.show == LiveShow::Faults ? DisplayEntry::Kind::List : DisplayEntry::Kind::Text;
+        entries.push_back({BareLabel(row.label), row.display, kind});
+    }
+    return entries;
+}
+
+std::vector<FieldEntry> CMInvP1::Fields() const {
+    std::vector<FieldEntry> entries;
+    for (const LiveRow& row : mp1::Rows()) {
+        if (row.editor == mp1::kSerialEditor || row.editor == mp1::kAddressEditor) {
+            entries.push_back({row.field, BareLabel(row.label), row.display, row.editor});
+        }
+    }
+    return entries;
+}
+
+}  // namespace pelorane::params
