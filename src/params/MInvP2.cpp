@@ -1,0 +1,493 @@
+#include "params/MInvP2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "link/RegisterMap.h"
+#include "link/SystemClock.h"
+#include "params/ClockWords.h"
+#include "params/FieldParsing.h"
+#include "params/GridStandards.h"
+#include "params/ScheduleTime.h"
+#include "params/StandardSelection.h"
+#include "params/WriteEnable.h"
+#include "workbook/ModelWorkbook.h"
+
+namespace pelorane::params {
+namespace {
+
+using link::ModelFamily;
+using mp2::GridRow;
+using mp2::GridShow;
+
+constexpr int kRegisterNumbering = 2;
+
+std::vector<std::string> StandardListOf(const workbook::ModelWorkbook* workbook) {
+    if (workbook && !workbook->standardNames().empty()) return workbook->standardNames();
+    return StandardNamesOf(ModelFamily::ThreePhase);
+}
+
+std::string PlainNumber(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+bool IsNumber(const GridRow& row) { return row.show == GridShow::Number && row.field; }
+
+const link::Clock& MachineClock() {
+    static const link::SystemClock clock;
+    return clock;
+}
+
+}  // namespace
+
+CMInvP2::CMInvP2(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
+                 bool commandsAllowed)
+    : CParameterPage(link),
+      view_(view),
+      workbook_(workbook),
+      standardNames_(StandardListOf(workbook)),
+      commandsAllowed_(commandsAllowed) {
+    SetBlockCount(mp2::kBlockCount);
+    for (const GridRow& row : mp2::Rows()) {
+        if (IsNumber(row)) fields_[row.field] = std::strtod(row.initialText, nullptr);
+        if (row.show == GridShow::ScheduleTime) scheduleTexts_[row.field] = row.initialText;
+        if (row.show == GridShow::Check) switchStates_[row.display] = false;
+    }
+}
+
+void CMInvP2::Initialise() {
+    for (const GridRow& row : mp2::Rows()) {
+        if (row.editor >= 0 && row.initialText && row.type != FieldType::Text) view_.SetText(row.editor, row.initialText);
+        if (row.show == GridShow::ScheduleTime) view_.SetText(row.editor, row.initialText);
+    }
+    const std::tm now = (localClock_ ? *localClock_ : MachineClock()).LocalTime();
+    view_.SetText(mp2::kDatePicker, mp2::DatePickerText(now));
+    view_.SetText(mp2::kTimePicker, mp2::TimePickerText(now));
+    view_.SetComboItems(mp2::kStandardCombo, standardNames_);
+    view_.SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
+    for (int control : mp2::CommandControls()) view_.SetEnabled(control, false);
+    OperationDone(false);
+    for (int control : mp2::HiddenControls()) view_.SetVisible(control, false);
+}
+
+bool CMInvP2::ExecuteStep(const Step& step) {
+    if (step.operation == kReadCycle) {
+        const auto blocks = mp2::ReadBlocks();
+        if (step.blockIndex < 0 || step.blockIndex >= static_cast<int>(blocks.size())) return false;
+        const mp2::ReadBlock& block = blocks[static_cast<size_t>(step.blockIndex)];
+        return link().RequestRead(block.first, block.count);
+    }
+    // A write sequence sends request writeIndex of its plan; a switch is a one-request plan.
+    const int index = step.operation == kWriteSet ? step.writeIndex : 0;
+    Request request;
+    {
+        std::lock_guard lock(planLock_);
+        if (index < 0 || index >= static_cast<int>(plan_.size())) return false;
+        request = plan_[static_cast<size_t>(index)];
+    }
+    return Send(request);
+}
+
+bool CMInvP2::Send(const Request& request) {
+    using Kind = Request::Kind;
+    const bool on = !request.words.empty() && request.words.front() != 0;
+    switch (request.kind) {
+        case Kind::Registers: return link().RequestWrite(request.first, request.words);
+        case Kind::Gfci: return link().SetGfciFunction(on);
+        case Kind::Iso: return link().SetIsoFunction(on);
+        case Kind::Island: return link().SetIslandTest(on);
+    }
+    return false;
+}
+
+void CMInvP2::OperationDone(bool done) {
+    if (done) Finished();
+    if (!commandsAllowed_) return;
+    for (int control : mp2::CommandControls()) view_.SetEnabled(control, done);
+}
+
+void CMInvP2::DecodeWord(int reg, uint16_t value) {
+    const GridRow* row = mp2::RowOfRegister(reg);
+    if (!row) return;  // counted, not shown
+    if (reg == mp2::kLastRegisterOfCycle) firstCycleDone_ = true;
+    if (!Collect(*row, reg, value)) return;
+    const std::string text = Display(*row, reg, value);
+    if (editorsLoaded_) return;
+    LoadEditor(*row, text, value);
+    if (firstCycleDone_) {
+        editorsLoaded_ = true;
+        OperationDone(true);
+        Transfer();
+    }
+}
+
+// Keeps the words of a value that spans several registers; true at its last word when
+// every earlier word came in order just before it.
+bool CMInvP2::Collect(const GridRow& row, int reg, uint16_t value) {
+    const int position = reg - row.reg;
+    if (position == 0) collected_ = 0;
+    if (position != collected_) {
+        collected_ = -1;
+        return false;
+    }
+    scratch_[static_cast<size_t>(position)] = value;
+    ++collected_;
+    return collected_ == row.words;
+}
+
+// Shows the value in the row's box; returns the display text for the editor.
+std::string CMInvP2::Display(const GridRow& row, int reg, uint16_t value) {
+    std::string text;
+    switch (row.show) {
+        case GridShow::Check:
+            view_.SetChecked(row.display, value != 0);
+            if (commandsAllowed_) view_.SetEnabled(row.display, true);
+            return {};
+        case GridShow::StandardName:
+            text = link::AsciiPairText(scratch_);
+            break;
+        case GridShow::Clock:
+            text = mp2::ClockText({scratch_[0], scratch_[1], scratch_[2], scratch_[3]});
+            break;
+        case GridShow::ScheduleTime:
+            text = mp2::ScheduleTextOf(value);
+            break;
+        default:
+            text = link::FormatScaled(value, link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, reg));
+    }
+    view_.SetText(row.display, text);
+    return text;
+}
+
+void CMInvP2::LoadEditor(const GridRow& row, const std::string& text, uint16_t value) {
+    switch (row.show) {
+        case GridShow::Check: switchStates_[row.display] = value != 0; return;
+        case GridShow::StandardCode: standardCode_ = value; return;
+        case GridShow::StandardName: {
+            const int entry = SelectThreePhaseStandard(text, standardNames_);
+            view_.SelectComboItem(mp2::kStandardCombo, entry);
+            // A name the list does not hold is written back as it was read, never as blanks.
+            if (entry < 0) {
+                unlistedName_ = StandardNameWords{scratch_};
+            } else {
+                unlistedName_.reset();
+            }
+            return;
+        }
+        default:
+            if (row.editor >= 0) view_.SetText(row.editor, text);
+    }
+}
+
+WriteResult CMInvP2::OnClicked(int control) {
+    switch (control) {
+        case mp2::kSetAllButton: return SetAllParameters();
+        case mp2::kClockSetButton: return SetClock();
+        case mp2::kHiddenSetButton: return SetStartAndLanguage();
+        default: return mp2::SwitchWriteOf(control) ? WriteSwitch(control) : WriteResult::None;
+    }
+}
+
+WriteResult CMInvP2::OnSelectionChanged(int control) {
+    if (control == mp2::kStandardCombo) LoadStandardValues();
+    return WriteResult::None;
+}
+
+// Why the page cannot start a write now; nullptr when it can.
+const char* CMInvP2::NotReady() {
+    if (!commandsAllowed_) return "This page may not send commands.";
+    if (!editorsLoaded_) return "The page has not finished reading the inverter.";
+    if (stopped()) return "The page has stopped after a time-out.";
+    if (operation() != kReadCycle || pendingOperation() != kReadCycle) {
+        return "A write or command is still running.";
+    }
+    return nullptr;
+}
+
+bool CMInvP2::Refuse(int editor, const std::string& prompt) {
+    SetRefusal(prompt);
+    view_.PromptInvalid(editor, prompt);
+    return false;
+}
+
+std::string CMInvP2::ComboText() const {
+    const int selected = view_.ComboSelection(mp2::kStandardCombo);
+    if (selected < 0 || selected >= static_cast<int>(standardNames_.size())) return {};
+    return standardNames_[static_cast<size_t>(selected)];
+}
+
+float CMInvP2::ScaleOfRow(const GridRow& row) const {
+    return link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, row.reg);
+}
+
+// The register word of a field's value; empty when the word cannot hold it.
+std::optional<uint16_t> CMInvP2::WordOf(const GridRow& row, double value) const {
+    const float scale = ScaleOfRow(row);
+    return WordOfValue(value, scale, scale < 0);
+}
+
+// Editors into fields in their fixed order; stops at the first editor refused, whose
+// prompt is shown. Fields taken before it keep their new values.
+bool CMInvP2::Transfer() {
+    for (int editor : mp2::TransferOrder()) {
+        if (editor == mp2::kStandardCombo) {
+            standardName_ = ComboText();
+        } else if (editor == mp2::kDatePicker) {
+            dateText_ = view_.Text(editor);
+        } else if (editor == mp2::kTimePicker) {
+            timeText_ = view_.Text(editor);
+        } else if (const GridRow* row = mp2::RowOfEditor(editor)) {
+            if (row->show == GridShow::ScheduleTime) {
+                scheduleTexts_[row->field] = view_.Text(editor);
+            } else if (!TakeField(*row)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CMInvP2::TakeField(const GridRow& row) {
+    const ParsedField parsed = ParseEditorText(row.type, view_.Text(row.editor));
+    if (!parsed.value) return Refuse(row.editor, parsed.prompt);
+    const double value = *parsed.value;
+    const Range& range = row.range;
+    double low = range.low;
+    if (range.lowerField) low = std::max(low, fields_[range.lowerField]);
+    const bool whole = range.kind == RangeKind::Whole;
+    const double checked = whole ? std::trunc(value) : value;
+    if (checked < (whole ? std::trunc(low) : low) || checked > range.high) {
+        return Refuse(row.editor, RangePrompt(range.kind, low, range.high));
+    }
+    if (!WordOf(row, value)) {
+        // No wider than the register: a value is never cut to 16 bits.
+        const float scale = ScaleOfRow(row);
+        return Refuse(row.editor, RangePrompt(whole ? RangeKind::Whole : RangeKind::Real,
+                                              WordLow(scale, scale < 0), WordHigh(scale, scale < 0)));
+    }
+    fields_[row.field] = value;
+    return true;
+}
+
+// The five schedule times, in register order; the first that is no time of day is refused.
+bool CMInvP2::CheckScheduleTimes() {
+    for (const GridRow& row : mp2::Rows()) {
+        if (row.show != GridShow::ScheduleTime) continue;
+        if (!mp2::ScheduleWordOf(scheduleTexts_[row.field])) return Refuse(row.editor, mp2::kTimeFormatInvalid);
+    }
+    return true;
+}
+
+void CMInvP2::FieldToControl(const GridRow& row) {
+    if (row.show == GridShow::ScheduleTime) {
+        view_.SetText(row.editor, scheduleTexts_[row.field]);
+        return;
+    }
+    const auto field = fields_.find(row.field);
+    if (field == fields_.end()) return;
+    const auto word = WordOf(row, field->second);
+    view_.SetText(row.editor, word ? link::FormatScaled(*word, ScaleOfRow(row)) : PlainNumber(field->second));
+}
+
+// Every editor shows its field as it goes out, every switch its remembered state.
+void CMInvP2::FieldsToControls() {
+    for (const GridRow& row : mp2::Rows()) {
+        if (row.show == GridShow::Check) view_.SetChecked(row.display, switchStates_[row.display]);
+        if (row.editor >= 0 && (IsNumber(row) || row.show == GridShow::ScheduleTime)) FieldToControl(row);
+    }
+    view_.SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
+}
+
+void CMInvP2::LoadStandardValues() {
+    const std::string chosen = ComboText();
+    // The values of the standard replace what a refused editor held; the other editors
+    // keep what the user typed.
+    const bool transferred = Transfer();
+    standardName_ = chosen;
+    const int standard = IndexOfStandard(standardName_, standardNames_);
+    std::vector<const GridRow*> changed;
+    const auto& names = workbook_ ? workbook_->parameterNames() : std::vector<std::string>{};
+    for (size_t p = 0; standard >= 0 && p < names.size(); ++p) {
+        const GridRow* row = mp2::RowOfWorkbookName(names[p]);
+        double value = 0;
+        // A parameter the workbook lacks keeps its field's value.
+        if (!row || workbook_->ParameterDefault(static_cast<int>(p), standard, value) != 0) continue;
+        if (ApplyStandardValue(*row, value)) changed.push_back(row);
+    }
+    if (transferred) {
+        FieldsToControls();
+        return;
+    }
+    for (const GridRow* row : changed) {
+        if (row->show == GridShow::Check) view_.SetChecked(row->display, switchStates_[row->display]);
+        if (row->editor >= 0) FieldToControl(*row);
+    }
+}
+
+// One workbook value into its field; false when the field has no editor or box to show.
+bool CMInvP2::ApplyStandardValue(const GridRow& row, double value) {
+    switch (row.show) {
+        case GridShow::Check: switchStates_[row.display] = value != 0; return true;
+        case GridShow::StandardCode:
+            if (value >= 0 && value <= 0xFFFF) standardCode_ = static_cast<int>(value);
+            return false;
+        case GridShow::ScheduleTime:
+            scheduleTexts_[row.field] = mp2::ScheduleTextOfMinutes(static_cast<int>(value));
+            return true;
+        default:
+            if (!IsNumber(row)) return false;
+            // Modes and codes are whole numbers; the fraction is dropped.
+            fields_[row.field] = row.type == FieldType::Int ? std::trunc(value) : value;
+            return true;
+    }
+}
+
+std::optional<uint16_t> CMInvP2::FieldWord(const char* field) const {
+    const GridRow* row = mp2::RowOfName(field);
+    const auto it = fields_.find(field);
+    if (!row || it == fields_.end()) return std::nullopt;
+    return WordOf(*row, it->second);
+}
+
+StandardNameWords CMInvP2::NameWords() const {
+    if (standardName_.empty() && unlistedName_) return *unlistedName_;
+    return NameToWords(standardName_);
+}
+
+// The word "Set All Pars" sends for a register.
+std::optional<uint16_t> CMInvP2::WordAt(int reg) const {
+    if (reg == kWriteEnableRegister) return kWriteEnableWord;
+    const GridRow* row = mp2::RowOfRegister(reg);
+    if (!row) return std::nullopt;
+    switch (row->show) {
+        case GridShow::Check: return switchStates_.at(row->display) ? 1 : 0;
+        case GridShow::StandardCode: return static_cast<uint16_t>(standardCode_);
+        case GridShow::StandardName: return NameWords()[static_cast<size_t>(reg - row->reg)];
+        case GridShow::ScheduleTime: return mp2::ScheduleWordOf(scheduleTexts_.at(row->field));
+        default: return row->field ? FieldWord(row->field) : std::nullopt;
+    }
+}
+
+std::optional<CMInvP2::Plan> CMInvP2::PlanOfAll() const {
+    Plan plan;
+    for (const mp2::ReadBlock& span : mp2::WriteAllRequests()) {
+        Request request{Request::Kind::Registers, span.first, {}};
+        for (int reg = span.first; reg < span.first + span.count; ++reg) {
+            const auto word = WordAt(reg);
+            if (!word) return std::nullopt;
+            request.words.push_back(*word);
+        }
+        plan.push_back(std::move(request));
+    }
+    return plan;
+}
+
+WriteResult CMInvP2::SetAllParameters() {
+    if (const char* why = NotReady()) return Refused(why);
+    if (!Transfer() || !CheckScheduleTimes()) return Refused(refusal());
+    auto plan = PlanOfAll();
+    if (!plan) return Refused("A value to write is missing.");
+    FieldsToControls();
+    return Start(kWriteSet, mp2::kWriteAllKind, std::move(*plan));
+}
+
+WriteResult CMInvP2::SetClock() {
+    if (const char* why = NotReady()) return Refused(why);
+    if (!Transfer()) return Refused(refusal());
+    const mp2::ClockWords words = mp2::ClockWordsOf(dateText_, timeText_);
+    Plan plan{{Request::Kind::Registers, 40301, {words.begin(), words.end()}}};
+    return Start(kWriteSet, mp2::kWriteClock, std::move(plan));
+}
+
+WriteResult CMInvP2::SetStartAndLanguage() {
+    if (const char* why = NotReady()) return Refused(why);
+    if (!Transfer()) return Refused(refusal());
+    const auto start = FieldWord("startTime");
+    const auto language = FieldWord("language");
+    if (!start || !language) return Refused("A value to write is missing.");
+    Plan plan{{Request::Kind::Registers, 40105, {*start}}, {Request::Kind::Registers, 40305, {*language}}};
+    return Start(kWriteSet, mp2::kWriteStartAndLanguage, std::move(plan));
+}
+
+WriteResult CMInvP2::WriteSwitch(int check) {
+    const mp2::SwitchWrite* write = mp2::SwitchWriteOf(check);
+    if (!write) return WriteResult::None;
+    const bool on = view_.Checked(check);
+    if (const char* why = NotReady()) {
+        // Nothing goes out: the box shows the state the inverter keeps.
+        view_.SetChecked(check, !on);
+        return Refused(why);
+    }
+    using Kind = Request::Kind;
+    Kind kind = Kind::Registers;
+    if (write->operation == mp2::kGfciSwitch) kind = Kind::Gfci;
+    if (write->operation == mp2::kIsoSwitch) kind = Kind::Iso;
+    if (write->operation == mp2::kIslandSwitch) kind = Kind::Island;
+    const WriteResult started =
+        Start(write->operation, write->subOperation, {{kind, write->reg, {static_cast<uint16_t>(on ? 1 : 0)}}});
+    if (started == WriteResult::Running) switchStates_[check] = on;
+    return started;
+}
+
+// Only this thread starts operations and NotReady has found the page reading: no request
+// of a plan is being sent, so the plan may be replaced.
+WriteResult CMInvP2::Start(int operation, int subOperation, Plan plan) {
+    const int count = static_cast<int>(plan.size());
+    {
+        std::lock_guard lock(planLock_);
+        plan_ = std::move(plan);
+    }
+    if (!RequestOperation(operation, subOperation, count)) return Refused("A write or command is still running.");
+    Accepted();
+    OperationDone(false);
+    return WriteResult::Running;
+}
+
+bool CMInvP2::SetFieldText(std::string_view field, const std::string& text) {
+    const GridRow* row = mp2::RowOfName(field);
+    if (!row || row->editor < 0) return false;
+    if (row->editor == mp2::kStandardCombo) return ChooseStandard(text);
+    view_.SetText(row->editor, text);
+    return true;
+}
+
+bool CMInvP2::ChooseStandard(std::string_view name) {
+    const int index = IndexOfStandard(name, standardNames_);
+    if (index < 0) return false;
+    view_.SelectComboItem(mp2::kStandardCombo, index);
+    LoadStandardValues();
+    return true;
+}
+
+std::vector<DisplayEntry> CMInvP2::Displays() const {
+    const auto hidden = mp2::HiddenControls();
+    std::vector<DisplayEntry> entries;
+    for (const GridRow& row : mp2::Rows()) {
+        if (std::find(hidden.begin(), hidden.end(), row.display) != hidden.end()) continue;
+        const auto kind = row.show == GridShow::Check ? DisplayEntry::Kind::Check : DisplayEntry::Kind::Text;
+        entries.push_back({BareLabel(row.label), row.display, kind});
+    }
+    return entries;
+}
+
+std::vector<FieldEntry> CMInvP2::Fields() const {
+    const auto hidden = mp2::HiddenControls();
+    std::vector<FieldEntry> entries;
+    for (const GridRow& row : mp2::Rows()) {
+        if (!row.field || row.editor < 0) continue;
+        if (std::find(hidden.begin(), hidden.end(), row.editor) != hidden.end()) continue;
+        entries.push_back({row.workbookName ? row.workbookName : row.field, BareLabel(row.label), row.display, row.editor});
+    }
+    return entries;
+}
+
+bool CMInvP2::switchState(int check) const {
+    const auto it = switchStates_.find(check);
+    return it != switchStates_.end() && it->second;
+}
+
+}  // namespace pelorane::params

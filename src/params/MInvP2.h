@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "params/GridSettingsTable.h"
+#include "params/PageView.h"
+#include "params/ParameterPage.h"
+#include "params/StandardNameCodec.h"
+
+namespace pelorane::link {
+class Clock;
+}
+
+namespace pelorane::workbook {
+class ModelWorkbook;
+}
+
+namespace pelorane::params {
+
+// The three-phase grid and power-control page: start conditions, grid protection per grid
+// standard, DCI limits, connection ramps, active and reactive power control, voltage
+// control, fan rule, the inverter's clock and the boards' firmware versions. It reads
+// eight register blocks in a cycle, shows every register in its display box and, once, at
+// the end of the first cycle, in its editor.
+//
+// Writing: every value sent is taken from the editors and checked when a button is
+// pressed; when any editor is refused its prompt is shown and nothing is sent. The
+// switch check boxes write their one register at once, and the page remembers their
+// state for the next "Set All Pars".
+class CMInvP2 final : public CParameterPage {
+public:
+    // `workbook` may be null: the built-in standard list, and choosing a standard changes
+    // only its name.
+    CMInvP2(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
+            bool commandsAllowed);
+
+    // The clock whose local time the date and time pickers start at; the machine's when
+    // none is set. Before Initialise.
+    void SetLocalClock(const link::Clock& clock) { localClock_ = &clock; }
+
+    // Initial values into the editors, pickers at the local time, the standard list into
+    // the combo box, controls the page never shows hidden. The first block goes out at the
+    // engine's first idle point.
+    void Initialise() override;
+    WriteResult OnClicked(int control) override;
+    WriteResult OnSelectionChanged(int control) override;
+
+    WriteResult SetAllParameters() override;  // "Set All Pars"
+    WriteResult SetClock();                   // the clock's "Set": the pickers' date and time
+    WriteResult SetStartAndLanguage();        // the hidden "Set"
+    WriteResult WriteSwitch(int check);       // the box already shows the state to write
+    void LoadStandardValues();                // standard combo selection changed
+
+    // Accepts a workbook name, a field name or a label (labels repeat: the first wins).
+    bool SetFieldText(std::string_view field, const std::string& text) override;
+    bool ChooseStandard(std::string_view name) override;
+    std::vector<DisplayEntry> Displays() const override;
+    // Fields by their workbook names where the workbook holds them.
+    std::vector<FieldEntry> Fields() const override;
+
+    bool editorsLoaded() const { return editorsLoaded_; }
+    bool firstCycleDone() const override { return firstCycleDone_ && editorsLoaded_; }
+    int standardCode() const { return standardCode_; }
+    const std::string& standardName() const { return standardName_; }
+    const std::vector<std::string>& standardNames() const { return standardNames_; }
+    // The state of a switch check box that the next "Set All Pars" writes.
+    bool switchState(int check) const;
+
+protected:
+    void DecodeWord(int reg, uint16_t value) override;
+    bool ExecuteStep(const Step& step) override;
+    void OperationDone(bool done) override;
+
+private:
+    struct Request {
+        enum class Kind { Registers, Gfci, Iso, Island };
+        Kind kind = Kind::Registers;
+        int first = 0;
+        std::vector<uint16_t> words;
+    };
+    using Plan = std::vector<Request>;
+
+    bool Collect(const mp2::GridRow& row, int reg, uint16_t value);
+    std::string Display(const mp2::GridRow& row, int reg, uint16_t value);
+    void LoadEditor(const mp2::GridRow& row, const std::string& text, uint16_t value);
+
+    bool Transfer();
+    bool TakeField(const mp2::GridRow& row);
+    bool CheckScheduleTimes();
+    bool Refuse(int editor, const std::string& prompt);
+    const char* NotReady();
+    std::string ComboText() const;
+    float ScaleOfRow(const mp2::GridRow& row) const;
+    std::optional<uint16_t> WordOf(const mp2::GridRow& row, double value) const;
+    void FieldsToControls();
+    void FieldToControl(const mp2::GridRow& row);
+    bool ApplyStandardValue(const mp2::GridRow& row, double value);
+
+    std::optional<uint16_t> WordAt(int reg) const;
+    std::optional<Plan> PlanOfAll() const;
+    std::optional<uint16_t> FieldWord(const char* field) const;
+    StandardNameWords NameWords() const;
+    WriteResult Start(int operation, int subOperation, Plan plan);
+    bool Send(const Request& request);
+
+    PageView& view_;
+    const workbook::ModelWorkbook* const workbook_;
+    const std::vector<std::string> standardNames_;
+    const bool commandsAllowed_;
+    const link::Clock* localClock_ = nullptr;
+
+    // User interface thread.
+    std::array<uint16_t, 6> scratch_{};
+    int collected_ = 0;  // words of the value in scratch_ taken in order
+    bool editorsLoaded_ = false;
+    bool firstCycleDone_ = false;
+    int standardCode_ = 0;
+    std::string standardName_ = "AS4777";
+    // The name read when no list entry matches it; written back while none is chosen.
+    std::optional<StandardNameWords> unlistedName_;
+    // Editor fields by name, as last taken from the editors, the initial values or the workbook.
+    std::map<std::string, double, std::less<>> fields_;
+    std::map<std::string, std::string, std::less<>> scheduleTexts_;
+    std::map<int, bool> switchStates_;  // by check box
+    std::string dateText_;
+    std::string timeText_;
+
+    // Read by ExecuteStep on the poll thread.
+    mutable std::mutex planLock_;
+    Plan plan_;  // the requests of the write running; set only while none runs
+};
+
+}  // namespace pelorane::params
