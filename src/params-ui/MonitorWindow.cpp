@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "params-ui/ParPageWidget.h"
+#include "params-ui/SinglePhaseLayout.h"
 #include "qtcommon/DialogUnits.h"
 
 namespace pelorane::params_ui {
@@ -27,7 +28,7 @@ CMonitorWindow::CMonitorWindow(QWidget* parent) : QDialog(parent) {
     scroll_ = new QScrollArea(tabs_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    page_ = new CParPageWidget(scroll_);
+    page_ = new CParPageWidget(p1::Layout(), scroll_);
     scroll_->setWidget(page_);
     tabs_->addTab(scroll_, QStringLiteral("Read Par."));
     layout->addWidget(tabs_);

@@ -12,53 +12,41 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "params-ui/CjkFont.h"
+#include "params-ui/PickerBox.h"
 #include "params-ui/StateIcon.h"
-#include "params/SinglePhaseTable.h"
 
 namespace pelorane::params_ui {
 namespace {
 
-using params::ParameterRow;
-using params::Show;
-
 // Each cell of a group takes a label, a display box and an editor column, and a gap
 // column before the next cell on its line.
 constexpr int kColumnsPerCell = 4;
-constexpr int kDisplayDigits = 8;
 // Longer labels wrap rather than widen their whole column.
 constexpr int kLongLabel = 26;
-constexpr int kSerialDigits = 13;
 constexpr int kFaultLines = 4;
-
-const ParameterRow* RowOf(int display) {
-    for (const ParameterRow& row : params::p1::Rows()) {
-        if (row.display == display) return &row;
-    }
-    return nullptr;
-}
-
-bool IsCheck(const ParameterRow& row) {
-    return row.show == Show::Check || row.show == Show::IslandCheck;
-}
+// Width of the boxes of controls that are no table row.
+constexpr int kExtraDigits = 8;
 
 }  // namespace
 
-CParPageWidget::CParPageWidget(QWidget* parent) : QWidget(parent) {
+CParPageWidget::CParPageWidget(const PageLayout& layout, QWidget* parent)
+    : QWidget(parent), layout_(layout) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     auto* columns = new QHBoxLayout;
-    for (const auto& column : p1::Columns()) {
+    for (const auto& column : layout_.columns) {
         auto* stack = new QVBoxLayout;
-        for (const p1::Group& group : column) stack->addWidget(BuildGroup(group));
+        for (const Group& group : column) stack->addWidget(BuildGroup(group));
         stack->addStretch(1);
         columns->addLayout(stack);
     }
     page->addLayout(columns);
     page->addWidget(BuildCommands());
-    for (int id : p1::HiddenAtStart()) SetVisible(id, false);
+    for (int id : layout_.hiddenAtStart) SetVisible(id, false);
 }
 
-QWidget* CParPageWidget::BuildGroup(const p1::Group& group) {
+QWidget* CParPageWidget::BuildGroup(const Group& group) {
     auto* box = new QGroupBox(QString::fromUtf8(group.title), this);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(6, 6, 6, 6);
@@ -72,81 +60,103 @@ QWidget* CParPageWidget::BuildGroup(const p1::Group& group) {
     for (int cell = 1; cell < group.cellsPerLine; ++cell) {
         grid->setColumnMinimumWidth(cell * kColumnsPerCell - 1, fontMetrics().averageCharWidth() * 2);
     }
+    if (!group.buttons.empty()) {
+        const int lines = (static_cast<int>(group.cells.size()) + group.cellsPerLine - 1) /
+                          group.cellsPerLine;
+        grid->addWidget(BuildButtons(group.buttons), lines, 0, 1, -1);
+    }
     return box;
 }
 
+QWidget* CParPageWidget::BuildButtons(std::span<const int> buttons) {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    for (int id : buttons) {
+        if (const ExtraControl* extra = layout_.FindExtra(id)) {
+            row->addWidget(NewButton(id, extra->text));
+        }
+    }
+    return bar;
+}
+
 void CParPageWidget::AddCell(QGridLayout& grid, int line, int column, int id) {
-    if (const ParameterRow* row = RowOf(id)) {
-        AddRow(grid, line, column, *row);
-    } else if (const p1::ExtraControl* extra = p1::FindExtra(id)) {
+    if (id == kGap) return;
+    if (const std::optional<RowCell> row = layout_.row(id)) {
+        AddRow(grid, line, column, id, *row);
+    } else if (const ExtraControl* extra = layout_.FindExtra(id)) {
         AddExtra(grid, line, column, *extra);
     }
 }
 
-void CParPageWidget::AddRow(QGridLayout& grid, int line, int column, const ParameterRow& row) {
-    switch (row.show) {
-        case Show::Faults: {
-            AddLabel(grid, line, column, row.display, row.label);
+void CParPageWidget::AddRow(QGridLayout& grid, int line, int column, int display,
+                            const RowCell& row) {
+    switch (row.look) {
+        case Look::Faults: {
+            AddLabel(grid, line, column, display, row.label);
             auto* list = new QListWidget(this);
             list->setFixedHeight(fontMetrics().height() * kFaultLines + 8);
-            Register(row.display, list);
+            Register(display, list);
             grid.addWidget(list, line, column + 1, 1, 2);
             return;
         }
-        case Show::State: {
+        case Look::State: {
             auto* icon = new QLabel(this);
             const int side = fontMetrics().height() + 8;
             icon->setFixedSize(side, side);
-            Register(params::p1::kStateIcon, icon);
+            Register(layout_.stateIcon, icon);
             grid.addWidget(icon, line, column, Qt::AlignRight);
-            grid.addWidget(NewBox(row.display, true, kDisplayDigits), line, column + 1);
+            grid.addWidget(NewBox(display, true, row.digits), line, column + 1);
             return;
         }
-        default: break;
+        case Look::Check:
+            grid.addWidget(NewCheck(display, row.label, true), line, column, 1,
+                           kColumnsPerCell - 1);
+            return;
+        case Look::Box: break;
     }
-    QLabel* label = AddLabel(grid, line, column, row.display, row.label);
-    const int digits = row.show == Show::Serial ? kSerialDigits : kDisplayDigits;
-    grid.addWidget(NewBox(row.display, true, digits), line, column + 1);
-    QWidget* editor = nullptr;
-    if (row.show == Show::StandardName) {
-        auto* combo = new QComboBox(this);
-        Register(row.editor, combo);
-        connect(combo, &QComboBox::activated, this, [this, id = row.editor] { emit commandClicked(id); });
-        editor = combo;
-    } else if (row.editor >= 0) {
-        editor = NewBox(row.editor, false, digits);
-    }
-    if (editor) {
-        // The label names what the user types into.
-        label->setBuddy(editor);
-        grid.addWidget(editor, line, column + 2);
-    }
+    QLabel* label = AddLabel(grid, line, column, display, row.label);
+    grid.addWidget(NewBox(display, true, row.digits), line, column + 1);
+    if (row.editor < 0) return;
+    QWidget* editor = NewEditor(row.editor, row.editorKind, row.digits);
+    // The label names what the user types into.
+    label->setBuddy(editor);
+    grid.addWidget(editor, line, column + 2);
 }
 
-void CParPageWidget::AddExtra(QGridLayout& grid, int line, int column, const p1::ExtraControl& extra) {
+void CParPageWidget::AddExtra(QGridLayout& grid, int line, int column, const ExtraControl& extra) {
     switch (extra.kind) {
-        case p1::Extra::Display:
+        case Extra::Display:
             AddLabel(grid, line, column, extra.id, extra.text);
-            grid.addWidget(NewBox(extra.id, true, kDisplayDigits), line, column + 1);
+            grid.addWidget(NewBox(extra.id, true, kExtraDigits), line, column + 1);
             break;
-        case p1::Extra::Editor:
-            grid.addWidget(NewBox(extra.id, false, kDisplayDigits), line, column + 2);
+        case Extra::Editor:
+            if (*extra.text) AddLabel(grid, line, column, extra.id, extra.text);
+            grid.addWidget(NewBox(extra.id, false, kExtraDigits), line, column + 2);
             break;
-        case p1::Extra::Combo: {
-            AddLabel(grid, line, column, extra.id, extra.text);
-            auto* combo = new QComboBox(this);
-            Register(extra.id, combo);
-            connect(combo, &QComboBox::activated, this, [this, id = extra.id] { emit commandClicked(id); });
-            grid.addWidget(combo, line, column + 1, 1, 2);
+        case Extra::Date:
+        case Extra::Time:
+        case Extra::Combo: {
+            if (*extra.text) AddLabel(grid, line, column, extra.id, extra.text);
+            const EditorKind kind = extra.kind == Extra::Combo  ? EditorKind::Combo
+                                    : extra.kind == Extra::Date ? EditorKind::Date
+                                                                : EditorKind::Time;
+            grid.addWidget(NewEditor(extra.id, kind, kExtraDigits), line, column + 1, 1, 2);
             break;
         }
-        case p1::Extra::CheckBox: {
-            auto* check = new QCheckBox(QString::fromUtf8(extra.text), this);
-            Register(extra.id, check);
-            grid.addWidget(check, line, column, 1, kColumnsPerCell - 1);
+        case Extra::CheckBox:
+            grid.addWidget(NewCheck(extra.id, extra.text, false), line, column, 1,
+                           kColumnsPerCell - 1);
+            break;
+        case Extra::Note: {
+            auto* note = new QLabel(QString::fromUtf8(extra.text), this);
+            note->setFont(FontForText(note->text(), font()));
+            Register(extra.id, note);
+            grid.addWidget(note, line, column, 1, -1);
             break;
         }
-        case p1::Extra::Button: break;  // along the bottom
+        case Extra::Button: break;  // in a line of buttons
     }
 }
 
@@ -154,8 +164,9 @@ QLabel* CParPageWidget::AddLabel(QGridLayout& grid, int line, int column, int co
                                  const char* text) {
     const QString caption = QString::fromUtf8(text);
     auto* label = new QLabel(caption, this);
+    label->setFont(FontForText(caption, font()));
     label->setWordWrap(caption.size() > kLongLabel);
-    if (const int id = p1::LabelIdOf(control); id >= 0) Register(id, label);
+    if (const int id = layout_.LabelIdOf(control); id >= 0) Register(id, label);
     grid.addWidget(label, line, column);
     return label;
 }
@@ -165,24 +176,58 @@ QWidget* CParPageWidget::BuildCommands() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     bool firstButton = true;
-    for (int id : p1::CommandCells()) {
-        if (const ParameterRow* table = RowOf(id); table && IsCheck(*table)) {
-            auto* check = new QCheckBox(QString::fromUtf8(table->label), bar);
-            Register(id, check);
-            connect(check, &QCheckBox::clicked, this, [this, id] { emit commandClicked(id); });
-            row->addWidget(check);
-        } else if (const p1::ExtraControl* extra = p1::FindExtra(id)) {
+    for (int id : layout_.commands) {
+        const std::optional<RowCell> cell = layout_.row(id);
+        if (cell && cell->look == Look::Check) {
+            row->addWidget(NewCheck(id, cell->label, true));
+        } else if (const ExtraControl* extra = layout_.FindExtra(id)) {
             if (firstButton) row->addStretch(1);
             firstButton = false;
-            auto* button = new QPushButton(QString::fromUtf8(extra->text), bar);
-            // Enter belongs to the page's default button, never to the focused one.
-            button->setAutoDefault(false);
-            Register(id, button);
-            connect(button, &QPushButton::clicked, this, [this, id] { emit commandClicked(id); });
-            row->addWidget(button);
+            row->addWidget(NewButton(id, extra->text));
         }
     }
     return bar;
+}
+
+QWidget* CParPageWidget::NewEditor(int id, EditorKind kind, int digits) {
+    switch (kind) {
+        case EditorKind::Combo: return NewCombo(id);
+        case EditorKind::Date:
+        case EditorKind::Time: {
+            auto* picker = new CPickerBox(
+                kind == EditorKind::Date ? CPickerBox::Kind::Date : CPickerBox::Kind::Time, this);
+            Register(id, picker);
+            return picker;
+        }
+        case EditorKind::Box: break;
+    }
+    return NewBox(id, false, digits);
+}
+
+QWidget* CParPageWidget::NewCombo(int id) {
+    auto* combo = new QComboBox(this);
+    Register(id, combo);
+    connect(combo, &QComboBox::activated, this, [this, id] { emit commandClicked(id); });
+    return combo;
+}
+
+// `command`: a click on it is a command of the page, not just a state the page reads.
+QWidget* CParPageWidget::NewCheck(int id, const char* text, bool command) {
+    const QString caption = QString::fromUtf8(text);
+    auto* check = new QCheckBox(caption, this);
+    check->setFont(FontForText(caption, font()));
+    Register(id, check);
+    if (command) connect(check, &QCheckBox::clicked, this, [this, id] { emit commandClicked(id); });
+    return check;
+}
+
+QWidget* CParPageWidget::NewButton(int id, const char* text) {
+    auto* button = new QPushButton(QString::fromUtf8(text), this);
+    // Enter belongs to the page's default button, never to the focused one.
+    button->setAutoDefault(false);
+    Register(id, button);
+    connect(button, &QPushButton::clicked, this, [this, id] { emit commandClicked(id); });
+    return button;
 }
 
 QLineEdit* CParPageWidget::NewBox(int id, bool display, int digits) {
@@ -218,15 +263,19 @@ Widget* CParPageWidget::Find(int id) const {
     return qobject_cast<Widget*>(control(id));
 }
 
+bool CParPageWidget::isSelection(int control) const { return Find<QComboBox>(control) != nullptr; }
+
 // ------------------------------------------------------------------ PageView
 
 void CParPageWidget::SetText(int control, const std::string& text) {
     if (auto* box = Find<QLineEdit>(control)) box->setText(QString::fromStdString(text));
+    if (auto* picker = Find<CPickerBox>(control)) picker->SetText(QString::fromStdString(text));
 }
 
 std::string CParPageWidget::Text(int control) const {
     if (auto* box = Find<QLineEdit>(control)) return box->text().toStdString();
     if (auto* combo = Find<QComboBox>(control)) return combo->currentText().toStdString();
+    if (auto* picker = Find<CPickerBox>(control)) return picker->Text().toStdString();
     return {};
 }
 

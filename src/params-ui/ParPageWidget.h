@@ -5,9 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "params-ui/PageLayout.h"
 #include "params/PageView.h"
-#include "params/ParameterRow.h"
-#include "params-ui/SinglePhaseLayout.h"
 
 class QGridLayout;
 class QLabel;
@@ -15,14 +14,15 @@ class QLineEdit;
 
 namespace pelorane::params_ui {
 
-// The single-phase parameter page as widgets, built from the page's register table and its
-// layout: each row a label, a read-only display box that keeps following the inverter and,
-// where the row has one, an editor. The page logic drives it through PageView by control id;
-// what the user does comes back as commandClicked. User interface thread only.
+// A parameter page as widgets, built from its layout and the rows of its register table:
+// each row a label, a read-only display box that keeps following the inverter and, where
+// the row has one, an editor (a box, a combo box or a date or time picker). The page logic
+// drives it through PageView by control id; what the user does comes back as
+// commandClicked. User interface thread only.
 class CParPageWidget final : public QWidget, public params::PageView {
     Q_OBJECT
 public:
-    explicit CParPageWidget(QWidget* parent = nullptr);
+    explicit CParPageWidget(const PageLayout& layout, QWidget* parent = nullptr);
 
     void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;
@@ -41,6 +41,8 @@ public:
 
     // The widget of a control or label id; nullptr when the page has none.
     QWidget* control(int id) const;
+    // A combo box: what the user does there is choosing an entry, not a click.
+    bool isSelection(int control) const;
     // The state icon shown now (0: none).
     int icon() const { return icon_; }
     int defaultButton() const { return defaultButton_; }
@@ -54,17 +56,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* BuildGroup(const p1::Group& group);
+    QWidget* BuildGroup(const Group& group);
+    QWidget* BuildButtons(std::span<const int> buttons);
     QWidget* BuildCommands();
     void AddCell(QGridLayout& grid, int line, int column, int id);
-    void AddRow(QGridLayout& grid, int line, int column, const params::ParameterRow& row);
-    void AddExtra(QGridLayout& grid, int line, int column, const p1::ExtraControl& extra);
+    void AddRow(QGridLayout& grid, int line, int column, int display, const RowCell& row);
+    void AddExtra(QGridLayout& grid, int line, int column, const ExtraControl& extra);
     QLabel* AddLabel(QGridLayout& grid, int line, int column, int control, const char* text);
+    QWidget* NewEditor(int id, EditorKind kind, int digits);
     QLineEdit* NewBox(int id, bool display, int digits);
+    QWidget* NewCombo(int id);
+    QWidget* NewCheck(int id, const char* text, bool command);
+    QWidget* NewButton(int id, const char* text);
     void Register(int id, QWidget* widget);
     template <typename Widget>
     Widget* Find(int id) const;
 
+    const PageLayout& layout_;
     std::unordered_map<int, QWidget*> controls_;
     int icon_ = 0;
     int defaultButton_ = -1;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "params/SinglePhaseTable.h"
+
 namespace pelorane::params_ui::p1 {
 namespace {
 
@@ -46,36 +48,44 @@ constexpr auto kExtras = std::to_array<ExtraControl>({
     {2, "Cancel", Extra::Button},
 });
 
-struct Labelled {
-    int control;
-    int label;
-};
-constexpr auto kLabels = std::to_array<Labelled>({
+constexpr auto kLabels = std::to_array<LabelOf>({
     {1212, 1018}, {1185, 1019}, {1180, 1020}, {1184, 1021}, {1182, 1022},
     {1079, 1025}, {1082, 1026}, {1083, 1027}, {1097, 1028},
 });
 
 constexpr auto kHiddenAtStart = std::to_array<int>({1018, 1212, 1019, 1185, 1186, 1009, 1010});
 
+constexpr int kDisplayDigits = 8;
+constexpr int kSerialDigits = 13;
+
+Look LookOf(params::Show show) {
+    switch (show) {
+        case params::Show::Faults: return Look::Faults;
+        case params::Show::State: return Look::State;
+        case params::Show::Check:
+        case params::Show::IslandCheck: return Look::Check;
+        default: return Look::Box;
+    }
+}
+
+std::optional<RowCell> RowOf(int display) {
+    for (const params::ParameterRow& row : params::p1::Rows()) {
+        if (row.display != display) continue;
+        const bool combo = row.show == params::Show::StandardName;
+        const int digits = row.show == params::Show::Serial ? kSerialDigits : kDisplayDigits;
+        return RowCell{row.label, LookOf(row.show), row.editor,
+                       combo ? EditorKind::Combo : EditorKind::Box, digits};
+    }
+    return std::nullopt;
+}
+
+constexpr PageLayout kLayout{
+    kColumns, kCommands, kExtras, kLabels, kHiddenAtStart, RowOf, params::p1::kStateIcon};
+
 }  // namespace
 
+const PageLayout& Layout() { return kLayout; }
 std::span<const std::span<const Group>> Columns() { return kColumns; }
 std::span<const int> CommandCells() { return kCommands; }
-
-const ExtraControl* FindExtra(int id) {
-    for (const ExtraControl& extra : kExtras) {
-        if (extra.id == id) return &extra;
-    }
-    return nullptr;
-}
-
-int LabelIdOf(int control) {
-    for (const Labelled& labelled : kLabels) {
-        if (labelled.control == control) return labelled.label;
-    }
-    return -1;
-}
-
-std::span<const int> HiddenAtStart() { return kHiddenAtStart; }
 
 }  // namespace pelorane::params_ui::p1

@@ -294,7 +294,7 @@ TEST(ParameterDialogFamilies, ThreePhaseBuildSaysItHasNoPagesAndGoesOnMonitoring
 // Every control of the register table and every id the page logic addresses has its
 // widget, and each row sits in exactly one place of the layout.
 TEST(ParameterPage, BuiltFromTheWholeTable) {
-    CParPageWidget page;
+    CParPageWidget page(params_ui::p1::Layout());
     for (const params::ParameterRow& row : params::p1::Rows()) {
         EXPECT_NE(page.control(row.display), nullptr) << row.label;
         if (row.editor >= 0) {
@@ -323,7 +323,7 @@ TEST(ParameterPage, BuiltFromTheWholeTable) {
 }
 
 TEST(ParameterPage, PageViewCallsReachTheWidgets) {
-    CParPageWidget page;
+    CParPageWidget page(params_ui::p1::Layout());
     page.SetText(1101, "75");
     page.SetText(1087, "60");
     EXPECT_EQ(page.Text(1101), "75");
