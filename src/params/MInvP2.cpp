@@ -99,7 +99,8 @@ bool CMInvP2::Send(const Request& request) {
         case Kind::Registers: return link().RequestWrite(request.first, request.words);
         case Kind::Gfci: return link().SetGfciFunction(on);
         case Kind::Iso: return link().SetIsoFunction(on);
-        case Kind::Island: return link().SetIslandTest(on);
+        // The link's flag says the box is not ticked; it stores the register's sense.
+        case Kind::Island: return link().SetIslandTest(!on);
     }
     return false;
 }

@@ -119,7 +119,7 @@ TEST_F(MInvP2Write, ASwitchWritesItsRegisterAtOnceAndSetAllParsKeepsItsState) {
     const auto sent = Click(mp2::kIslandCheck);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].kind, Kind::Island);
-    EXPECT_EQ(sent[0].values, std::vector<uint16_t>{0});
+    EXPECT_EQ(sent[0].values, std::vector<uint16_t>{1}) << "the link's flag: the box is not ticked";
     EXPECT_EQ(page_->operation(), kReadCycle);
     // The inverter has not changed yet in the image: a read puts the box back, the state stays.
     AnswerAndWait();
