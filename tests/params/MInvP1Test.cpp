@@ -376,7 +376,28 @@ TEST_F(MInvP1Test, AWriteWithoutReplyEndsTimedOutIsNotSentAgainAndItsLateReplyIs
         EXPECT_EQ(Last().kind, Kind::Read);
         AnswerAndSend();
     }
-    EXPECT_EQ(page_.OnClicked(kSelfTestButton), WriteResult::Running);
+    // A new Set starts again with the write-enable word.
+    EXPECT_EQ(page_.OnClicked(kSetButton), WriteResult::Running);
+    AnswerAndSend();
+    EXPECT_EQ(Last().reg, 40011);
+}
+
+TEST_F(MInvP1Test, ACommandWithoutReplyEndsTimedOutAndIsNotSentAgain) {
+    ReadCycle();
+    for (const int button : {kClearEnergyButton, kSelfTestButton}) {
+        ASSERT_EQ(page_.OnClicked(button), WriteResult::Running);
+        AnswerAndSend();  // the read outstanding
+        const Kind command = Last().kind;
+        ASSERT_NE(command, Kind::Read);
+        Tick(32);
+        EXPECT_EQ(page_.result(), WriteResult::TimedOut) << button;
+        ASSERT_TRUE(TickUntilSent());
+        EXPECT_EQ(Last().kind, Kind::Read);
+        AnswerAndSend();
+        EXPECT_EQ(Last().kind, Kind::Read);
+        EXPECT_TRUE(CommandsEnabled());
+    }
+    EXPECT_EQ(timeOuts_.size(), 2u);
 }
 
 class MInvP1WithoutCommandsTest : public MInvP1Test {
