@@ -146,7 +146,8 @@ std::string CMInvP2::Display(const GridRow& row, int reg, uint16_t value) {
     switch (row.show) {
         case GridShow::Check:
             view_.SetChecked(row.display, value != 0);
-            if (commandsAllowed_) view_.SetEnabled(row.display, true);
+            // The rest of a reply that a write waits for must not enable its box again.
+            if (commandsAllowed_ && pendingOperation() == kReadCycle) view_.SetEnabled(row.display, true);
             return {};
         case GridShow::StandardName:
             text = link::AsciiPairText(scratch_);

@@ -198,11 +198,14 @@ TEST_F(MInvP2Write, ANameNotListedIsWrittenBackAsRead) {
 
 TEST_F(MInvP2Write, AWriteWaitsForTheReadOutstandingAndReadingResumesAfterIt) {
     Load();
+    for (int i = 0; i < 4; ++i) AnswerAndWait();
+    ASSERT_EQ(link_.requests.back().reg, 41107) << "the switches' block is outstanding";
     const int block = page_->blockIndex();
-    ASSERT_NE(link_.exchangeState(), link::kIdle);
     EXPECT_EQ(page_->OnClicked(mp2::kHiddenSetButton), WriteResult::Running);
     Tick(10);
     EXPECT_EQ(link_.requests.back().kind, Kind::Read) << "no write before the reply";
+    AnswerAndWait();
+    EXPECT_FALSE(view_->Enabled(mp2::kIslandCheck)) << "the reply's switch words leave the box disabled";
     Run();
     EXPECT_EQ(page_->result(), WriteResult::Done);
     EXPECT_EQ(link_.requests.back().kind, Kind::Read);
