@@ -101,6 +101,7 @@ protected:
 // swap a register and every scale agrees with the inverter's.
 TEST_F(GridPageAgainstSim, EveryEditorShowsItsOwnRegister) {
     ASSERT_TRUE(RunUntilLoaded()) << "stopped: " << page_->stopped();
+    EXPECT_TRUE(view_.prompts.empty()) << "the inverter's settings pass every range";
     for (const mp2::GridRow& row : mp2::Rows()) {
         if (row.editor < 0 || !row.field) continue;
         SCOPED_TRACE(row.label);
@@ -140,6 +141,22 @@ TEST_F(GridPageAgainstSim, ASwitchReachesTheInverter) {
     ASSERT_EQ(page_->OnClicked(mp2::kDciProtectCheck), WriteResult::Running);
     EXPECT_EQ(RunWrite(), WriteResult::Done);
     EXPECT_EQ(sim_->ReadRegister(40511), dci ? 0 : 1);
+}
+
+TEST_F(GridPageAgainstSim, TheClockSetFromThePickersIsTheInvertersClock) {
+    ASSERT_TRUE(RunUntilLoaded());
+    view_.SetText(mp2::kDatePicker, "2013-10-15");
+    view_.SetText(mp2::kTimePicker, "12:34:30");
+    ASSERT_EQ(page_->SetClock(), WriteResult::Running) << page_->refusal();
+    EXPECT_EQ(RunWrite(), WriteResult::Done);
+    EXPECT_EQ(sim_->ReadRegister(40304), 2013);
+    EXPECT_EQ(sim_->ReadRegister(40303), 10 << 8 | 15);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (view_.Text(mp2::kClockBox).find("Tuesday, October 15, 2013 12:3") != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        Step();
+    }
+    EXPECT_EQ(view_.Text(mp2::kClockBox).rfind("Tuesday, October 15, 2013 12:3", 0), 0u) << view_.Text(mp2::kClockBox);
 }
 
 }  // namespace
