@@ -200,11 +200,6 @@ const GridRow* RowOfEditor(int editor) {
     return FindRow([editor](const GridRow& row) { return row.editor == editor; });
 }
 
-const GridRow* RowOfControl(int control) {
-    if (control < 0) return nullptr;
-    return FindRow([control](const GridRow& row) { return row.display == control || row.editor == control; });
-}
-
 const GridRow* RowOfRegister(int reg) {
     return FindRow([reg](const GridRow& row) { return reg >= row.reg && reg < row.reg + row.words; });
 }

@@ -71,7 +71,6 @@ struct GridRow {
 std::span<const GridRow> Rows();
 
 const GridRow* RowOfEditor(int editor);
-const GridRow* RowOfControl(int control);  // by display box, check box or editor
 const GridRow* RowOfRegister(int reg);     // the row whose registers hold reg
 const GridRow* RowOfWorkbookName(std::string_view name);
 // By workbook name, then field name, then label (labels repeat: the first one wins).
@@ -84,7 +83,6 @@ struct ReadBlock {
 // The read cycle; the clock block also takes the language at 40305.
 std::span<const ReadBlock> ReadBlocks();
 inline constexpr int kBlockCount = 8;
-inline constexpr int kWriteAllCount = 9;
 inline constexpr int kLastRegisterOfCycle = 40520;
 
 // The requests of "Set All Pars" in order; a request of register 40011 carries the
