@@ -108,6 +108,20 @@ TEST(GridSettingsTable, EveryWorkbookParameterAndEditorHasItsRow) {
 
 class MInvP2Read : public GridPageRig {};
 
+// A front end without windows names editors by their workbook names; hidden controls are
+// not offered.
+TEST_F(MInvP2Read, FieldsGoByWorkbookNameAndHiddenControlsAreLeftOut) {
+    Open();
+    EXPECT_EQ(page_->FieldNamed("TimeFacLow(mS)")->editor, 1141);
+    EXPECT_EQ(page_->FieldNamed("Time(ms)")->editor, 1135) << "a repeated label names its first editor";
+    EXPECT_FALSE(page_->FieldNamed("ON/OFF controler")) << "the mode editor is hidden";
+    std::set<int> displays;
+    for (const DisplayEntry& entry : page_->Displays()) displays.insert(entry.control);
+    EXPECT_TRUE(displays.contains(mp2::kClockBox));
+    EXPECT_TRUE(displays.contains(mp2::kIslandCheck));
+    EXPECT_FALSE(displays.contains(mp2::kGfciCheck));
+}
+
 TEST_F(MInvP2Read, ReadsItsEightBlocksInACycleAndTheClockBlockTakesFiveWords) {
     Open();
     for (int i = 0; i < 9; ++i) AnswerAndWait();
