@@ -6,13 +6,11 @@
 
 #include <algorithm>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ImageRequests.h"
@@ -28,7 +26,6 @@
 namespace pelorane::sim {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::AddressOf;
 using testing::Block;
 using testing::Bytes;
@@ -249,24 +246,7 @@ protected:
         if (port_) port_->Close();
     }
 
-    // What comes back until the line has been quiet far longer than the inverter's turnaround.
-    Bytes Exchange(const Bytes& frame) {
-        EXPECT_TRUE(port_->Write(frame, 1s).ok());
-        Bytes received;
-        auto quietSince = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - quietSince < 150ms) {
-            uint8_t byte = 0;
-            bool got = false;
-            EXPECT_TRUE(port_->ReadByte(byte, got).ok());
-            if (got) {
-                received.push_back(byte);
-                quietSince = std::chrono::steady_clock::now();
-            } else {
-                std::this_thread::sleep_for(2ms);
-            }
-        }
-        return received;
-    }
+    Bytes Exchange(const Bytes& frame) { return testing::ExchangeOnLine(*port_, frame); }
 
     testing::FakeClock day_ = testing::SimClock();
     link::SystemClock wire_;

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SimTestSupport.h"
@@ -18,7 +16,6 @@
 namespace pelorane::sim {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::WithCrc;
 using Bytes = std::vector<uint8_t>;
 
@@ -43,25 +40,7 @@ protected:
         port_->Close();
     }
 
-    // Sends the frame and returns what comes back until the line has been quiet for a while
-    // (far longer than the inverter's turnaround).
-    Bytes Exchange(const Bytes& frame) {
-        EXPECT_TRUE(port_->Write(frame, 1s).ok());
-        Bytes received;
-        auto quietSince = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - quietSince < 150ms) {
-            uint8_t byte = 0;
-            bool got = false;
-            EXPECT_TRUE(port_->ReadByte(byte, got).ok());
-            if (got) {
-                received.push_back(byte);
-                quietSince = std::chrono::steady_clock::now();
-            } else {
-                std::this_thread::sleep_for(2ms);
-            }
-        }
-        return received;
-    }
+    Bytes Exchange(const Bytes& frame) { return testing::ExchangeOnLine(*port_, frame); }
 
     static Bytes Concat(const Bytes& a, const Bytes& b) {
         Bytes out = a;

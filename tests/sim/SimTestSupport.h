@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "link/PortBackend.h"
 #include "support/FakeClock.h"
 
 namespace pelorane::sim::testing {
@@ -47,6 +50,27 @@ inline bool WaitUntil(const std::function<bool()>& condition,
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Sends the frame over the program's end of a line and returns what comes back until the
+// line has been quiet far longer than the inverter's turnaround.
+inline std::vector<uint8_t> ExchangeOnLine(link::CPortBackend& port, const std::vector<uint8_t>& frame) {
+    using namespace std::chrono_literals;
+    EXPECT_TRUE(port.Write(frame, 1s).ok());
+    std::vector<uint8_t> received;
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - quietSince < 150ms) {
+        uint8_t byte = 0;
+        bool got = false;
+        EXPECT_TRUE(port.ReadByte(byte, got).ok());
+        if (got) {
+            received.push_back(byte);
+            quietSince = std::chrono::steady_clock::now();
+        } else {
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+    return received;
 }
 
 }  // namespace pelorane::sim::testing
