@@ -40,6 +40,12 @@ double ChartScale::MinutesAt(int x) const {
     return (x - plot_.left) * (xEnd_ - xStart_) / width + xStart_;
 }
 
+int ChartScale::ReadoutLeft(int cursorX, int textWidth) const {
+    constexpr int kGap = 2;
+    if (cursorX + kGap + textWidth <= plot_.right) return cursorX + kGap;
+    return std::max(cursorX - kGap - textWidth, plot_.left + kGap);
+}
+
 double ChartScale::TrackedEnd(uint32_t offsetMs, double xStart, double xEnd) {
     return offsetMs / 60000.0 + (xEnd - xStart) / 7;
 }

@@ -42,6 +42,9 @@ public:
     }
     // The time under pixel column x, in minutes after the first sample.
     double MinutesAt(int x) const;
+    // Where the cursor's read-out of that width starts: right of the cursor, or left of it
+    // where the plot's right edge would cut it off; never left of the plot.
+    int ReadoutLeft(int cursorX, int textWidth) const;
 
     // The window end after a sample at offsetMs ran past the right edge while tracking:
     // the sample's offset plus a seventh of the window, so the curve has room again.

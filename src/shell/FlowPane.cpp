@@ -271,17 +271,23 @@ void CFlowPane::DrawTimeTicks(QPainter& painter) const {
     }
 }
 
-void CFlowPane::DrawReadout(QPainter& painter) const {
+QString CFlowPane::ReadoutText() const {
     const double t = Scale().MinutesAt(cursorX_);
     const long i = NearestSample(t);
-    if (i < 0) return;
+    if (i < 0) return {};
+    return ClockText(t) + QLatin1Char(' ') +
+           QString::asprintf("%3.1f W", double(values_[size_t(i)]));
+}
+
+void CFlowPane::DrawReadout(QPainter& painter) const {
+    const QString text = ReadoutText();
+    if (text.isEmpty()) return;
     painter.save();
     painter.setPen(kCursor);
     painter.drawLine(cursorX_, plot_.bottom - 1, cursorX_, plot_.top);
     painter.setPen(Qt::black);
-    const QString text =
-        ClockText(t) + QLatin1Char(' ') + QString::asprintf("%3.1f", double(values_[size_t(i)]));
-    TextAt(painter, cursorX_ + 2, plot_.top, text);
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    TextAt(painter, Scale().ReadoutLeft(cursorX_, width), plot_.top, text);
     painter.restore();
 }
 

@@ -47,6 +47,9 @@ public:
     ChartScale Scale() const { return {plot_, yMin_, yMax_, xStart_, xEnd_}; }
     // The local wall-clock text of a time offset in minutes from startTime.
     QString ClockText(double minutes) const;
+    // The position read-out: clock time and power of the sample under the cursor; empty
+    // when the cursor is on no sample.
+    QString ReadoutText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -149,6 +149,22 @@ TEST(ChartScale, GarbageValuesMapInsideTheIntegerRange) {
     EXPECT_DOUBLE_EQ(empty.MinutesAt(80), 0);
 }
 
+TEST_F(ChartScaleTest, TheReadoutStaysInsideThePlot) {
+    struct Case {
+        int cursorX, textWidth, left;
+    };
+    const Case cases[] = {
+        {100, 120, 102},  // room on the right
+        {528, 120, 530},  // ends exactly at the right edge
+        {529, 120, 407},  // one pixel too far: flipped left of the cursor
+        {649, 120, 527},
+        {60, 700, 52},    // wider than the plot: held at its left edge
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scale.ReadoutLeft(c.cursorX, c.textWidth), c.left) << c.cursorX << " " << c.textWidth;
+    }
+}
+
 TEST(ChartScale, TrackingEndsTheWindowASeventhPastTheSample) {
     EXPECT_DOUBLE_EQ(ChartScale::TrackedEnd(70'000, 0, 1), 70.0 / 60 + 1.0 / 7);
     EXPECT_DOUBLE_EQ(ChartScale::TrackedEnd(600'000, 2, 9), 10 + 1);

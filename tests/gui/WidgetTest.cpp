@@ -155,6 +155,34 @@ TEST_F(FlowPaneTest, AClickOutsideTheSamplesLeavesTheCursor) {
     EXPECT_TRUE(IsColour(Shot().pixel(inside.x(), chart.plotRect().bottom - 10), 255, 255, 0));
 }
 
+// 8180 W at the right edge read "818": the read-out ran past the plot and was cut off.
+TEST_F(FlowPaneTest, TheReadoutAtTheRightEdgeTurnsLeftAndCarriesItsUnit) {
+    chart.SetYRange(0, 10000);
+    chart.startTime = 36000;
+    chart.tracking = false;
+    chart.AddSample(kFirstTick, 4000);
+    chart.AddSample(kFirstTick + 580'000, 8180);
+    chart.AddSample(kFirstTick + 660'000, 3000);  // past the edge, not drawn
+    const int cursor = Expected(580'000, 0).x();
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(cursor, 50));
+    chart.SetPositionMode(true);
+    EXPECT_TRUE(chart.ReadoutText().endsWith(" 8180.0 W")) << chart.ReadoutText().toStdString();
+
+    const QImage shot = Shot();
+    testing::SaveScreenshot(chart, QStringLiteral("chart-readout-right-edge"));
+    const PlotRect& p = chart.plotRect();
+    const int textBottom = p.top + chart.fontMetrics().height();
+    const QRgb plain = shot.pixel(shot.width() - 1, p.top);
+    int leftOfCursor = 0;
+    for (int y = p.top; y < textBottom; ++y) {
+        for (int x = p.right + 1; x < shot.width(); ++x) {
+            ASSERT_EQ(shot.pixel(x, y), plain) << "text right of the plot at " << x << "," << y;
+        }
+        for (int x = p.left + 1; x < cursor; ++x) leftOfCursor += qGray(shot.pixel(x, y)) < 80;
+    }
+    EXPECT_GT(leftOfCursor, 20);
+}
+
 TEST(ChartAxes, PowerLabelsOfTheInitialRange) {
     // 0..5500 W: ticks every 1000 W with one decimal; 6000 is past the top and not drawn.
     QWidget view;
