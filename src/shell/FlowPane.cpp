@@ -1,5 +1,6 @@
 #include "shell/FlowPane.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -41,10 +42,19 @@ bool TickRun(double low, double high, double step, long long& first, long long& 
     return true;
 }
 
+QString LocalClockText(std::time_t at) {
+    std::tm local{};
+    char text[16] = "";
+    if (localtime_r(&at, &local)) std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return QString::fromLatin1(text);
+}
+
 }  // namespace
 
 CFlowPane::CFlowPane(const CBackdrop& backdrop, QWidget* view)
-    : QWidget(view), backdrop_(backdrop), view_(*view) {}
+    : QWidget(view), backdrop_(backdrop), view_(*view) {
+    setFocusPolicy(Qt::ClickFocus);
+}
 
 long CFlowPane::NearestSample(double minutes) const {
     return store::NearestSample(ticks_, minutes);
@@ -52,11 +62,7 @@ long CFlowPane::NearestSample(double minutes) const {
 
 QString CFlowPane::ClockText(double minutes) const {
     const std::optional<std::time_t> at = store::TimeAtMinutes(startTime, minutes);
-    if (!at) return {};
-    std::tm local{};
-    char text[16] = "";
-    if (localtime_r(&*at, &local)) std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return QString::fromLatin1(text);
+    return at ? LocalClockText(*at) : QString();
 }
 
 void CFlowPane::AddSample(uint32_t tick, double watts) {
@@ -113,6 +119,7 @@ void CFlowPane::ClearSamples() {
     values_.shrink_to_fit();
     ticks_.clear();
     ticks_.shrink_to_fit();
+    cursor_ = -1;
     if (EnsureLayout()) Redraw();
 }
 
@@ -272,34 +279,62 @@ void CFlowPane::DrawTimeTicks(QPainter& painter) const {
 }
 
 QString CFlowPane::ReadoutText() const {
-    const double t = Scale().MinutesAt(cursorX_);
-    const long i = NearestSample(t);
-    if (i < 0) return {};
-    return ClockText(t) + QLatin1Char(' ') +
-           QString::asprintf("%3.1f W", double(values_[size_t(i)]));
+    if (cursor_ < 0) return {};
+    const auto i = static_cast<size_t>(cursor_);
+    return LocalClockText(store::SampleTime(startTime, ticks_, i)) + QLatin1Char(' ') +
+           QString::asprintf("%3.1f W", double(values_[i]));
+}
+
+int CFlowPane::cursorX() const {
+    if (cursor_ < 0) return -1;
+    const uint32_t offset = OffsetOf(static_cast<size_t>(cursor_));
+    const int x = Scale().XOf(offset);
+    const bool visible = offset / 60000.0 >= xStart_ && x <= plot_.right;
+    return visible ? x : -1;
 }
 
 void CFlowPane::DrawReadout(QPainter& painter) const {
-    const QString text = ReadoutText();
-    if (text.isEmpty()) return;
+    const int x = cursorX();
+    if (x < 0) return;
     painter.save();
     painter.setPen(kCursor);
-    painter.drawLine(cursorX_, plot_.bottom - 1, cursorX_, plot_.top);
+    painter.drawLine(x, plot_.bottom - 1, x, plot_.top);
     painter.setPen(Qt::black);
+    const QString text = ReadoutText();
     const int width = painter.fontMetrics().horizontalAdvance(text);
-    TextAt(painter, Scale().ReadoutLeft(cursorX_, width), plot_.top, text);
+    TextAt(painter, Scale().ReadoutLeft(x, width), plot_.top, text);
     painter.restore();
 }
 
+// The sample nearest to the time under column x of the plot; -1 outside the plot or the
+// samples. Every sample can be picked, the first and the newest included.
+long CFlowPane::SampleAtColumn(int x) const {
+    if (ticks_.empty() || x < plot_.left || x > plot_.right) return -1;
+    const double offsetMs = std::round(Scale().MinutesAt(x) * 60000);
+    if (!(offsetMs >= 0 && offsetMs <= OffsetOf(ticks_.size() - 1))) return -1;
+    return store::NearestSampleAt(ticks_, static_cast<int64_t>(offsetMs));
+}
+
+void CFlowPane::MoveCursor(long sample) {
+    if (sample < 0 || sample >= static_cast<long>(ticks_.size())) return;
+    cursor_ = sample;
+    update();
+}
+
 void CFlowPane::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const int x = event->position().toPoint().x();
-        if (NearestSample(Scale().MinutesAt(x)) != -1) {
-            cursorX_ = x;
-            update();
-        }
-    }
+    if (event->button() == Qt::LeftButton) MoveCursor(SampleAtColumn(event->position().toPoint().x()));
     QWidget::mouseReleaseEvent(event);
+}
+
+// Many samples share a pixel column in a long window: the arrow keys step through them one
+// by one.
+void CFlowPane::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || cursor_ < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    MoveCursor(cursor_ + step);
 }
 
 }  // namespace pelorane::shell

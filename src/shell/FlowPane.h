@@ -41,7 +41,11 @@ public:
     double xEnd() const { return xEnd_; }
     double yMin() const { return yMin_; }
     double yMax() const { return yMax_; }
-    int cursorX() const { return cursorX_; }
+    // The sample under the position cursor, -1 before the first pick; the cursor stays on
+    // it when the window moves.
+    long cursorSample() const { return cursor_; }
+    // Its pixel column, -1 while it lies outside the visible window.
+    int cursorX() const;
     size_t sampleCount() const { return values_.size(); }
     const PlotRect& plotRect() const { return plot_; }
     ChartScale Scale() const { return {plot_, yMin_, yMax_, xStart_, xEnd_}; }
@@ -55,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     static bool IsUsableRange(double low, double high);
@@ -66,6 +71,8 @@ private:
     void DrawPowerTicks(QPainter& painter, int w0) const;
     void DrawTimeTicks(QPainter& painter) const;
     void DrawReadout(QPainter& painter) const;
+    long SampleAtColumn(int x) const;
+    void MoveCursor(long sample);
     uint32_t OffsetOf(size_t i) const { return ticks_[i] - ticks_[0]; }
 
     const CBackdrop& backdrop_;
@@ -76,7 +83,7 @@ private:
     std::vector<uint32_t> ticks_;
     double xEnd_ = 1;
     double xStart_ = 0;
-    int cursorX_ = 0;
+    long cursor_ = -1;
     bool positionMode_ = false;
     PlotRect plot_;
     QSize layoutSize_;

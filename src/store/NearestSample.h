@@ -11,4 +11,10 @@ namespace pelorane::store {
 // walking back. The chart and the workbook writer both select samples with it.
 long NearestSample(std::span<const uint32_t> ticks, double minutes);
 
+// Index of the sample nearest to offsetMs after the first sample, for any offset from the
+// first sample to the last one, both included, so that every sample can be picked (the
+// chart's position cursor); -1 for an offset outside them or no samples. A tie takes the
+// later sample.
+long NearestSampleAt(std::span<const uint32_t> ticks, int64_t offsetMs);
+
 }  // namespace pelorane::store

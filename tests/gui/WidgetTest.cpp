@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <utility>
 
@@ -144,15 +145,65 @@ TEST_F(FlowPaneTest, AClickOutsideTheSamplesLeavesTheCursor) {
     chart.AddSample(kFirstTick, 100);
     chart.AddSample(kFirstTick + 60'000, 200);
     chart.AddSample(kFirstTick + 240'000, 300);
-    const QPoint inside = Expected(120'000, 0);
-    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(inside.x(), 50));
-    EXPECT_EQ(chart.cursorX(), inside.x());
+    // Nearer to the second sample than to the third: the cursor sits on the sample.
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(Expected(120'000, 0).x(), 50));
+    EXPECT_EQ(chart.cursorSample(), 1);
+    const int onSample = Expected(60'000, 0).x();
+    EXPECT_EQ(chart.cursorX(), onSample);
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(Expected(300'000, 0).x(), 50));
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(chart.plotRect().left - 5, 50));
-    EXPECT_EQ(chart.cursorX(), inside.x());
+    EXPECT_EQ(chart.cursorSample(), 1);
     chart.SetPositionMode(true);
     // The read-out's yellow line at the cursor.
-    EXPECT_TRUE(IsColour(Shot().pixel(inside.x(), chart.plotRect().bottom - 10), 255, 255, 0));
+    EXPECT_TRUE(IsColour(Shot().pixel(onSample, chart.plotRect().bottom - 10), 255, 255, 0));
+}
+
+// Samples in the first minute and after the last whole minute could not be picked, and a
+// new time span left the cursor at its pixel, on another time or on none.
+TEST_F(FlowPaneTest, TheCursorReachesEverySampleAndStaysOnItWhenTheWindowMoves) {
+    chart.startTime = 36000;  // the read-out's clock starts here
+    const uint32_t offsets[] = {0, 20'000, 40'000, 230'000};
+    for (uint32_t offset : offsets) chart.AddSample(kFirstTick + offset, 100 + offset / 1000);
+    for (long i = 0; i < 4; ++i) {
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(Expected(offsets[i], 0).x(), 50));
+        EXPECT_EQ(chart.cursorSample(), i);
+    }
+    EXPECT_TRUE(chart.ReadoutText().endsWith(" 330.0 W")) << chart.ReadoutText().toStdString();
+    std::time_t at = 36000 + 230;
+    std::tm local{};
+    localtime_r(&at, &local);
+    char clock[16];
+    std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+    EXPECT_TRUE(chart.ReadoutText().startsWith(clock)) << chart.ReadoutText().toStdString();
+
+    chart.SetPositionMode(true);
+    const auto lineAt = [this](int x) {
+        return IsColour(Shot().pixel(x, chart.plotRect().bottom - 10), 255, 255, 0);
+    };
+    chart.SetXRange(2, 6);
+    EXPECT_EQ(chart.cursorSample(), 3);
+    const PlotRect& p = chart.plotRect();
+    const int moved = p.left + static_cast<int>((230'000 - 120'000) * double(p.right - p.left) / 240'000);
+    EXPECT_EQ(chart.cursorX(), moved);
+    EXPECT_TRUE(lineAt(moved));
+    testing::SaveScreenshot(chart, QStringLiteral("chart-cursor-newest"));
+    // A window that leaves the sample out hides the cursor until the sample is back in view.
+    chart.SetXRange(0, 3);
+    EXPECT_EQ(chart.cursorX(), -1);
+    EXPECT_EQ(chart.cursorSample(), 3);
+    chart.SetXRange(0, 10);
+    EXPECT_TRUE(lineAt(Expected(230'000, 0).x()));
+
+    // The arrow keys step through the samples, however close they lie.
+    QTest::keyClick(&chart, Qt::Key_Left);
+    EXPECT_EQ(chart.cursorSample(), 2);
+    QTest::keyClick(&chart, Qt::Key_Right);
+    QTest::keyClick(&chart, Qt::Key_Right);
+    EXPECT_EQ(chart.cursorSample(), 3);
+
+    chart.ClearSamples();
+    EXPECT_EQ(chart.cursorSample(), -1);
+    EXPECT_TRUE(chart.ReadoutText().isEmpty());
 }
 
 // 8180 W at the right edge read "818": the read-out ran past the plot and was cut off.

@@ -47,5 +47,35 @@ TEST(NearestSample, Table) {
     }
 }
 
+// The first minute of a series and the minutes after its last whole one hold samples too.
+TEST(NearestSampleAt, EverySampleFromTheFirstToTheLast) {
+    const std::vector<uint32_t> ticks = {1000, 4000, 31000, 95000, 97500};
+    const std::vector<uint32_t> wrapped = {0xFFFFF000u, 0xFFFFF000u + 3000, 0xFFFFF000u + 9000};
+    const std::vector<uint32_t> one = {1000};
+    struct Case {
+        const std::vector<uint32_t>* ticks;
+        int64_t offsetMs;
+        long index;
+    };
+    const Case cases[] = {
+        {&ticks, 0, 0},       // the first sample itself
+        {&ticks, 1400, 0},
+        {&ticks, 1500, 1},    // halfway: the later sample
+        {&ticks, 30000, 2},   // still in the first minute
+        {&ticks, 95249, 3},
+        {&ticks, 95250, 4},
+        {&ticks, 96500, 4},   // the last sample, after the last whole minute
+        {&ticks, -1, -1},     // before the first sample
+        {&ticks, 96501, -1},  // after the last one
+        {&one, 0, 0},
+        {&one, 1, -1},
+        {&wrapped, 8000, 2},  // ticks that wrap around 2^32
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NearestSampleAt(*c.ticks, c.offsetMs), c.index) << c.offsetMs;
+    }
+    EXPECT_EQ(NearestSampleAt({}, 0), -1);
+}
+
 }  // namespace
 }  // namespace pelorane::store
