@@ -174,5 +174,30 @@ TEST_F(InvComSetTest, StoppedEngineSendsNothingAndTakesNoWord) {
     EXPECT_TRUE(timeOuts_.empty());
 }
 
+// A recovering engine after the time-out: a read goes out again, a command asked for
+// during the silent read still goes out at the next idle point, but an unanswered one
+// does not.
+TEST_F(InvComSetTest, ARecoveringEngineSendsAPendingCommandButNotAnUnansweredOne) {
+    page_.Recover();
+    TickUntilSent();
+    ASSERT_TRUE(page_.RequestOperation(kSelfTest));
+    Tick(32);
+    ASSERT_EQ(timeOuts_.size(), 1u);
+    EXPECT_EQ(link_.receiverResets, 1);
+    EXPECT_EQ(page_.abandoned, 0) << "the read, not the command, went unanswered";
+    EXPECT_EQ(page_.OnTick(), 0);
+
+    TickUntilSent();
+    EXPECT_EQ(link_.requests.back().kind, Kind::SelfTest);
+    Tick(32);
+    EXPECT_EQ(timeOuts_.size(), 2u);
+    EXPECT_EQ(page_.abandoned, 1);
+    EXPECT_EQ(page_.operation(), kReadCycle);
+    EXPECT_TRUE(page_.done.empty());
+
+    EXPECT_EQ(RunRequests(2), (std::vector<int>{100, 200})) << "block 0 was never answered";
+    EXPECT_EQ(page_.done, (std::vector<bool>{true})) << "given back with the first reply";
+}
+
 }  // namespace
 }  // namespace pelorane::params

@@ -15,8 +15,12 @@ public:
         SetBlockCount(blocks);
     }
 
+    // After a time-out the engine makes the link ready and reads on.
+    void Recover() { SetRecovering(true); }
+
     std::vector<int> decoded;
     std::vector<bool> done;
+    int abandoned = 0;
 
 protected:
     void DecodeWord(int reg, uint16_t) override { decoded.push_back(reg); }
@@ -32,6 +36,7 @@ protected:
         }
     }
     void OperationDone(bool finished) override { done.push_back(finished); }
+    void OperationAbandoned() override { ++abandoned; }
 
 private:
     const int base_;
