@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/AxisStep.h"
@@ -66,6 +67,7 @@ QString CFlowPane::ClockText(double minutes) const {
 }
 
 void CFlowPane::AddSample(uint32_t tick, double watts) {
+    if (!ticks_.empty() && gapRule_.IsGap(tick - ticks_.back())) breaks_.push_back(ticks_.size());
     values_.push_back(static_cast<float>(watts));
     ticks_.push_back(tick);
     if (!EnsureLayout()) return;  // the new layout has drawn the sample already
@@ -119,6 +121,8 @@ void CFlowPane::ClearSamples() {
     values_.shrink_to_fit();
     ticks_.clear();
     ticks_.shrink_to_fit();
+    breaks_.clear();
+    gapRule_.Reset();
     cursor_ = -1;
     if (EnsureLayout()) Redraw();
 }
@@ -151,25 +155,42 @@ void CFlowPane::Redraw() {
     layer_.fill(Qt::transparent);
     if (values_.empty()) return;
 
-    const ChartScale scale = Scale();
     const long found = NearestSample(xEnd_);
-    const size_t end = found < 0 ? values_.size() : static_cast<size_t>(found);
     const size_t start = static_cast<size_t>(std::max(NearestSample(xStart_), 0L));
-    const auto map = [&](size_t i) {
-        return Pixel{scale.XOf(OffsetOf(i)), scale.YOf(values_[i])};
-    };
-    CColumnPath path(map(start));
-    for (size_t i = start + 1; i < end; ++i) path.Add(map(i));
-
-    FillUnder(path);
+    const size_t end = found < 0 ? values_.size() : std::max(static_cast<size_t>(found), start + 1);
+    const std::vector<CColumnPath> runs = Runs(start, end);
+    // Every fill before any line: the fill is written over what the layer holds.
+    for (const CColumnPath& run : runs) FillUnder(run);
     QPainter painter(&layer_);
     painter.translate(-plot_.left, -plot_.top);
     painter.setPen(kCurve);
-    if (path.vertices().size() == 1) {
-        painter.drawPoint(path.vertices().front().x, path.vertices().front().y);
-    } else {
-        painter.drawPolyline(ToPolygon(path.vertices()));
+    for (const CColumnPath& run : runs) {
+        if (run.vertices().size() == 1) {
+            painter.drawPoint(run.vertices().front().x, run.vertices().front().y);
+        } else {
+            painter.drawPolyline(ToPolygon(run.vertices()));
+        }
     }
+}
+
+// Samples start..end-1 as runs of the curve that the gaps separate.
+std::vector<CColumnPath> CFlowPane::Runs(size_t start, size_t end) const {
+    const ChartScale scale = Scale();
+    const auto map = [&](size_t i) {
+        return Pixel{scale.XOf(OffsetOf(i)), scale.YOf(values_[i])};
+    };
+    std::vector<CColumnPath> runs;
+    auto nextBreak = std::upper_bound(breaks_.begin(), breaks_.end(), start);
+    runs.emplace_back(map(start));
+    for (size_t i = start + 1; i < end; ++i) {
+        if (nextBreak != breaks_.end() && *nextBreak == i) {
+            ++nextBreak;
+            runs.emplace_back(map(i));
+        } else {
+            runs.back().Add(map(i));
+        }
+    }
+    return runs;
 }
 
 // The layer is still transparent under the curve, so the translucent fill blended over it is
@@ -195,7 +216,7 @@ void CFlowPane::DrawSegment(size_t i) {
     QPainter painter(&layer_);
     painter.translate(-plot_.left, -plot_.top);
     painter.setPen(kCurve);
-    if (i == 0) {
+    if (i == 0 || (!breaks_.empty() && breaks_.back() == i)) {
         painter.drawPoint(p);
         update(QRect(p, QSize(1, 1)));
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/ChartScale.h"
+#include "shell/GapRule.h"
 
 namespace pelorane::shell {
 
@@ -14,7 +15,8 @@ class CBackdrop;
 class CColumnPath;
 
 // The power curve: output power over the time of day, a red line over a faint red area.
-// Samples are kept for the whole series. The curve lives in an off-screen layer of the
+// Samples are kept for the whole series; where none came for a while (the link was lost)
+// the line and the area break off. The curve lives in an off-screen layer of the
 // plot area: a full redraw rebuilds it (range changes, resizes, tracking steps), a new
 // sample only adds its own segment, and painting copies the layer once.
 class CFlowPane final : public QWidget {
@@ -65,6 +67,7 @@ private:
     static bool IsUsableRange(double low, double high);
     bool EnsureLayout();
     void Redraw();
+    std::vector<CColumnPath> Runs(size_t start, size_t end) const;
     void FillUnder(const CColumnPath& path);
     void DrawSegment(size_t i);
     void DrawAxes(QPainter& painter) const;
@@ -81,6 +84,8 @@ private:
     double yMax_ = 0.2;
     std::vector<float> values_;
     std::vector<uint32_t> ticks_;
+    std::vector<size_t> breaks_;  // samples after a gap, ascending
+    CGapRule gapRule_;
     double xEnd_ = 1;
     double xStart_ = 0;
     long cursor_ = -1;

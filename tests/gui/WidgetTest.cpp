@@ -206,6 +206,33 @@ TEST_F(FlowPaneTest, TheCursorReachesEverySampleAndStaysOnItWhenTheWindowMoves) 
     EXPECT_TRUE(chart.ReadoutText().isEmpty());
 }
 
+// An outage was drawn as steady production: the line and its fill joined the samples on
+// either side. Both the drawing of each new sample and the full redraw break off there.
+TEST_F(FlowPaneTest, NoLineOrFillAcrossAnOutage) {
+    // A sample every 3 s for 2 minutes, nothing for 5 minutes, then again every 3 s.
+    for (uint32_t ms = 0; ms <= 120'000; ms += 3000) chart.AddSample(kFirstTick + ms, 600);
+    for (uint32_t ms = 420'000; ms <= 540'000; ms += 3000) chart.AddSample(kFirstTick + ms, 600);
+    const auto check = [this](const char* drawing) {
+        SCOPED_TRACE(drawing);
+        const QImage shot = Shot();
+        const QPoint before = Expected(60'000, 600);
+        const QPoint during = Expected(270'000, 600);
+        const QPoint after = Expected(480'000, 600);
+        for (const QPoint& drawn : {before, after}) {
+            EXPECT_TRUE(IsColour(shot.pixel(drawn), 255, 0, 0));
+            EXPECT_LT(qGreen(shot.pixel(drawn.x(), drawn.y() + 30)), qGreen(shot.pixel(during)) - 5);
+        }
+        const QRgb plain = shot.pixel(during.x(), chart.plotRect().top + 10);
+        for (int y = during.y() - 2; y < chart.plotRect().bottom - 1; ++y) {
+            ASSERT_EQ(shot.pixel(during.x(), y), plain) << "row " << y;
+        }
+    };
+    check("sample by sample");
+    chart.SetYRange(0, 1000);
+    check("full redraw");
+    testing::SaveScreenshot(chart, QStringLiteral("chart-outage-gap"));
+}
+
 // 8180 W at the right edge read "818": the read-out ran past the plot and was cut off.
 TEST_F(FlowPaneTest, TheReadoutAtTheRightEdgeTurnsLeftAndCarriesItsUnit) {
     chart.SetYRange(0, 10000);
