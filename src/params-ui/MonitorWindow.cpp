@@ -6,8 +6,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "params-ui/GridSettingsLayout.h"
 #include "params-ui/ParPageWidget.h"
 #include "params-ui/SinglePhaseLayout.h"
+#include "params-ui/ThreePhaseLiveLayout.h"
 #include "qtcommon/DialogUnits.h"
 
 namespace pelorane::params_ui {
@@ -19,29 +21,45 @@ constexpr int kCancelButton = 2;
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(QWidget* parent) : QDialog(parent) {
+CMonitorWindow::CMonitorWindow(link::ModelFamily family, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(qtcommon::CDialogUnits::FormFont(9));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     tabs_ = new QTabWidget(this);
-    scroll_ = new QScrollArea(tabs_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    page_ = new CParPageWidget(p1::Layout(), scroll_);
-    scroll_->setWidget(page_);
-    tabs_->addTab(scroll_, QStringLiteral("Read Par."));
     layout->addWidget(tabs_);
-    connect(page_, &CParPageWidget::commandClicked, this, [this](int control) {
+    if (family == link::ModelFamily::SinglePhase) {
+        AddTab("Read Par.", new CParPageWidget(p1::Layout()));
+    } else {
+        AddTab("Read Par.", new CParPageWidget(mp1::Layout()));
+        AddTab("Par. Set", new CParPageWidget(mp2::Layout()));
+    }
+}
+
+void CMonitorWindow::AddTab(const char* text, CParPageWidget* page) {
+    auto* scroll = new QScrollArea(tabs_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    tabs_->addTab(scroll, QString::fromUtf8(text));
+    scrolls_.push_back(scroll);
+    pages_.push_back(page);
+    connect(page, &CParPageWidget::commandClicked, this, [this](int control) {
         if (control == kCancelButton) reject();
     });
 }
 
 void CMonitorWindow::FitTo(const QSize& available) {
-    // The page's hint plus what the tab control and margins add around the scroll area.
-    const QSize chrome = sizeHint() - scroll_->sizeHint();
+    QSize scrollHint;
+    QSize pageHint;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        scrollHint = scrollHint.expandedTo(scrolls_[i]->sizeHint());
+        pageHint = pageHint.expandedTo(pages_[i]->sizeHint());
+    }
+    // What the tab control and margins add around the scroll areas.
+    const QSize chrome = sizeHint() - scrollHint;
     const QSize room = available - kFrameAllowance;
-    QSize wanted = page_->sizeHint() + chrome;
+    QSize wanted = pageHint + chrome;
     // A scroll bar in one direction takes room in the other.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (wanted.height() > room.height()) wanted.rwidth() += bar;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
 #include "controller/MessageSink.h"
+#include "link/ModelFamily.h"
 
 class QScrollArea;
 class QTabWidget;
@@ -11,31 +13,36 @@ namespace pelorane::params_ui {
 
 class CParPageWidget;
 
-// The parameter dialog's window " Parameters set and view": a tab control whose tab
-// "Read Par." holds the single-phase page, scrolled when the screen is smaller than the
-// page. "Cancel" on the page closes it, as does the close box. The page cycle behind it is
-// params::CMonitorDlg; messages of that cycle show over this window.
+// The parameter dialog's window " Parameters set and view": a tab control with the pages
+// of the model family, each scrolled when the screen is smaller than the page: "Read Par."
+// with the single-phase page, or "Read Par." with the three-phase live page and "Par. Set"
+// with its settings page. "Cancel" on a page closes it, as does the close box. The page
+// cycle behind it is params::CMonitorDlg; messages of that cycle show over this window.
 class CMonitorWindow final : public QDialog, public controller::MessageSink {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = " Parameters set and view";
 
-    explicit CMonitorWindow(QWidget* parent);
+    CMonitorWindow(link::ModelFamily family, QWidget* parent);
 
-    CParPageWidget& page() { return *page_; }
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    // The page of a tab, in tab order.
+    CParPageWidget& page(int tab = 0) { return *pages_.at(static_cast<size_t>(tab)); }
     QTabWidget& tabs() { return *tabs_; }
-    QScrollArea& scrollArea() { return *scroll_; }
+    QScrollArea& scrollArea(int tab = 0) { return *scrolls_.at(static_cast<size_t>(tab)); }
 
-    // As large as the page asks for, but within `available` (a screen's free area, the
-    // window's frame included), so nothing lies out of reach.
+    // As large as the largest page asks for, but within `available` (a screen's free area,
+    // the window's frame included), so nothing lies out of reach.
     void FitTo(const QSize& available);
 
     void ShowMessage(const std::string& title, const std::string& text) override;
 
 private:
+    void AddTab(const char* text, CParPageWidget* page);
+
     QTabWidget* tabs_;
-    QScrollArea* scroll_;
-    CParPageWidget* page_;
+    std::vector<QScrollArea*> scrolls_;
+    std::vector<CParPageWidget*> pages_;
 };
 
 }  // namespace pelorane::params_ui

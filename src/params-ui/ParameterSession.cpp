@@ -1,56 +1,81 @@
 #include "params-ui/ParameterSession.h"
 
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 
+#include "controller/MonitoringProgram.h"
 #include "controller/PowerCurveController.h"
 #include "params-ui/MonitorWindow.h"
 #include "params-ui/ParPageWidget.h"
 #include "params/InvParP1.h"
+#include "params/MInvP1.h"
+#include "params/MInvP2.h"
 #include "params/MonitorDlg.h"
-#include "params/SinglePhaseTable.h"
 
 namespace pelorane::params_ui {
 namespace {
 
-// What the user did on the page goes to its logic: the combo boxes by their selection,
-// every other control as a click. Its results show on the page itself (prompts, the
-// editors, the buttons' states) or, after a time-out, in the dialog's message.
-void Act(params::CInvParP1& page, int control) {
-    if (control == params::p1::kStandardCombo || control == params::p1::kSiteCombo) {
-        page.OnSelectionChanged(control);
-    } else {
-        page.OnClicked(control);
-    }
+// What the user did on a page goes to its logic: a combo box by its selection, every
+// other control as a click. Its results show on the page itself (prompts, the editors,
+// the buttons' states) or, after a time-out, in the dialog's message.
+void Connect(CParPageWidget& widgets, params::CParameterPage& page, QObject* context) {
+    QObject::connect(&widgets, &CParPageWidget::commandClicked, context,
+                     [&widgets, &page](int control) {
+                         if (widgets.isSelection(control)) {
+                             page.OnSelectionChanged(control);
+                         } else {
+                             page.OnClicked(control);
+                         }
+                     });
 }
 
 }  // namespace
 
-CParameterSession::CParameterSession(controller::CPowerCurveController& controller,
-                                     base::UiQueue& queue,
+CParameterSession::CParameterSession(controller::CMonitoringProgram& program, base::UiQueue& queue,
                                      const workbook::ModelWorkbook* workbook, QWidget* parent)
-    : controller_(controller),
+    : controller_(program.controller()),
+      family_(program.family()),
+      clock_(program.clock()),
       queue_(queue),
       workbook_(workbook),
       parent_(parent),
-      link_(controller.link()) {}
+      link_(controller_.link()) {}
 
 CParameterSession::~CParameterSession() { Close(); }
 
 void CParameterSession::Open() {
     if (dialog_) return;
-    window_ = new CMonitorWindow(parent_);
+    window_ = new CMonitorWindow(family_, parent_);
     dialog_ = std::make_unique<params::CMonitorDlg>(link_, queue_, *window_);
-    auto& page = dialog_->AddPage(
-        std::make_unique<params::CInvParP1>(link_, window_->page(), workbook_, true));
-    QObject::connect(&window_->page(), &CParPageWidget::commandClicked, window_,
-                     [&page](int control) { Act(page, control); });
+    AddPages();
+    // The page shown changes at once; the link follows at the cycle's next idle point.
+    QObject::connect(&window_->tabs(), &QTabWidget::currentChanged, window_,
+                     [this](int tab) { dialog_->SelectTab(tab); });
     controller_.SetParameterDialog(dialog_.get());
-    page.Initialise();
+    for (int tab = 0; tab < dialog_->pageCount(); ++tab) {
+        static_cast<params::CParameterPage&>(dialog_->page(tab)).Initialise();
+    }
     dialog_->Start();
     // A modal loop inside the word handler would run later words and commands on top of
     // it; from the event loop it runs on nothing but the loop.
     QTimer::singleShot(0, window_, [this] { Run(); });
+}
+
+// The pages in tab order, each over its widgets, all allowed to send commands.
+void CParameterSession::AddPages() {
+    if (family_ == link::ModelFamily::SinglePhase) {
+        auto& page = dialog_->AddPage(
+            std::make_unique<params::CInvParP1>(link_, window_->page(0), workbook_, true));
+        Connect(window_->page(0), page, window_);
+        return;
+    }
+    auto& live = dialog_->AddPage(std::make_unique<params::CMInvP1>(link_, window_->page(0), true));
+    Connect(window_->page(0), live, window_);
+    auto& settings = dialog_->AddPage(
+        std::make_unique<params::CMInvP2>(link_, window_->page(1), workbook_, true));
+    settings.SetLocalClock(clock_);
+    Connect(window_->page(1), settings, window_);
 }
 
 void CParameterSession::Run() {
@@ -70,9 +95,13 @@ void CParameterSession::Close() {
     }
     dialog_->Close();
     controller_.SetParameterDialog(nullptr);
+    if (window_) {
+        // Taking the tabs down as the window goes changes the current one.
+        QObject::disconnect(&window_->tabs(), nullptr, window_, nullptr);
+        // Run may be on the stack below a slot of the window.
+        window_->deleteLater();
+    }
     dialog_.reset();
-    // Run may be on the stack below a slot of the window.
-    if (window_) window_->deleteLater();
     window_ = nullptr;
 }
 

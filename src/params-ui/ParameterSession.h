@@ -4,11 +4,16 @@
 #include <memory>
 
 #include "base/UiQueue.h"
+#include "link/ModelFamily.h"
 #include "params-ui/MonitorWindow.h"
 #include "params/InverterComLink.h"
 
 namespace pelorane::controller {
+class CMonitoringProgram;
 class CPowerCurveController;
+}  // namespace pelorane::controller
+namespace pelorane::link {
+class Clock;
 }
 namespace pelorane::params {
 class CMonitorDlg;
@@ -19,22 +24,23 @@ class ModelWorkbook;
 
 namespace pelorane::params_ui {
 
-// One opening of the single-phase parameter dialog over the controller's link: the window
-// with its page, the page cycle behind it, and the hand-over of the link to the cycle and
-// back. Nothing survives from one opening to the next. User interface thread only.
+// One opening of the parameter dialog over the controller's link: the window with the
+// pages of the program's model family, the page cycle behind it, and the hand-over of the
+// link to the cycle and back. Nothing survives from one opening to the next. User
+// interface thread only.
 class CParameterSession {
 public:
-    // `workbook` may be null: the page's built-in defaults and standard list.
-    CParameterSession(controller::CPowerCurveController& controller, base::UiQueue& queue,
+    // `workbook` may be null: the pages' built-in defaults and standard lists.
+    CParameterSession(controller::CMonitoringProgram& program, base::UiQueue& queue,
                       const workbook::ModelWorkbook* workbook, QWidget* parent);
     ~CParameterSession();
     CParameterSession(const CParameterSession&) = delete;
     CParameterSession& operator=(const CParameterSession&) = delete;
 
     // Where the controller's monitoring cycle ends, with the link idle: the controller
-    // ticks the page cycle from now on and the first block is requested at once. The
-    // window runs modally as soon as the event loop is back, not inside the word handler
-    // that called this. Does nothing while a dialog is open.
+    // ticks the page cycle from now on and the first page's first block is requested at
+    // once. The window runs modally as soon as the event loop is back, not inside the word
+    // handler that called this. Does nothing while a dialog is open.
     void Open();
     // The window is gone or going, the cycle stops and the controller takes the link back;
     // a reply still outstanding belongs to no one. A running window is only asked to close:
@@ -46,15 +52,18 @@ public:
     params::CMonitorDlg* dialog() const { return dialog_.get(); }
 
 private:
+    void AddPages();
     void Run();
 
     controller::CPowerCurveController& controller_;
+    const link::ModelFamily family_;
+    const link::Clock& clock_;
     base::UiQueue& queue_;
     const workbook::ModelWorkbook* const workbook_;
     QWidget* parent_;
     params::CInverterComLink link_;
     QPointer<CMonitorWindow> window_;
-    std::unique_ptr<params::CMonitorDlg> dialog_;  // uses the window's page
+    std::unique_ptr<params::CMonitorDlg> dialog_;  // uses the window's pages
     bool running_ = false;
 };
 

@@ -28,9 +28,6 @@ using qtcommon::CDialogUnits;
 
 namespace {
 
-constexpr const char* kNoThreePhasePages =
-    "The parameter pages of three-phase inverters are not available in this version.";
-
 // Shown where the background picture is missing.
 const QColor kPlainBackground(214, 226, 238);
 
@@ -71,11 +68,8 @@ void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
     std::tm now = program.clock().LocalTime();
     chart_->startTime = std::mktime(&now);
     chart_->SetXRange(0, 1);
-    if (program.family() == link::ModelFamily::SinglePhase) {
-        parameters_ = std::make_unique<params_ui::CParameterSession>(program.controller(), queue_,
-                                                                     workbook_, this);
-        program.controller().SetParameterDialogOpener([this] { parameters_->Open(); });
-    }
+    parameters_ = std::make_unique<params_ui::CParameterSession>(program, queue_, workbook_, this);
+    program.controller().SetParameterDialogOpener([this] { parameters_->Open(); });
 }
 
 // Each widget on the rectangle of its placeholder in the form, in dialog units.
@@ -145,10 +139,6 @@ void CPowerCurveView::OnComCommand() {
 void CPowerCurveView::OnParCommand() {
     controller::CPowerCurveController& controller = program_->controller();
     if (!controller.ParCommandEnabled()) return;
-    if (!parameters_) {
-        ShowMessage("Pelorane", kNoThreePhasePages);
-        return;
-    }
     controller.OnParCommand();
 }
 

@@ -76,8 +76,7 @@ public:
     CMyTextBox& energyBox() { return *energyBox_; }
     CAutoComDlg& detectDialog() { return *detectDialog_; }
     CProgressDlg& progressDialog() { return *progressDialog_; }
-    // The parameter dialog of the single-phase family; nullptr for the three-phase family,
-    // which has no parameter pages yet.
+    // The parameter dialog of the program's model family; nullptr before Attach.
     params_ui::CParameterSession* parameters() { return parameters_.get(); }
 
     // Displays

@@ -269,26 +269,6 @@ TEST(ParameterDialogWorkbook, ChoosingAStandardTakesItsValuesFromTheWorkbook) {
 INSTANTIATE_TEST_SUITE_P(Types, ParameterDialog, ::testing::Values(0, 2),
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
 
-TEST(ParameterDialogFamilies, ThreePhaseBuildSaysItHasNoPagesAndGoesOnMonitoring) {
-    ShellRig rig(link::ModelFamily::ThreePhase, {PortKind::Inverter}, kNoon);
-    rig.Connect();
-    ASSERT_EQ(rig.view().parameters(), nullptr);
-    QString shown;
-    OnNextModal([&shown](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) return false;
-        shown = box->text();
-        box->accept();
-        return true;
-    });
-    rig.frame->action(kIdPar)->trigger();
-    EXPECT_EQ(shown, "The parameter pages of three-phase inverters are not available in this version.");
-    EXPECT_FALSE(rig.controller().parameterDialogRequested());
-    const size_t before = rig.view().chart().sampleCount();
-    rig.Monitor(20'000);
-    EXPECT_GT(rig.view().chart().sampleCount(), before);
-}
-
 // ------------------------------------------------------------------ the page on its own
 
 // Every control of the register table and every id the page logic addresses has its
@@ -360,7 +340,7 @@ TEST(ParameterPage, PageViewCallsReachTheWidgets) {
 }
 
 TEST(ParameterPage, UserActionsComeBackAsCommands) {
-    CMonitorWindow window(nullptr);
+    CMonitorWindow window(link::ModelFamily::SinglePhase, nullptr);
     CParPageWidget& page = window.page();
     page.SetDefaultButton(1010);
     QSignalSpy commands(&page, &CParPageWidget::commandClicked);
@@ -389,7 +369,7 @@ TEST(ParameterPage, UserActionsComeBackAsCommands) {
 }
 
 TEST(ParameterPage, ARefusedValueIsPromptedAndItsEditorTakesTheFocus) {
-    CMonitorWindow window(nullptr);
+    CMonitorWindow window(link::ModelFamily::SinglePhase, nullptr);
     window.show();
     QApplication::processEvents();
     window.page().SetText(1102, "300");
@@ -407,7 +387,7 @@ TEST(ParameterPage, ARefusedValueIsPromptedAndItsEditorTakesTheFocus) {
 // On a 1366 x 768 screen the window fits and scrolls where it must; no label, box or
 // button is cut short.
 TEST(ParameterWindow, FitsASmallScreenWithoutClippingAnything) {
-    CMonitorWindow window(nullptr);
+    CMonitorWindow window(link::ModelFamily::SinglePhase, nullptr);
     window.FitTo(kSmallScreen);
     window.show();
     QApplication::processEvents();
