@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 #include "base/DataFiles.h"
 #include "qtcommon/AboutDlg.h"
 #include "shell/CommandRouting.h"
 #include "shell/FlowPane.h"
+#include "shell/HelpViewer.h"
 #include "shell/SystemPage.h"
 
 namespace pelorane::shell {
@@ -164,6 +164,7 @@ void CMainFrame::CreateMenus() {
     connect(action(kIdXScope), &QAction::triggered, view_, &CPowerCurveView::OnXScopeCommand);
     connect(action(kIdAbout), &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(action(kIdHelpContents), &QAction::triggered, this, &CMainFrame::OpenHelp);
+    action(kIdHelpContents)->setShortcut(QKeySequence::HelpContents);
 }
 
 void CMainFrame::CreateToolbar() {
@@ -237,8 +238,8 @@ void CMainFrame::showEvent(QShowEvent* event) {
 }
 
 void CMainFrame::OpenHelp() {
-    const std::string path = base::FindDataFile("help/index.html");
-    if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (!help_) help_ = new CHelpViewer(this);
+    help_->ShowPage(DataFilePath("help/index.html"));
 }
 
 bool CMainFrame::ConfirmExit() {

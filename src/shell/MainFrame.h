@@ -12,6 +12,8 @@ class QToolBar;
 
 namespace pelorane::shell {
 
+class CHelpViewer;
+
 // The fixed-size main window "Pelorane": menu, toolbar of six image buttons, status bar
 // with the connection pane, and the two tab pages. Closing asks first while a link is open.
 class CMainFrame final : public QMainWindow {
@@ -55,6 +57,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QLabel* connection_ = nullptr;
     QLabel* historyStatus_ = nullptr;
+    CHelpViewer* help_ = nullptr;  // made at the first request, kept for the next
     std::map<int, QAction*> actions_;
     bool fitted_ = false;
 };

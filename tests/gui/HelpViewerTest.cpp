@@ -1,0 +1,54 @@
+// Help in the program's own viewer: on a desktop without an HTML handler the help command
+// showed nothing, and F1 did nothing.
+#include <QAction>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "Screenshots.h"
+#include "ShellRig.h"
+#include "shell/CommandRouting.h"
+#include "shell/HelpViewer.h"
+
+namespace pelorane::shell::testing {
+namespace {
+
+const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+
+TEST(HelpViewer, F1AndTheMenuShowTheHelpInOneViewer) {
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    rig.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.frame.get()));
+    QTest::keyClick(rig.frame.get(), Qt::Key_F1);
+    auto* viewer = rig.frame->findChild<CHelpViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->browser().documentTitle(), "Pelorane help");
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("Getting started"));
+    SaveScreenshot(*viewer, QStringLiteral("help-viewer"));
+
+    viewer->close();
+    rig.frame->action(kIdHelpContents)->trigger();
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(rig.frame->findChildren<CHelpViewer*>().size(), 1);
+}
+
+TEST(HelpViewer, AMissingHelpFileIsSaid) {
+    QWidget owner;
+    CHelpViewer viewer(&owner);
+    for (const QString& path : {QString(), QStringLiteral("/nonexistent/help/index.html")}) {
+        QString said;
+        OnNextModal([&](QWidget* modal) {
+            said = static_cast<QMessageBox*>(modal)->text();
+            modal->close();
+            return true;
+        });
+        viewer.ShowPage(path);
+        EXPECT_TRUE(said.contains("help/index.html")) << said.toStdString();
+        EXPECT_FALSE(viewer.isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace pelorane::shell::testing
