@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QProcess>
@@ -53,7 +52,9 @@ void ShowAbout(QDialog* launcher) {
 }  // namespace
 
 CTavrolinDlg::CTavrolinDlg(const QString& launcherFolder, QWidget* parent)
-    : QDialog(parent), launcherFolder_(launcherFolder), familyIndex_(kSinglePhase),
+    : QDialog(parent),
+      buildFolders_(BuildFolders(launcherFolder.toStdString(), CompiledBuildTree())),
+      familyIndex_(kSinglePhase),
       familyGroup_(new QButtonGroup(this)) {
     setWindowTitle(QStringLiteral("Tavrolin"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("tavrolin"),
@@ -99,27 +100,33 @@ void CTavrolinDlg::CreateAboutItem() {
 
 void CTavrolinDlg::OnContinue() {
     familyIndex_ = familyGroup_->checkedId();
-    const std::string target = LaunchTarget(launcherFolder_.toStdString(), familyIndex_);
-    if (!target.empty()) StartBuild(QString::fromStdString(target));
-    accept();
+    const std::string name = BuildProgramName(familyIndex_);
+    // A choice that no build serves starts nothing; one that fails keeps the choice open.
+    if (name.empty() || StartBuild(name)) accept();
 }
 
 // The launcher does not wait for the build: it starts it on its own and exits. A start that
-// fails is shown, since otherwise the launcher would just vanish and leave nothing running.
-void CTavrolinDlg::StartBuild(const QString& program) {
+// fails is said, since otherwise the launcher would leave nothing running and no reason.
+bool CTavrolinDlg::StartBuild(const std::string& name) {
+    const std::string found = FindBuild(buildFolders_, familyIndex_);
     QString reason;
-    if (!QFileInfo(program).isFile()) {
-        reason = QStringLiteral("The program is missing. The Pelorane programs must be in the "
-                                "folder of Tavrolin (%1).")
-                     .arg(launcherFolder_);
+    if (found.empty()) {
+        QStringList places;
+        for (const std::string& folder : buildFolders_) {
+            places << QString::fromStdString(LaunchTarget(folder, familyIndex_));
+        }
+        reason = QStringLiteral("The program is missing. It was looked for as:\n%1")
+                     .arg(places.join(QLatin1Char('\n')));
     } else {
         QProcess process;
-        process.setProgram(program);
-        if (process.startDetached()) return;
-        reason = process.errorString();
+        process.setProgram(QString::fromStdString(found));
+        if (process.startDetached()) return true;
+        reason = QStringLiteral("%1: %2").arg(QString::fromStdString(found), process.errorString());
     }
     QMessageBox::warning(this, QStringLiteral("Tavrolin"),
-                         QStringLiteral("Cannot start %1.\n%2").arg(program, reason));
+                         QStringLiteral("Cannot start %1.\n%2")
+                             .arg(QString::fromStdString(name), reason));
+    return false;
 }
 
 }  // namespace pelorane::launcher

@@ -2,16 +2,20 @@
 
 #include <QDialog>
 #include <QString>
+#include <string>
+#include <vector>
 
 class QButtonGroup;
 
 namespace pelorane::launcher {
 
 // The launcher's one dialog: the user picks the power class of the attached inverter and
-// "Continue" starts the matching Pelorane build from the launcher's folder, then closes.
+// "Continue" starts the matching Pelorane build, then closes. A build that cannot be
+// started is said, and the choice is offered again.
 class CTavrolinDlg : public QDialog {
 public:
-    // launcherFolder: where the Pelorane builds are looked for (the launcher's own folder).
+    // launcherFolder: the launcher's own folder, where the Pelorane builds are looked for
+    // (and in the build tree, for a launcher run from there).
     explicit CTavrolinDlg(const QString& launcherFolder, QWidget* parent = nullptr);
 
     int familyIndex() const { return familyIndex_; }
@@ -21,9 +25,9 @@ private:
     void CreateButtons();
     void CreateAboutItem();
     void OnContinue();
-    void StartBuild(const QString& program);
+    bool StartBuild(const std::string& program);
 
-    QString launcherFolder_;
+    std::vector<std::string> buildFolders_;
     int familyIndex_;
     QButtonGroup* familyGroup_;
 };

@@ -1,6 +1,12 @@
 #include "launcher/LaunchTarget.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace pelorane::launcher {
 namespace {
@@ -24,6 +30,41 @@ TEST(LaunchTargetTest, EachChoiceNamesItsBuildInTheLauncherFolder) {
 
 TEST(LaunchTargetTest, AFolderWithATrailingSeparatorGivesTheSamePath) {
     EXPECT_EQ(LaunchTarget("/opt/pelorane/bin/", kThreePhase), "/opt/pelorane/bin/Pelorane-mp1");
+}
+
+// A launcher run from its build tree sits in another folder than the builds.
+TEST(BuildFoldersTest, TheBuildTreesFolderOnlyForALauncherInsideIt) {
+    const BuildTree tree = {"/work/build", "/work/build/src/app"};
+    struct Case {
+        const char* launcher;
+        BuildTree tree;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"/work/build/src/launcher", tree, {"/work/build/src/launcher", "/work/build/src/app"}},
+        {"/work/build/src/launcher/", tree, {"/work/build/src/launcher/", "/work/build/src/app"}},
+        {"/opt/pelorane/bin", tree, {"/opt/pelorane/bin"}},
+        {"/work/build-old/src/launcher", tree, {"/work/build-old/src/launcher"}},  // a name prefix only
+        {"/work/build/src/app", tree, {"/work/build/src/app"}},  // beside the builds already
+        {"/work/build/src/launcher", {}, {"/work/build/src/launcher"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BuildFolders(c.launcher, c.tree), c.folders) << c.launcher;
+    }
+}
+
+TEST(BuildFoldersTest, TheFirstFolderThatHoldsTheBuildWins) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tavrolin-find-" + std::to_string(::getpid()));
+    for (const char* folder : {"a", "b", "c"}) std::filesystem::create_directories(root / folder);
+    std::ofstream(root / "b" / BuildProgramName(kSinglePhase)) << "b";
+    std::ofstream(root / "c" / BuildProgramName(kSinglePhase)) << "c";
+    const std::vector<std::string> folders = {(root / "a").string(), (root / "b").string(),
+                                              (root / "c").string()};
+    EXPECT_EQ(FindBuild(folders, kSinglePhase), (root / "b" / BuildProgramName(kSinglePhase)).string());
+    EXPECT_EQ(FindBuild(folders, kThreePhase), "");
+    EXPECT_EQ(FindBuild(folders, kDigitalSinglePhase), "");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

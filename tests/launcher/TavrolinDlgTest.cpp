@@ -172,7 +172,8 @@ TEST_F(TavrolinDlgTest, ExitAndClosingStartNothing) {
     EXPECT_TRUE(Started().empty());
 }
 
-TEST_F(TavrolinDlgTest, ABuildThatCannotStartIsReportedAndTheLauncherCloses) {
+// The launcher used to close after the message, leaving the user with nothing running.
+TEST_F(TavrolinDlgTest, ABuildThatCannotStartIsSaidAndTheChoiceIsOfferedAgain) {
     const std::pair<const char*, std::function<void(QFile&)>> faults[] = {
         {"missing", [](QFile& build) { build.remove(); }},
         {"not executable", [](QFile& build) { build.setPermissions(QFileDevice::ReadOwner); }},
@@ -185,14 +186,24 @@ TEST_F(TavrolinDlgTest, ABuildThatCannotStartIsReportedAndTheLauncherCloses) {
         const bool shown = WithModalBox([this] { PressContinue(); },
                                         [&](QDialog& box) {
                                             message = static_cast<QMessageBox&>(box).text();
+                                            QDir().mkpath(PELORANE_SCREENSHOT_DIR);
+                                            box.grab().save(QStringLiteral(PELORANE_SCREENSHOT_DIR
+                                                                           "/tavrolin-%1.png")
+                                                                .arg(QString::fromLatin1(name).replace(' ', '-')));
                                         },
                                         &dialog_);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(message.contains(folder_.filePath("Pelorane-sp2"))) << message.toStdString();
-        EXPECT_FALSE(dialog_.isVisible());
+        EXPECT_TRUE(dialog_.isVisible());
         EXPECT_TRUE(Started().empty());
+
+        // Mended, the same choice starts it.
         build.remove();
         WriteStandIn("Pelorane-sp2");
+        PressContinue();
+        EXPECT_FALSE(dialog_.isVisible());
+        EXPECT_EQ(Started("Pelorane-sp2").count("Pelorane-sp2"), 1u);
+        QFile::remove(folder_.filePath("Pelorane-sp2.started"));
         dialog_.show();
     }
 }
