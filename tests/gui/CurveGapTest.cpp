@@ -1,0 +1,50 @@
+// An outage in the window: monitoring against the simulated inverter with its cable pulled
+// for a while. The curve was drawn straight across, as if the inverter had produced all along.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "Screenshots.h"
+#include "ShellRig.h"
+#include "shell/FlowPane.h"
+
+namespace pelorane::shell::testing {
+namespace {
+
+const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+
+TEST(PowerView, APulledCableLeavesAGapInTheCurve) {
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    rig.Connect();
+    rig.Monitor(4 * 60'000);
+    CFlowPane& chart = rig.view().chart();
+    const size_t beforeOutage = chart.sampleCount();
+    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 3'600'000);
+    rig.Monitor(3 * 60'000);
+    EXPECT_EQ(chart.sampleCount(), beforeOutage);
+    rig.ports->faults.PlugCable();
+    rig.Monitor(3 * 60'000);
+    ASSERT_GT(chart.sampleCount(), beforeOutage + 20);
+
+    chart.SetXRange(0, 10);
+    QApplication::processEvents();
+    SaveScreenshot(*rig.frame, QStringLiteral("power-view-outage"));
+    const QImage curve = chart.grab().toImage();
+    chart.ClearSamples();
+    const QImage empty = chart.grab().toImage();
+    const PlotRect& p = chart.plotRect();
+    const auto columnAt = [&](double minute) { return p.left + static_cast<int>(minute / 10 * (p.right - p.left)); };
+    const auto sameColumn = [&](int x) {
+        for (int y = p.top + 3; y < p.bottom; ++y) {
+            if (curve.pixel(x, y) != empty.pixel(x, y)) return false;
+        }
+        return true;
+    };
+    EXPECT_FALSE(sameColumn(columnAt(2)));
+    EXPECT_FALSE(sameColumn(columnAt(8.5)));
+    // The outage from minute 4 to 7, give or take the time the link took to be found lost
+    // and to come back.
+    for (double minute : {4.5, 5.5, 6.5}) EXPECT_TRUE(sameColumn(columnAt(minute))) << minute;
+}
+
+}  // namespace
+}  // namespace pelorane::shell::testing
