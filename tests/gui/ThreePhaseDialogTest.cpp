@@ -314,7 +314,8 @@ bool RunDialog(ShellRig& rig, const std::function<bool(CMonitorWindow&)>& whileO
 
 // "Par..." in the three-phase program opens both pages over the simulated inverter; the
 // other tab shows at once and takes the link over only once the live page's read is done,
-// then loads its editors from the inverter's settings. Monitoring goes on afterwards.
+// then loads its editors from the inverter's settings and takes its clicks. Monitoring goes
+// on afterwards.
 TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
     sim::SimConfig config;
     config.family = link::ModelFamily::ThreePhase;
@@ -322,7 +323,8 @@ TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
     ShellRig rig(config, {PortKind::Inverter}, kNoon);
     rig.Connect();
     rig.Monitor(5'000);
-    enum class Step { Live, Switch, Settings, Done } step = Step::Live;
+    enum class Step { Live, Switch, Settings, Island, Done } step = Step::Live;
+    bool islandWas = false;
     const bool opened = RunDialog(rig, [&](CMonitorWindow& window) {
         auto& live = static_cast<params::CMInvP1&>(Dialog(rig).page(0));
         auto& settings = static_cast<params::CMInvP2&>(Dialog(rig).page(1));
@@ -357,6 +359,17 @@ TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
                 EXPECT_TRUE(window.page(1).control(1000)->isEnabled());
                 QApplication::processEvents();
                 SaveScreenshot(window, QStringLiteral("three-phase-par-set"));
+                // A click on this page goes to this page's logic.
+                islandWas = window.page(1).Checked(1175);
+                static_cast<QCheckBox*>(window.page(1).control(1175))->click();
+                EXPECT_EQ(settings.result(), params::WriteResult::Running) << settings.refusal();
+                step = Step::Island;
+                return false;
+            case Step::Island:
+                if (settings.result() == params::WriteResult::Running) return false;
+                EXPECT_EQ(settings.result(), params::WriteResult::Done);
+                EXPECT_EQ(rig.ports->inverter().ReadRegister(41109), islandWas ? 0 : 1);
+                EXPECT_EQ(settings.switchState(1175), !islandWas);
                 step = Step::Done;
                 return true;
             case Step::Done: break;
