@@ -348,14 +348,16 @@ void CFlowPane::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // Many samples share a pixel column in a long window: the arrow keys step through them one
-// by one.
+// by one, Home and End go to the first and the newest.
 void CFlowPane::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
-    if (step == 0 || cursor_ < 0) {
-        QWidget::keyPressEvent(event);
-        return;
+    const long newest = static_cast<long>(ticks_.size()) - 1;
+    switch (event->key()) {
+        case Qt::Key_Left: MoveCursor(cursor_ < 0 ? newest : cursor_ - 1); break;
+        case Qt::Key_Right: MoveCursor(cursor_ < 0 ? newest : cursor_ + 1); break;
+        case Qt::Key_Home: MoveCursor(0); break;
+        case Qt::Key_End: MoveCursor(newest); break;
+        default: QWidget::keyPressEvent(event);
     }
-    MoveCursor(cursor_ + step);
 }
 
 }  // namespace pelorane::shell

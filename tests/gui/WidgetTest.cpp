@@ -194,12 +194,17 @@ TEST_F(FlowPaneTest, TheCursorReachesEverySampleAndStaysOnItWhenTheWindowMoves) 
     chart.SetXRange(0, 10);
     EXPECT_TRUE(lineAt(Expected(230'000, 0).x()));
 
-    // The arrow keys step through the samples, however close they lie.
-    QTest::keyClick(&chart, Qt::Key_Left);
-    EXPECT_EQ(chart.cursorSample(), 2);
-    QTest::keyClick(&chart, Qt::Key_Right);
-    QTest::keyClick(&chart, Qt::Key_Right);
-    EXPECT_EQ(chart.cursorSample(), 3);
+    // The keys step through the samples, however close they lie.
+    struct KeyCase {
+        Qt::Key key;
+        long sample;
+    };
+    for (const KeyCase& c : {KeyCase{Qt::Key_Left, 2}, KeyCase{Qt::Key_Right, 3},
+                             KeyCase{Qt::Key_Right, 3}, KeyCase{Qt::Key_Home, 0},
+                             KeyCase{Qt::Key_Left, 0}, KeyCase{Qt::Key_End, 3}}) {
+        QTest::keyClick(&chart, c.key);
+        EXPECT_EQ(chart.cursorSample(), c.sample) << c.key;
+    }
 
     chart.ClearSamples();
     EXPECT_EQ(chart.cursorSample(), -1);
