@@ -36,10 +36,6 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
                    const std::atomic<bool>& stopRequested) {
     controller::CPowerCurveController& controller = program.controller();
     const link::Clock& clock = program.clock();
-    if (program.family() != link::ModelFamily::SinglePhase) {
-        std::fprintf(stderr, "--read-params: this build has no parameter page yet\n");
-        return 2;
-    }
     controller.StartDetection();
     if (!controller.linkOpen()) {
         std::fprintf(stderr, "--read-params: no inverter answered\n");
@@ -49,7 +45,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
         setup.workbookProblem().empty() ? &setup.modelWorkbook() : nullptr;
     const ProgramOptions& options = setup.options();
     console::CParameterReading reading(controller, queue, frontEnd, workbook,
-                                       {options.standard, options.settings});
+                                       {options.standard, options.settings, options.setClock});
     controller.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
     const uint32_t asked = clock.TickMs();

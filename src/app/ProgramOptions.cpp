@@ -30,6 +30,10 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             }
             options.readParams = true;
             options.headless = true;
+        } else if (argument == "--set-clock") {
+            options.setClock = true;
+            options.readParams = true;
+            options.headless = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--port") {
@@ -45,12 +49,15 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             return options;
         }
     }
+    if (options.setClock && (!options.standard.empty() || !options.settings.empty())) {
+        options.error = "--set-clock writes only the clock: use it without --set and --standard";
+    }
     return options;
 }
 
 std::string ProgramOptions::Usage(const std::string& program) {
     return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
-       [--read-params [--standard NAME] [--set FIELD=VALUE]...]
+       [--read-params [--standard NAME] [--set FIELD=VALUE]... | --set-clock]
 
 Finds a photovoltaic inverter on the serial ports and monitors it.
 
@@ -60,17 +67,20 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
                  the ports to search (for trying the program without an inverter)
   --port PATH    also search this serial device (repeatable); the environment variable
                  PELORANE_PORTS adds colon-separated paths the same way
-  --read-params  without windows: find the inverter, read its parameter page once, print
-                 every value as "label: value" and end; the exit status is 0 when the whole
-                 page was read (single-phase builds)
+  --read-params  without windows: find the inverter, read its parameter pages once (each
+                 page's whole cycle, in tab order), print every value as "label: value"
+                 and end; the exit status is 0 when every page was read
   --standard NAME
   --set FIELD=VALUE
                  with --read-params (implied): after the first read, choose the grid
                  standard, then type each value into its editor (FIELD is the editor's
-                 field name such as vacHigh, or its label; --set is repeatable), press
-                 "Set all pars", read the page once more and print it; the exit status is
-                 not 0 when a value is refused (nothing is sent then), the write does not
-                 end, or a written value does not read back
+                 field name such as vacHigh, or its label; --set is repeatable) on the
+                 grid settings page, press its write button ("Set all pars", "Set All
+                 Pars"), read the page once more and print it; the exit status is not 0
+                 when a value is refused (nothing is sent then), the write does not end,
+                 or a written value does not read back
+  --set-clock    with --read-params (implied), three-phase builds: set the inverter's
+                 clock to this PC's local time, read the page once more and print it
   --help         show this text
 )";
 }

@@ -15,6 +15,7 @@ struct ProgramOptions {
     // Changes to write to the parameter page before it is read again (imply readParams).
     std::string standard;
     std::vector<std::pair<std::string, std::string>> settings;  // field or label, value
+    bool setClock = false;  // set the inverter's clock to the local time (implies readParams)
     std::vector<std::string> ports;
     std::string error;  // set when the command line cannot be used
 

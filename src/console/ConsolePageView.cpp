@@ -1,11 +1,7 @@
 #include "console/ConsolePageView.h"
 
-#include "params/SinglePhaseTable.h"
-
 namespace pelorane::console {
 namespace {
-
-using params::Show;
 
 std::string Joined(const std::vector<std::string>& items) {
     if (items.empty()) return "none";
@@ -15,12 +11,6 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 }  // namespace
-
-std::string BareLabel(const char* label) {
-    std::string text = label ? label : "";
-    while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
-    return text;
-}
 
 void CConsolePageView::SetText(int control, const std::string& text) {
     texts_[control] = text;
@@ -47,14 +37,6 @@ bool CConsolePageView::Checked(int control) const {
     return found != checks_.end() && found->second;
 }
 
-void CConsolePageView::SetVisible(int control, bool visible) {
-    if (visible) {
-        hidden_.erase(control);
-    } else {
-        hidden_.insert(control);
-    }
-}
-
 void CConsolePageView::SetComboItems(int control, const std::vector<std::string>& items) {
     combos_[control] = items;
     selections_[control] = -1;
@@ -67,20 +49,20 @@ int CConsolePageView::ComboSelection(int control) const {
 
 void CConsolePageView::PromptInvalid(int, const std::string& prompt) { prompts_.push_back(prompt); }
 
-std::vector<std::string> CConsolePageView::SinglePhaseLines() const {
+std::vector<std::string> CConsolePageView::Lines(const std::vector<params::DisplayEntry>& displays) const {
+    using Kind = params::DisplayEntry::Kind;
     std::vector<std::string> lines;
-    for (const params::ParameterRow& row : params::p1::Rows()) {
-        if (hidden_.count(row.display)) continue;
+    for (const params::DisplayEntry& display : displays) {
         std::string value;
-        if (row.show == Show::Faults) {
-            const auto list = lists_.find(row.display);
+        if (display.kind == Kind::List) {
+            const auto list = lists_.find(display.control);
             value = Joined(list == lists_.end() ? std::vector<std::string>{} : list->second);
-        } else if (row.show == Show::Check || row.show == Show::IslandCheck) {
-            value = Checked(row.display) ? "on" : "off";
+        } else if (display.kind == Kind::Check) {
+            value = Checked(display.control) ? "on" : "off";
         } else {
-            value = Text(row.display);
+            value = Text(display.control);
         }
-        lines.push_back((row.show == Show::State ? "State" : BareLabel(row.label)) + ": " + value);
+        lines.push_back(display.label + ": " + value);
     }
     return lines;
 }

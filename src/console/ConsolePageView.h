@@ -1,11 +1,11 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "params/PageView.h"
+#include "params/ParameterPage.h"
 
 namespace pelorane::console {
 
@@ -18,7 +18,7 @@ public:
     void SetChecked(int control, bool checked) override;
     bool Checked(int control) const override;
     void SetEnabled(int, bool) override {}
-    void SetVisible(int control, bool visible) override;
+    void SetVisible(int, bool) override {}
 
     void SetComboItems(int control, const std::vector<std::string>& items) override;
     void SelectComboItem(int control, int index) override { selections_[control] = index; }
@@ -31,9 +31,9 @@ public:
     void SetDefaultButton(int) override {}
     void PromptInvalid(int editor, const std::string& prompt) override;
 
-    // The single-phase page's displays, one "label: value" line each, in the page's order;
-    // controls the protocol type hides are left out.
-    std::vector<std::string> SinglePhaseLines() const;
+    // One "label: value" line for each display: a check box as on or off, a list as its
+    // items or "none".
+    std::vector<std::string> Lines(const std::vector<params::DisplayEntry>& displays) const;
     // The prompts of refused editor values, in order.
     const std::vector<std::string>& prompts() const { return prompts_; }
     // How often each control was given a value: a display given one again was read again.
@@ -45,12 +45,8 @@ private:
     std::map<int, std::vector<std::string>> combos_;
     std::map<int, int> selections_;
     std::map<int, std::vector<std::string>> lists_;
-    std::set<int> hidden_;
     std::vector<std::string> prompts_;
     std::map<int, int> updates_;
 };
-
-// A page label as a user names it: without its closing colon.
-std::string BareLabel(const char* label);
 
 }  // namespace pelorane::console

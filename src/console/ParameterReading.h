@@ -11,32 +11,35 @@
 #include "console/ConsolePageView.h"
 #include "controller/MessageSink.h"
 #include "params/InverterComLink.h"
+#include "params/ParameterPage.h"
 
 namespace pelorane::controller {
 class CPowerCurveController;
 }
 namespace pelorane::params {
-class CInvParP1;
 class CMonitorDlg;
-}  // namespace pelorane::params
+}
 namespace pelorane::workbook {
 class ModelWorkbook;
 }
 
 namespace pelorane::console {
 
-// What a user would change on the page before "Set all pars": a standard first, then single
-// editors, each named by its field (such as "vacHigh") or its label.
+// What a user would change on the settings page before writing: a standard first, then
+// single editors, each named by its field (such as "vacHigh") or its label; or the
+// inverter's clock set to the PC's local time.
 struct ParameterChanges {
     std::string standard;
     std::vector<std::pair<std::string, std::string>> fields;
-    bool any() const { return !standard.empty() || !fields.empty(); }
+    bool setClock = false;
+    bool any() const { return !standard.empty() || !fields.empty() || setClock; }
 };
 
-// The single-phase parameter page without windows: it opens where the monitoring cycle
-// ends and reads its whole cycle. With changes, they are typed into the editors as a user
-// would, "Set all pars" sends them, and one more whole cycle is read to check that every
-// changed value reads back. Then the displays are printed.
+// The parameter pages without windows: they open where the monitoring cycle ends, and each
+// page in tab order reads its whole cycle. With changes, they are typed into the editors of
+// the last page (the one with the grid settings) as a user would, its write button sends
+// them, and one more whole cycle is read to check that every changed value reads back.
+// Then the displays of every page are printed.
 class CParameterReading {
 public:
     // `workbook`: the model workbook read at start-up, or nullptr without one.
@@ -49,23 +52,35 @@ public:
 
     // User interface thread, at the end of a monitoring cycle.
     void Open();
-    bool opened() const { return page_ != nullptr; }
+    bool opened() const { return dialog_ != nullptr; }
     // User interface thread, as the queue is pumped: moves the job on. True once it ended
     // (done, or failed: the reason, or the page's time-out message, is on its way).
     bool Advance();
-    // Closes the page and prints its displays to `out` (once the first cycle was read) and
-    // what failed to `err`; 0 when everything was read (and written and read back).
+    // Closes the pages and prints the displays of each page that was read (a title line
+    // before each when there are several) to `out` and what failed to `err`; 0 when
+    // everything was read (and written and read back).
     int Finish(std::FILE* out, std::FILE* err);
 
 private:
     enum class Phase { Reading, Writing, Rereading, Done, Failed };
+    struct Sheet {
+        const char* title;
+        std::unique_ptr<CConsolePageView> view;
+        params::CParameterPage* page = nullptr;
+    };
 
+    void AddPages();
+    void AddPage(const char* title, std::unique_ptr<CConsolePageView> view,
+                 std::unique_ptr<params::CParameterPage> page);
+    void ReadNextPage();
     void ApplyChanges();
-    std::string FieldOf(const std::string& name) const;
+    bool TypeChanges();
     void Fail(const std::string& why);
     bool ReadAgain() const;
     void CheckReadBack();
     void Close();
+    Sheet& writing() { return sheets_.back(); }
+    const Sheet& writing() const { return sheets_.back(); }
 
     controller::CPowerCurveController& controller_;
     base::UiQueue& queue_;
@@ -73,16 +88,16 @@ private:
     const workbook::ModelWorkbook* workbook_;
     const ParameterChanges changes_;
     params::CInverterComLink link_;
-    CConsolePageView view_;
     std::unique_ptr<params::CMonitorDlg> dialog_;
-    params::CInvParP1* page_ = nullptr;
+    std::vector<Sheet> sheets_;
+    size_t reading_ = 0;  // the page whose cycle is read now
     Phase phase_ = Phase::Reading;
     std::string failure_;
     std::map<int, int> updatesAtWrite_;
     int blockAtWrite_ = 0;
     int lastBlock_ = 0;
     int wraps_ = 0;  // times the read cycle went back to its first block
-    std::vector<std::string> changedFields_;
+    std::vector<params::FieldEntry> changed_;
 };
 
 }  // namespace pelorane::console

@@ -17,8 +17,14 @@ void CMonitorDlg::Adopt(std::unique_ptr<CInvComSet> page) {
     pages_.push_back(std::move(page));
 }
 
+// A page that carries on after a time-out times out again every few seconds while the
+// inverter stays silent: one message at a time, not a pile of them.
 void CMonitorDlg::PostTimeOut() {
-    poster_.Post([this] { messages_.ShowMessage(kTimeOutTitle, kTimeOutText); });
+    if (timeOutShown_.exchange(true)) return;
+    poster_.Post([this] {
+        messages_.ShowMessage(kTimeOutTitle, kTimeOutText);
+        timeOutShown_ = false;
+    });
 }
 
 void CMonitorDlg::SelectTab(int tab) {

@@ -74,6 +74,7 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<int> selectedTab_{0};
     std::atomic<int> activeTab_{0};
+    std::atomic<bool> timeOutShown_{false};  // posted and not yet closed by the user
 };
 
 }  // namespace pelorane::params

@@ -17,6 +17,8 @@ TEST(ProgramOptions, Parse) {
     const ProgramOptions reading = ProgramOptions::Parse({"--read-params"});
     EXPECT_TRUE(reading.readParams);
     EXPECT_TRUE(reading.headless);
+    const ProgramOptions clock = ProgramOptions::Parse({"--set-clock"});
+    EXPECT_TRUE(clock.setClock && clock.readParams && clock.headless);
 }
 
 TEST(ProgramOptions, Mistakes) {
@@ -24,6 +26,8 @@ TEST(ProgramOptions, Mistakes) {
     EXPECT_EQ(ProgramOptions::Parse({"--speed"}).error, "unknown option: --speed");
     EXPECT_EQ(ProgramOptions::Parse({"--port="}).error, "unknown option: --port=");
     EXPECT_TRUE(ProgramOptions::Parse({"-h"}).help);
+    // A clock write and a settings write are two separate jobs.
+    EXPECT_FALSE(ProgramOptions::Parse({"--set-clock", "--set", "vacHigh=270"}).error.empty());
 }
 
 }  // namespace

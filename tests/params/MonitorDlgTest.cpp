@@ -85,6 +85,20 @@ TEST_F(MonitorDlgTest, TimeOutMessageIsPostedNotShownOnThePollThread) {
               "reset!");
 }
 
+// The live page carries on after a time-out: while the inverter stays silent it times out
+// every few seconds, and the user sees one message at a time.
+TEST_F(MonitorDlgTest, ARecoveringPageShowsOneTimeOutMessageAtATime) {
+    Open(1);
+    pages_[0]->Recover();
+    Tick(100);
+    EXPECT_EQ(dialog_->Tick(), 0) << "a recovering page never stops";
+    queue_.RunPending();
+    EXPECT_EQ(messages_.shown.size(), 1u) << "several time-outs while the first message was up";
+    Tick(100);
+    queue_.RunPending();
+    EXPECT_EQ(messages_.shown.size(), 2u) << "a time-out after the message was closed is shown";
+}
+
 TEST_F(MonitorDlgTest, AMessageStillQueuedWhenTheDialogGoesIsDropped) {
     Open(1);
     Tick(100);
