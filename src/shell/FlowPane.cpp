@@ -328,12 +328,16 @@ void CFlowPane::DrawReadout(QPainter& painter) const {
 }
 
 // The sample nearest to the time under column x of the plot; -1 outside the plot or the
-// samples. Every sample can be picked, the first and the newest included.
+// samples. Every sample can be picked, the first and the newest included. At the left edge
+// the nearest may lie just before the window, where the cursor would not show: the next
+// one is taken then.
 long CFlowPane::SampleAtColumn(int x) const {
     if (ticks_.empty() || x < plot_.left || x > plot_.right) return -1;
     const double offsetMs = std::round(Scale().MinutesAt(x) * 60000);
     if (!(offsetMs >= 0 && offsetMs <= OffsetOf(ticks_.size() - 1))) return -1;
-    return store::NearestSampleAt(ticks_, static_cast<int64_t>(offsetMs));
+    const long i = store::NearestSampleAt(ticks_, static_cast<int64_t>(offsetMs));
+    const bool beforeWindow = OffsetOf(static_cast<size_t>(i)) / 60000.0 < xStart_;
+    return beforeWindow && i + 1 < static_cast<long>(ticks_.size()) ? i + 1 : i;
 }
 
 void CFlowPane::MoveCursor(long sample) {

@@ -238,6 +238,15 @@ TEST_F(FlowPaneTest, NoLineOrFillAcrossAnOutage) {
     testing::SaveScreenshot(chart, QStringLiteral("chart-outage-gap"));
 }
 
+TEST_F(FlowPaneTest, AClickAtTheLeftEdgeTakesTheFirstSampleInTheWindow) {
+    for (uint32_t offset : {0u, 119'000u, 125'000u, 300'000u}) chart.AddSample(kFirstTick + offset, 500);
+    chart.SetXRange(2, 6);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(chart.plotRect().left, 50));
+    EXPECT_EQ(chart.cursorSample(), 2);
+    const PlotRect& p = chart.plotRect();
+    EXPECT_EQ(chart.cursorX(), p.left + static_cast<int>(5000.0 * (p.right - p.left) / 240'000));
+}
+
 // 8180 W at the right edge read "818": the read-out ran past the plot and was cut off.
 TEST_F(FlowPaneTest, TheReadoutAtTheRightEdgeTurnsLeftAndCarriesItsUnit) {
     chart.SetYRange(0, 10000);
