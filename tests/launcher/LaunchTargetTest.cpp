@@ -53,6 +53,12 @@ TEST(BuildFoldersTest, TheBuildTreesFolderOnlyForALauncherInsideIt) {
     }
 }
 
+// The launcher of this build tree, where it lies, looks where the tree puts the builds.
+TEST(BuildFoldersTest, ThisTreesLauncherLooksWhereTheTreePutsTheBuilds) {
+    EXPECT_EQ(BuildFolders(PELORANE_TEST_LAUNCHER_DIR, CompiledBuildTree()),
+              (std::vector<std::string>{PELORANE_TEST_LAUNCHER_DIR, PELORANE_TEST_BUILDS_DIR}));
+}
+
 TEST(BuildFoldersTest, TheFirstFolderThatHoldsTheBuildWins) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("tavrolin-find-" + std::to_string(::getpid()));
