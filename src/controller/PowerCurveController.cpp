@@ -411,6 +411,9 @@ void CPowerCurveController::Identify(const link::ReplyWord& word) {
         link_.SetFirmwareText(link::FirmwareText(word.value));
         firmwarePending_ = false;
         link_.SetLearnAddress(false);
+        // The register scheme of a three-phase inverter starts as after the serial number
+        // read of the other types; the index scheme starts at its first step anyway.
+        cycle_.StartAfterSerialNumber(type);
         link_.SetExchangeState(link::kIdle);
     } else {
         serialPhase_ = false;

@@ -186,7 +186,9 @@ constexpr const char* kThreePhaseModels[] = {"10K", "12K", "15K", "17K", "20K"};
 }  // namespace
 
 float ScaleOf(ModelFamily family, int protocolType, int reg) {
-    if (protocolType != 2) {
+    // The three-phase family reads its measurements by register number with every protocol
+    // type: a register number has its scale whatever the type.
+    if (protocolType != 2 && reg <= kLastIndex) {
         static const std::vector<float> indexTable = MakeIndexTable();
         return reg >= 0 && reg <= kLastIndex ? indexTable[reg] : -1.0f;
     }

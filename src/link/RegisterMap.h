@@ -12,7 +12,8 @@ namespace pelorane::link {
 
 // Scale factor s of a register: the shown value of a raw word w is w / |s|, with w signed
 // when s < 0. 0 means no numeric display; -1 is returned outside the tables.
-// Protocol types 0 and 1 number registers by index, type 2 by 3xxxx/4xxxx register.
+// Protocol types 0 and 1 number registers by index, type 2 by 3xxxx/4xxxx register; a
+// 3xxxx/4xxxx register number has the scale of type 2 whatever the type.
 float ScaleOf(ModelFamily family, int protocolType, int reg);
 
 // Some firmware releases report register 23 unscaled.

@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, Discovery,
                          ::testing::Values(DiscoveryCase{ModelFamily::SinglePhase, 0},
                                            DiscoveryCase{ModelFamily::SinglePhase, 1},
                                            DiscoveryCase{ModelFamily::SinglePhase, 2},
+                                           DiscoveryCase{ModelFamily::ThreePhase, 0},
                                            DiscoveryCase{ModelFamily::ThreePhase, 1},
                                            DiscoveryCase{ModelFamily::ThreePhase, 2}),
                          [](const auto& info) {

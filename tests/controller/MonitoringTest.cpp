@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {40007, 40001, 30001, 30021, 31001, 30001, 30021, 31001}, FloatSeries::Fr_i},
         // Type 1 asks for the serial number by its index.
         CycleCase{ModelFamily::ThreePhase, 1,
+                  {1, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i},
+        CycleCase{ModelFamily::ThreePhase, 0,
                   {1, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i}),
     [](const auto& info) {
         return std::string(info.param.family == ModelFamily::SinglePhase ? "SinglePhase"

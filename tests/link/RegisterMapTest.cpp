@@ -35,6 +35,9 @@ TEST(ScaleOf, Table) {
         {kThree, 2, 41063, 10},      {kThree, 2, 41064, -1},      {kSingle, 2, 41115, 0},
         {kThree, 2, 41116, 100},     {kSingle, 2, 41201, -1},     {kSingle, 2, 43001, -1},
         {kSingle, 2, 40013, -1},     {kSingle, 2, 45, -1},
+        // The three-phase family reads register numbers with every type.
+        {kThree, 0, 30019, 10},      {kThree, 1, 30013, 100},     {kThree, 1, 30032, -10},
+        {kThree, 1, 200, -1},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(ScaleOf(c.family, c.type, c.reg), c.scale)
