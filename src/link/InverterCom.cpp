@@ -101,12 +101,17 @@ bool CInverterCom::SetIsoFunction(bool on) { return WriteSwitch(121, 41108, on ?
 
 bool CInverterCom::SetIslandTest(bool flag) {
     // The two numberings store the switch with opposite senses.
-    if (protocolType_ == 2) return WriteSwitch(138, 41109, flag ? 0 : 1);
+    if (SwitchesByRegister()) return WriteSwitch(138, 41109, flag ? 0 : 1);
     return WriteSwitch(138, 41109, flag ? 1 : 0);
 }
 
+// A three-phase inverter keeps its switches in registers whatever its protocol type.
+bool CInverterCom::SwitchesByRegister() const {
+    return protocolType_ == 2 || family_ == ModelFamily::ThreePhase;
+}
+
 bool CInverterCom::WriteSwitch(int indexRegister, int modbusRegister, uint16_t value) {
-    return RequestWrite(ByType(protocolType_, indexRegister, modbusRegister),
+    return RequestWrite(SwitchesByRegister() ? modbusRegister : indexRegister,
                         std::span<const uint16_t>(&value, 1));
 }
 

@@ -110,6 +110,7 @@ private:
 
     bool Send(const Frame& frame, const Outstanding& outstanding);
     bool SendCommand(Command command, int state);
+    bool SwitchesByRegister() const;
     bool WriteSwitch(int indexRegister, int modbusRegister, uint16_t value);
     void TakeReply(int protocolType, std::span<const uint8_t> data);
     uint32_t NextSequence() const;

@@ -192,14 +192,14 @@ TEST_P(EngineAgainstSim, SettingsAreWrittenAndReadBack) {
 }
 
 TEST_P(EngineAgainstSim, SwitchesReachTheirRegisters) {
-    // The switch builders use single-phase indexes with types 0 and 1; a three-phase
-    // inverter keeps its switches in 41107 to 41109.
-    if (setup_.family == kThree && setup_.type != 2) GTEST_SKIP() << "no index switches in the three-phase family";
+    // Single-phase inverters with types 0 and 1 keep their switches at indexes; the others
+    // in 41107 to 41109, where a ticked island box reads 1.
+    const bool byRegister = setup_.type == 2 || setup_.family == kThree;
     if (setup_.type == 2) EnableWrites();
     EXPECT_EQ(Exchange([&] { return com_->SetGfciFunction(false); }, 2).size(), 2u);
     EXPECT_EQ(Exchange([&] { return com_->SetIsoFunction(false); }, 2).size(), 2u);
     EXPECT_EQ(Exchange([&] { return com_->SetIslandTest(true); }, 2).size(), 2u);
-    if (setup_.type == 2) {
+    if (byRegister) {
         EXPECT_EQ(Image(41107, 3), (Words{0, 0, 0}));
     } else {
         EXPECT_EQ(Image(120, 2), (Words{0, 0}));
