@@ -38,6 +38,10 @@ void CMonitoringProgram::OnExportProgress(size_t examined, size_t total) {
     exportObserver_->OnExportProgress(examined, total);
 }
 
+void CMonitoringProgram::OnExportSaved(size_t rows, const std::string& path) {
+    exportObserver_->OnExportSaved(rows, path);
+}
+
 void CMonitoringProgram::OnExportDone(const std::string& error) {
     controller_.SetExportRunning(false);
     exportObserver_->OnExportDone(error);

@@ -56,7 +56,8 @@ public:
 
     // "Save data" from the user interface thread, before Shutdown: writes the window of
     // `request` on the export thread, with the inverter's identity filled in. The observer
-    // hears the progress and, always, the end on the user interface thread.
+    // hears the progress, the rows and path of a written file and, always, the end on the
+    // user interface thread.
     void StartExport(base::WorkbookRequest request, recording::ExportObserver& observer);
 
     link::ModelFamily family() const { return family_; }
@@ -66,6 +67,7 @@ public:
 
 private:
     void OnExportProgress(size_t examined, size_t total) override;
+    void OnExportSaved(size_t rows, const std::string& path) override;
     void OnExportDone(const std::string& error) override;
 
     const link::ModelFamily family_;

@@ -4,11 +4,14 @@
 #include <bit>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "link/RegisterMap.h"
 #include "recording/FormatByScale.h"
+#include "recording/NumberText.h"
 #include "recording/TextMemo.h"
 #include "recording/XlsWriter.h"
 #include "store/NearestSample.h"
@@ -147,17 +150,22 @@ std::vector<ValueColumn> ThreePhaseColumns(const CTestResult& store) {
     return columns;
 }
 
-// One data cell; a value the column printed before takes the text number it got then.
-Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo, int row, int c,
-                 size_t i) {
+// One data cell; a value the column printed before takes the value number it got then.
+Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo, CellValues values,
+                 int row, int c, size_t i) {
     uint32_t bits = 0;
     if (!column.Bits(i, bits) || column.NotAvailable(bits)) return Status::Ok();
-    uint32_t number = 0;
-    if (!memo.Find(bits, number)) {
-        if (Status added = sheet.AddText(column.Text(bits), number); !added.ok()) return added;
-        memo.Remember(bits, number);
+    uint32_t value = 0;
+    if (!memo.Find(bits, value)) {
+        const std::string text = column.Text(bits);
+        const std::optional<CSheet::Number> number =
+            values == CellValues::Numbers ? NumberOfText(text) : std::nullopt;
+        const Status added = number ? sheet.AddNumber(number->value, number->decimals, value)
+                                    : sheet.AddText(text, value);
+        if (!added.ok()) return added;
+        memo.Remember(bits, value);
     }
-    return sheet.SetCellText(row, c, number);
+    return sheet.SetCellValue(row, c, value);
 }
 
 size_t SampleCount(const CTestResult& store, int protocolType) {
@@ -182,18 +190,35 @@ Status WriteHeader(const CTestResult& store, const base::WorkbookRequest& reques
     return status;
 }
 
+// Offset from the first sample of a window edge given in minutes after the start's clock
+// minute: the first sample came some seconds into that minute.
+int64_t EdgeOffsetMs(const base::WorkbookRequest& request, int minutes) {
+    std::tm local{};
+    const int startSecond = localtime_r(&request.startTime, &local) ? local.tm_sec : 0;
+    return (int64_t{minutes} * 60 - startSecond) * 1000;
+}
+
+// The samples [start, end) of the request's window, to the sample: an edge before the first
+// sample takes the first one, an edge after the last one the end of the series.
+std::pair<size_t, size_t> Selection(const CTestResult& store, const base::WorkbookRequest& request) {
+    const auto ticks = store.sampleTicks();
+    const size_t count = std::min(SampleCount(store, request.protocolType), ticks.size());
+    const auto edge = [&](int minutes) -> size_t {
+        const int64_t offset = EdgeOffsetMs(request, minutes);
+        if (offset <= 0) return 0;
+        const long nearest = store::NearestSampleAt(ticks, offset);
+        return nearest < 0 ? count : std::min(static_cast<size_t>(nearest), count);
+    };
+    return {edge(request.fromMinute), edge(request.toMinute)};
+}
+
 }  // namespace
 
 Status CDataWorkbook::Fill(const CTestResult& store, const base::WorkbookRequest& request,
-                           CSheet& sheet, const ExportProgress& progress) {
+                           CSheet& sheet, const ExportProgress& progress, CellValues values) {
     Status status = WriteHeader(store, request, sheet);
     const auto ticks = store.sampleTicks();
-    const long first = store::NearestSample(ticks, request.fromMinute);
-    const long last = store::NearestSample(ticks, request.toMinute);
-    const size_t start = first < 0 ? 0 : static_cast<size_t>(first);
-    const size_t end = std::min(last < 0 ? SampleCount(store, request.protocolType)
-                                         : static_cast<size_t>(last),
-                                ticks.size());
+    const auto [start, end] = Selection(store, request);
     const bool single = store.family() == ModelFamily::SinglePhase;
     const std::vector<ValueColumn> columns =
         single ? SinglePhaseColumns(store, request.protocolType) : ThreePhaseColumns(store);
@@ -209,12 +234,16 @@ Status CDataWorkbook::Fill(const CTestResult& store, const base::WorkbookRequest
         reference = static_cast<long>(i);
         status = sheet.SetCell(row - 1, 0, SampleTime(request, ticks, i));
         for (size_t c = 0; c < columns.size() && status.ok(); ++c) {
-            status = ValueCell(sheet, columns[c], memos[c], row - 1, static_cast<int>(c) + 1, i);
+            status = ValueCell(sheet, columns[c], memos[c], values, row - 1, static_cast<int>(c) + 1, i);
         }
         if (progress && total > 10 && examined % (total / 10) == 0) progress(examined, total);
         if (++row > kLastDataRow) break;
     }
     return status;
+}
+
+size_t CDataWorkbook::DataRows(const CSheet& sheet) {
+    return sheet.RowCount() > 2 ? static_cast<size_t>(sheet.RowCount() - 2) : 0;
 }
 
 std::string CDataWorkbook::WithXlsSuffix(const std::string& path) {
@@ -223,9 +252,9 @@ std::string CDataWorkbook::WithXlsSuffix(const std::string& path) {
 }
 
 Status CDataWorkbook::Write(const CTestResult& store, const base::WorkbookRequest& request,
-                            const ExportProgress& progress) {
+                            const ExportProgress& progress, CellValues values) {
     CSheet sheet;
-    Status status = Fill(store, request, sheet, progress);
+    Status status = Fill(store, request, sheet, progress, values);
     if (!status.ok()) return status;
     return CXlsWriter().WriteFile(WithXlsSuffix(request.outputPath), sheet);
 }

@@ -2,6 +2,7 @@
 
 #include "link/SignalMask.h"
 #include "recording/DataWorkbook.h"
+#include "recording/XlsWriter.h"
 
 #include <system_error>
 
@@ -42,9 +43,15 @@ bool CExportJob::Start(const store::CTestResult& store, base::WorkbookRequest re
     return true;
 }
 
-void CExportJob::ReportDone(ExportObserver& observer, std::string error) {
-    poster_.Post([this, &observer, error = std::move(error)] {
+std::string CExportJob::SavedText(size_t rows, const std::string& path) {
+    return "Saved " + std::to_string(rows) + (rows == 1 ? " row to " : " rows to ") + path;
+}
+
+void CExportJob::ReportDone(ExportObserver& observer, std::string error, size_t rows,
+                            std::string path) {
+    poster_.Post([this, &observer, error = std::move(error), rows, path = std::move(path)] {
         running_ = false;
+        if (error.empty() && !path.empty()) observer.OnExportSaved(rows, path);
         observer.OnExportDone(error);
     });
 }
@@ -52,20 +59,27 @@ void CExportJob::ReportDone(ExportObserver& observer, std::string error) {
 void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
                      base::WorkbookRequest request, ExportObserver& observer) {
     link::BlockTerminationSignals();
+    const std::string path = CDataWorkbook::WithXlsSuffix(request.outputPath);
     std::string error;
+    size_t rows = 0;
     try {
-        const Status status = CDataWorkbook::Write(
-            *snapshot, request, [this, &observer](size_t examined, size_t total) {
+        CSheet sheet;
+        Status status = CDataWorkbook::Fill(
+            *snapshot, request, sheet,
+            [this, &observer](size_t examined, size_t total) {
                 poster_.Post([&observer, examined, total] {
                     observer.OnExportProgress(examined, total);
                 });
-            });
+            },
+            CellValues::Numbers);
+        if (status.ok()) status = CXlsWriter().WriteFile(path, sheet);
         if (!status.ok()) error = status.message();
+        rows = CDataWorkbook::DataRows(sheet);
     } catch (const std::exception& failure) {
         // Out of memory while building a large sheet, for one.
         error = std::string("The export failed: ") + failure.what();
     }
-    ReportDone(observer, std::move(error));
+    ReportDone(observer, std::move(error), rows, path);
 }
 
 }  // namespace pelorane::recording

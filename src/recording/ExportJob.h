@@ -20,6 +20,9 @@ class ExportObserver {
 public:
     virtual ~ExportObserver() = default;
     virtual void OnExportProgress(size_t examined, size_t total) = 0;
+    // Comes just before OnExportDone when the file was written: its data rows and the path
+    // it has, ".xls" added. An observer that says nothing of it need not listen.
+    virtual void OnExportSaved(size_t /*rows*/, const std::string& /*path*/) {}
     // Always comes, last; `error` is empty when the file was written.
     virtual void OnExportDone(const std::string& error) = 0;
 };
@@ -54,11 +57,16 @@ public:
                ExportObserver& observer);
     bool running() const { return running_; }
 
+    // What the user is told when the file is written.
+    static std::string SavedText(size_t rows, const std::string& path);
+
 private:
     void Run(std::shared_ptr<const store::CTestResult> snapshot,
              base::WorkbookRequest request, ExportObserver& observer);
 
-    void ReportDone(ExportObserver& observer, std::string error);
+    // `rows` and `path` of a written file, or the reason nothing was written.
+    void ReportDone(ExportObserver& observer, std::string error, size_t rows = 0,
+                    std::string path = {});
 
     std::thread thread_;
     std::atomic<bool> running_{false};

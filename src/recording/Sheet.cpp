@@ -3,6 +3,8 @@
 #include "recording/CellName.h"
 #include "recording/Utf8.h"
 
+#include <cmath>
+
 namespace pelorane::recording {
 namespace {
 
@@ -70,29 +72,53 @@ Status CSheet::SetCell(int row, int column, std::string_view text) {
     return Status::Ok();
 }
 
-Status CSheet::AddText(std::string_view text, uint32_t& number) {
+Status CSheet::AddText(std::string_view text, uint32_t& value) {
     if (text.empty()) {
         return Status::Error("An empty text is no cell's text");
     }
     if (const std::string problem = TextProblem(text); !problem.empty()) {
         return Status::Error("Cannot add a text to the sheet: " + problem);
     }
-    number = texts_.Intern(text);
+    value = texts_.Intern(text);
     return Status::Ok();
 }
 
-Status CSheet::SetCellText(int row, int column, uint32_t number) {
+Status CSheet::AddNumber(double number, int decimals, uint32_t& value) {
+    if (!std::isfinite(number)) {
+        return Status::Error("A cell holds no infinite number and no NaN");
+    }
+    if (decimals < 0 || decimals > kMaxDecimals) {
+        return Status::Error("A number cell shows 0 to " + std::to_string(kMaxDecimals) +
+                             " decimals, not " + std::to_string(decimals));
+    }
+    if (numbers_.size() >= kNumberBit - 1) {
+        return Status::Error("The sheet holds as many numbers as it can");
+    }
+    value = kNumberBit | static_cast<uint32_t>(numbers_.size());
+    numbers_.push_back({number, decimals});
+    return Status::Ok();
+}
+
+Status CSheet::SetCellValue(int row, int column, uint32_t value) {
     if (Status placed = CheckPlace(row, column); !placed.ok()) {
         return placed;
     }
-    if (number >= texts_.Texts().size()) {
-        return Status::Error("Text number " + std::to_string(number) + " was never added");
+    const bool known = (value & kNumberBit) ? (value & ~kNumberBit) < numbers_.size()
+                                            : value < texts_.Texts().size();
+    if (value == kNoCell || !known) {
+        return Status::Error("Value number " + std::to_string(value) + " was never added");
     }
-    Place(static_cast<size_t>(row), static_cast<size_t>(column), number);
+    Place(static_cast<size_t>(row), static_cast<size_t>(column), value);
     return Status::Ok();
 }
 
-void CSheet::Place(size_t row, size_t column, uint32_t number) {
+void CSheet::Count(uint32_t value, int change) {
+    if (value == kNoCell) return;
+    size_t& count = (value & kNumberBit) ? numberCellCount_ : textCellCount_;
+    count = change > 0 ? count + 1 : count - 1;
+}
+
+void CSheet::Place(size_t row, size_t column, uint32_t value) {
     if (rows_.size() <= row) {
         rows_.resize(row + 1);
     }
@@ -100,22 +126,36 @@ void CSheet::Place(size_t row, size_t column, uint32_t number) {
     if (cells.size() <= column) {
         cells.resize(column + 1, kNoCell);
     }
-    if (cells[column] == kNoCell) {
-        ++cellCount_;
-    }
-    cells[column] = number;
+    Count(cells[column], -1);
+    Count(value, +1);
+    cells[column] = value;
 }
 
 std::optional<std::string_view> CSheet::Cell(int row, int column) const {
-    const std::span<const uint32_t> cells = RowTexts(row);
-    if (column < 0 || static_cast<size_t>(column) >= cells.size() ||
-        cells[static_cast<size_t>(column)] == kNoCell) {
+    const std::span<const uint32_t> cells = RowCells(row);
+    if (column < 0 || static_cast<size_t>(column) >= cells.size()) {
         return std::nullopt;
     }
-    return texts_.Texts()[cells[static_cast<size_t>(column)]];
+    const uint32_t value = cells[static_cast<size_t>(column)];
+    if (value == kNoCell || (value & kNumberBit)) {
+        return std::nullopt;
+    }
+    return texts_.Texts()[value];
 }
 
-std::span<const uint32_t> CSheet::RowTexts(int row) const {
+std::optional<CSheet::Number> CSheet::NumberCell(int row, int column) const {
+    const std::span<const uint32_t> cells = RowCells(row);
+    if (column < 0 || static_cast<size_t>(column) >= cells.size()) {
+        return std::nullopt;
+    }
+    const uint32_t value = cells[static_cast<size_t>(column)];
+    if (value == kNoCell || !(value & kNumberBit)) {
+        return std::nullopt;
+    }
+    return numbers_[value & ~kNumberBit];
+}
+
+std::span<const uint32_t> CSheet::RowCells(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= rows_.size()) {
         return {};
     }
@@ -123,9 +163,9 @@ std::span<const uint32_t> CSheet::RowTexts(int row) const {
 }
 
 void CSheet::ClearCell(size_t row, size_t column) {
-    if (row < rows_.size() && column < rows_[row].size() && rows_[row][column] != kNoCell) {
+    if (row < rows_.size() && column < rows_[row].size()) {
+        Count(rows_[row][column], -1);
         rows_[row][column] = kNoCell;
-        --cellCount_;
     }
 }
 

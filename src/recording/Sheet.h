@@ -14,10 +14,11 @@
 
 namespace pelorane::recording {
 
-// One worksheet of text cells, addressed by 0-based row and column. Texts are UTF-8; each
-// distinct text is kept once, in the order of first use, which is also the order of the
-// workbook's shared string table. A text whose cells are all overwritten stays in the table;
-// the file then lists a string no cell uses, which readers accept.
+// One worksheet of text and number cells, addressed by 0-based row and column. Texts are
+// UTF-8; each distinct text is kept once, in the order of first use, which is also the order
+// of the workbook's shared string table. A text whose cells are all overwritten stays in the
+// table; the file then lists a string no cell uses, which readers accept. A number cell
+// shows a fixed count of decimals, so that it reads as the text it stands for.
 class CSheet {
 public:
     static constexpr int kMaxRows = 65536;
@@ -26,6 +27,15 @@ public:
     static constexpr size_t kMaxTextLength = 32767;
     static constexpr size_t kMaxNameLength = 31;
     static constexpr uint32_t kNoCell = UINT32_MAX;
+    // Cell values with this bit are numbers (the rest is their index in Numbers()), the
+    // others texts (their index in Texts()).
+    static constexpr uint32_t kNumberBit = 0x80000000u;
+    static constexpr int kMaxDecimals = 4;
+
+    struct Number {
+        double value;
+        int decimals;  // shown, 0 to kMaxDecimals
+    };
 
     CSheet();
 
@@ -36,30 +46,40 @@ public:
     // An empty text empties the cell, as it does in a spreadsheet program; the file then
     // has no record for it.
     Status SetCell(int row, int column, std::string_view text);
-    // For many cells that share a text: its number among Texts(), added when new (checked
+    // For many cells that share a value: its value number, a text's added when new (checked
     // as SetCell checks a text; an empty text has no number), then each cell by that number.
-    Status AddText(std::string_view text, uint32_t& number);
-    Status SetCellText(int row, int column, uint32_t number);
+    Status AddText(std::string_view text, uint32_t& value);
+    // A number is added each time: callers that repeat values keep their value numbers.
+    Status AddNumber(double number, int decimals, uint32_t& value);
+    Status SetCellValue(int row, int column, uint32_t value);
+    // The text of a text cell; nullopt for a number cell or none.
     std::optional<std::string_view> Cell(int row, int column) const;
+    std::optional<Number> NumberCell(int row, int column) const;
 
     // One past the last row that has a row entry; rows beyond it hold no cells.
     int RowCount() const { return static_cast<int>(rows_.size()); }
-    // Per column of `row`, the index of its text in Texts(), or kNoCell. The span may be
+    // Per column of `row`, its value number (see kNumberBit), or kNoCell. The span may be
     // shorter than kMaxColumns: columns past its end hold no cells.
-    std::span<const uint32_t> RowTexts(int row) const;
+    std::span<const uint32_t> RowCells(int row) const;
     const std::deque<std::string>& Texts() const { return texts_.Texts(); }
-    size_t CellCount() const { return cellCount_; }
+    const std::vector<Number>& Numbers() const { return numbers_; }
+    size_t CellCount() const { return textCellCount_ + numberCellCount_; }
+    size_t TextCellCount() const { return textCellCount_; }
+    size_t NumberCellCount() const { return numberCellCount_; }
 
 private:
     void ClearCell(size_t row, size_t column);
     // A checked place and text number.
-    void Place(size_t row, size_t column, uint32_t number);
+    void Place(size_t row, size_t column, uint32_t value);
+    void Count(uint32_t value, int change);
     static Status CheckPlace(int row, int column);
 
     std::string name_;
     std::vector<std::vector<uint32_t>> rows_;
     CTextTable texts_;
-    size_t cellCount_ = 0;
+    std::vector<Number> numbers_;
+    size_t textCellCount_ = 0;
+    size_t numberCellCount_ = 0;
 };
 
 }  // namespace pelorane::recording

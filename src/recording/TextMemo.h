@@ -6,8 +6,8 @@
 
 namespace pelorane::recording {
 
-// The text numbers of values one column has already printed, keyed by the value's 32 bits.
-// An export prints millions of cells but a column's values repeat, and printing and
+// The sheet's value numbers of values one column has already printed, keyed by the value's
+// 32 bits. An export prints millions of cells but a column's values repeat, and printing and
 // interning a text costs more than the rest of the export together. Direct-mapped: a value
 // whose slot another value took is simply printed again.
 class CTextMemo {

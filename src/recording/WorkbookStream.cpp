@@ -5,6 +5,7 @@
 #include "recording/Utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <initializer_list>
 
 namespace pelorane::recording {
@@ -29,6 +30,7 @@ enum RecordType : uint16_t {
     kRefreshAll = 0x01B7,
     kBookBool = 0x00DA,
     kFont = 0x0031,
+    kFormat = 0x041E,
     kXf = 0x00E0,
     kStyle = 0x0293,
     kBoundSheet = 0x0085,
@@ -46,6 +48,7 @@ enum RecordType : uint16_t {
     kWsBool = 0x0081,
     kDimensions = 0x0200,
     kLabelSst = 0x00FD,
+    kNumber = 0x0203,
     kWindow2 = 0x023E,
 };
 
@@ -59,6 +62,12 @@ constexpr uint16_t kDefaultCellXf = 15;
 // Font 4 does not exist in BIFF: five records give the fonts 0, 1, 2, 3 and 5.
 constexpr int kFontCount = 5;
 constexpr uint64_t kMaxStreamSize = 0x80000000u;
+// Number formats from 164 on are the workbook's own; one per count of decimals, each with
+// its cell format after the default one.
+constexpr uint16_t kFirstOwnFormat = 164;
+constexpr uint16_t kFirstNumberXf = kDefaultCellXf + 1;
+constexpr size_t kLabelSstSize = 14;
+constexpr size_t kNumberSize = 18;
 
 void Numbers16(CBiffBuffer& out, uint16_t type, std::initializer_list<uint16_t> values) {
     out.BeginRecord(type);
@@ -128,10 +137,11 @@ void Fonts(CBiffBuffer& out) {
     }
 }
 
-void Xf(CBiffBuffer& out, uint16_t font, uint16_t typeAndParent, uint8_t unusedAttributes) {
+void Xf(CBiffBuffer& out, uint16_t font, uint16_t typeAndParent, uint8_t unusedAttributes,
+        uint16_t numberFormat = 0) {
     out.BeginRecord(kXf);
     out.U16(font);
-    out.U16(0);  // number format General
+    out.U16(numberFormat);  // 0: General
     out.U16(typeAndParent);
     out.U8(0x20);  // aligned at the bottom, general horizontal alignment
     out.U8(0);     // no rotation
@@ -143,7 +153,22 @@ void Xf(CBiffBuffer& out, uint16_t font, uint16_t typeAndParent, uint8_t unusedA
     out.EndRecord();
 }
 
-void CellFormats(CBiffBuffer& out) {
+// "0", "0.0", "0.00", ...: a number shows the digits of the text it was read from.
+void NumberFormats(CBiffBuffer& out) {
+    for (int decimals = 0; decimals <= CSheet::kMaxDecimals; ++decimals) {
+        const std::string code = decimals == 0 ? "0" : "0." + std::string(static_cast<size_t>(decimals), '0');
+        out.BeginRecord(kFormat);
+        out.U16(static_cast<uint16_t>(kFirstOwnFormat + decimals));
+        out.U16(static_cast<uint16_t>(code.size()));
+        out.U8(0);  // one byte a character
+        for (const char c : code) {
+            out.U8(static_cast<uint8_t>(c));
+        }
+        out.EndRecord();
+    }
+}
+
+void CellFormats(CBiffBuffer& out, bool numbers) {
     // Style formats are locked, have the style bit and no parent (0xFFF); in the style
     // formats after the first, every attribute group is marked as not set by the style.
     constexpr uint16_t kStyleXf = 0xFFF5;
@@ -152,6 +177,10 @@ void CellFormats(CBiffBuffer& out) {
         Xf(out, 0, kStyleXf, 0xF4);
     }
     Xf(out, 0, 0x0001, 0x00);  // the cell format: locked, parent style 0
+    for (int decimals = 0; numbers && decimals <= CSheet::kMaxDecimals; ++decimals) {
+        // As the cell format, but with a number format of its own (attribute bit 2).
+        Xf(out, 0, 0x0001, 0x04, static_cast<uint16_t>(kFirstOwnFormat + decimals));
+    }
     out.BeginRecord(kStyle);
     out.U16(0x8000);  // built-in style on style format 0
     out.U8(0);        // "Normal"
@@ -194,9 +223,9 @@ void Dimensions(CBiffBuffer& out, const CSheet& sheet) {
     uint16_t firstColumn = CSheet::kMaxColumns;
     uint16_t endColumn = 0;
     for (int row = 0; row < sheet.RowCount(); ++row) {
-        const std::span<const uint32_t> texts = sheet.RowTexts(row);
-        for (size_t column = 0; column < texts.size(); ++column) {
-            if (texts[column] == CSheet::kNoCell) {
+        const std::span<const uint32_t> cells = sheet.RowCells(row);
+        for (size_t column = 0; column < cells.size(); ++column) {
+            if (cells[column] == CSheet::kNoCell) {
                 continue;
             }
             if (endRow == 0) {
@@ -238,9 +267,14 @@ CWorkbookStream::CWorkbookStream(const CSheet& sheet) : sheet_(sheet), status_(S
     Bof(out, kGlobalsSubstream);
     BookSettings(out);
     Fonts(out);
-    CellFormats(out);
+    // A sheet of texts only keeps the records it always had.
+    const bool numbers = sheet.NumberCellCount() > 0;
+    if (numbers) {
+        NumberFormats(out);
+    }
+    CellFormats(out, numbers);
     const size_t sheetPositionField = BoundSheet(out, sheet);
-    CSstWriter(out).Write(sheet.Texts(), sheet.CellCount());
+    CSstWriter(out).Write(sheet.Texts(), sheet.TextCellCount());
     Numbers16(out, kEof, {});
     if (out.Size() >= kMaxStreamSize) {
         status_ = Status::Error("the workbook's texts take more than the 2 GB an .xls file can hold");
@@ -274,31 +308,48 @@ Status CWorkbookStream::WriteTo(IByteSink& sink) const {
     return sink.Write(tail_);
 }
 
-// One LABELSST record per cell, encoded into a buffer that is handed on whenever full.
+uint64_t CWorkbookStream::Size() const {
+    return head_.size() + kLabelSstSize * sheet_.TextCellCount() +
+           kNumberSize * sheet_.NumberCellCount() + tail_.size();
+}
+
+// One LABELSST or NUMBER record per cell, encoded into a buffer that is handed on whenever
+// it cannot take another record.
 Status CWorkbookStream::WriteCells(IByteSink& sink) const {
     constexpr size_t kRecordsPerPiece = 16384;
-    std::vector<uint8_t> piece(kRecordsPerPiece * kCellRecordSize);
+    std::vector<uint8_t> piece(kRecordsPerPiece * kNumberSize);
     uint8_t* at = piece.data();
     const auto put16 = [&at](uint16_t value) {
         *at++ = static_cast<uint8_t>(value);
         *at++ = static_cast<uint8_t>(value >> 8);
     };
+    const auto put64 = [&at](uint64_t value) {
+        for (int shift = 0; shift < 64; shift += 8) *at++ = static_cast<uint8_t>(value >> shift);
+    };
+    const std::vector<CSheet::Number>& numbers = sheet_.Numbers();
     for (int row = 0; row < sheet_.RowCount(); ++row) {
-        const std::span<const uint32_t> texts = sheet_.RowTexts(row);
-        for (size_t column = 0; column < texts.size(); ++column) {
-            const uint32_t text = texts[column];
-            if (text == CSheet::kNoCell) {
+        const std::span<const uint32_t> cells = sheet_.RowCells(row);
+        for (size_t column = 0; column < cells.size(); ++column) {
+            const uint32_t value = cells[column];
+            if (value == CSheet::kNoCell) {
                 continue;
             }
-            put16(kLabelSst);
-            put16(kCellRecordSize - CBiffBuffer::kHeaderSize);
+            const bool number = (value & CSheet::kNumberBit) != 0;
+            put16(number ? kNumber : kLabelSst);
+            put16(static_cast<uint16_t>((number ? kNumberSize : kLabelSstSize) - CBiffBuffer::kHeaderSize));
             put16(static_cast<uint16_t>(row));
             put16(static_cast<uint16_t>(column));
-            put16(kDefaultCellXf);
-            put16(static_cast<uint16_t>(text));
-            put16(static_cast<uint16_t>(text >> 16));
-            if (at == piece.data() + piece.size()) {
-                if (Status written = sink.Write(piece); !written.ok()) {
+            if (number) {
+                const CSheet::Number& n = numbers[value & ~CSheet::kNumberBit];
+                put16(static_cast<uint16_t>(kFirstNumberXf + n.decimals));
+                put64(std::bit_cast<uint64_t>(n.value));
+            } else {
+                put16(kDefaultCellXf);
+                put16(static_cast<uint16_t>(value));
+                put16(static_cast<uint16_t>(value >> 16));
+            }
+            if (at + kNumberSize > piece.data() + piece.size()) {
+                if (Status written = sink.Write(std::span(piece.data(), at)); !written.ok()) {
                     return written;
                 }
                 at = piece.data();

@@ -9,9 +9,10 @@
 
 namespace pelorane::recording {
 
-// The BIFF8 `Workbook` stream of a workbook with one worksheet of text cells: the
-// workbook globals (settings, fonts, cell formats, the sheet's directory entry and the
-// shared strings), then the worksheet (settings, dimensions, one LABELSST per cell, window).
+// The BIFF8 `Workbook` stream of a workbook with one worksheet of text and number cells:
+// the workbook globals (settings, fonts, number formats when there are number cells, cell
+// formats, the sheet's directory entry and the shared strings), then the worksheet
+// (settings, dimensions, one LABELSST or NUMBER per cell, window).
 // Everything but the cell records is built up front; the cell records, most of a large
 // file, are encoded piece by piece while the stream is written, never held whole.
 class CWorkbookStream {
@@ -20,13 +21,11 @@ public:
 
     // Fails only when the stream would pass the 2 GiB that the file format can address.
     const Status& status() const { return status_; }
-    uint64_t Size() const { return head_.size() + kCellRecordSize * sheet_.CellCount() + tail_.size(); }
+    uint64_t Size() const;
     // Writes the Size() bytes of the stream.
     Status WriteTo(IByteSink& sink) const;
 
 private:
-    static constexpr size_t kCellRecordSize = 14;
-
     Status WriteCells(IByteSink& sink) const;
 
     const CSheet& sheet_;

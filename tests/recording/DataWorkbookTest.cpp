@@ -20,6 +20,7 @@
 #include "base/PumpedQueue.h"
 #include "link/RegisterMap.h"
 #include "link/VirtualClock.h"
+#include "recording/ExportFileName.h"
 #include "recording/ExportJob.h"
 #include "recording/HistoryFiles.h"
 
@@ -175,7 +176,7 @@ TEST(DataWorkbook, Selection) {
         {"5 minutes apart inside a window", 5000, 60, 10, 40, 5, 6},
         {"from after to: headers only", 5000, 60, 40, 20, 0, 0},
         {"from before the start, to beyond the end", 5000, 30, -30, 600, 0, 361},
-        {"from at the end of the span starts at the first sample", 5000, 30, 30, 600, 0, 361},
+        {"from at the last sample takes that sample", 5000, 30, 30, 600, 0, 9},
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +184,113 @@ TEST(DataWorkbook, Selection) {
         b.SinglePhaseEvery(c.stepMs, c.minutes);
         EXPECT_EQ(DataRows(b.store, Request("x", c.from, c.to, c.interval)), c.rows);
     }
+}
+
+// The window's minutes count from the clock minute of the series start, which here is 40 s
+// before the first sample, and select to the sample: the first minute and the newest
+// partial one are no different from the others.
+TEST(DataWorkbook, WindowEdgesAreExactToTheSample) {
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        int rows;
+        int firstSecond;  // of the first written row, after the first sample; -1: no rows
+    };
+    // A sample every 5 s for 30 minutes 40 s: offsets 0 to 1840 s.
+    const Case cases[] = {
+        {"from in the newest partial minute", 31, 1440, 5, 1820},
+        {"to in the newest partial minute", 0, 31, 364, 0},
+        {"from the clock minute after the start", 1, 1440, 365, 20},
+        {"to the clock minute after the start", 0, 1, 4, 0},
+        {"to the start's own minute", 0, 0, 0, -1},
+        {"from after the last sample", 32, 1440, 0, -1},
+        {"to after the last sample", 30, 35, 17, 1760},
+    };
+    StoreBuilder b(ModelFamily::SinglePhase);
+    for (uint32_t t = 0; t <= 1840000; t += 5000) b.SinglePhaseSample(t);
+    std::tm start{};
+    ASSERT_TRUE(localtime_r(&kSeriesStart, &start));
+    ASSERT_EQ(start.tm_sec, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSheet sheet;
+        ASSERT_TRUE(CDataWorkbook::Fill(b.store, Request("x", c.from, c.to, 0), sheet).ok());
+        EXPECT_EQ(CDataWorkbook::DataRows(sheet), static_cast<size_t>(c.rows));
+        if (c.firstSecond >= 0) {
+            EXPECT_EQ(sheet.Cell(2, 0), TimeText(kSeriesStart + c.firstSecond));
+        }
+    }
+}
+
+// An export stores each printed value as a number showing the same digits; the time,
+// the header and the titles stay texts, and a history file keeps texts only.
+TEST(DataWorkbook, AnExportStoresNumbersAsNumbers) {
+    StoreBuilder b(ModelFamily::SinglePhase);
+    b.SinglePhaseSample(0, {{31, 352}, {21, 5003}, {41, 5}, {22, 0}, {23, 15000}});
+    b.SinglePhaseSample(5000, {{31, 352}, {21, 4999}});
+    TempFolder folder;
+    ASSERT_TRUE(CDataWorkbook::Write(b.store, Request((folder / "export").string(), 0, 1440, 0),
+                                     nullptr, CellValues::Numbers)
+                    .ok());
+    ASSERT_TRUE(CDataWorkbook::Write(b.store, Request((folder / "history").string(), 0, 1440, 0)).ok());
+
+    const auto exported = ReadWithFreeXl((folder / "export.xls").string());
+    ASSERT_EQ(exported.error, "");
+    ASSERT_EQ(exported.rows, 4u);
+    EXPECT_EQ(exported.cells[0][0], "SN: 123456789012,Model: 2000");
+    EXPECT_EQ(exported.cells[1][9], "T(°C)");
+    EXPECT_EQ(exported.cells[2][0], TimeText(kSeriesStart));
+    const struct {
+        int row, column;
+        double value;
+    } numbers[] = {{2, 9, 35.2}, {3, 9, 35.2}, {2, 3, 50.03}, {3, 3, 49.99},
+                   {2, 13, 5},   {2, 4, 1500}};
+    for (const auto& n : numbers) {
+        EXPECT_EQ(exported.numbers[n.row][n.column], n.value) << n.row << "," << n.column;
+    }
+    for (unsigned row = 2; row < exported.rows; ++row) {
+        for (unsigned column = 1; column < exported.columns; ++column) {
+            EXPECT_TRUE(exported.numbers[row][column].has_value()) << row << "," << column;
+        }
+    }
+
+    const auto history = ReadWithFreeXl((folder / "history.xls").string());
+    ASSERT_EQ(history.error, "");
+    EXPECT_EQ(history.cells[2][9], "35.2");
+    EXPECT_EQ(history.cells[2][13], "  5");
+    for (const auto& row : history.numbers) {
+        for (const auto& number : row) EXPECT_FALSE(number.has_value());
+    }
+}
+
+// The digits a number cell shows are those of the text it stands for.
+TEST(DataWorkbook, ExportedNumbersShowTheDecimalsOfTheirText) {
+    StoreBuilder three(ModelFamily::ThreePhase);
+    three.ThreePhaseSample(0);
+    CSheet sheet;
+    ASSERT_TRUE(CDataWorkbook::Fill(three.store, Request("x", 0, 1440, 0, 2), sheet, nullptr,
+                                    CellValues::Numbers)
+                    .ok());
+    const struct {
+        int column;
+        double value;
+        int decimals;
+        const char* what;
+    } cases[] = {
+        {1, 0.1, 2, "Vpv1: %3.2f"},
+        {25, -1, 2, "Tambt, signed: %3.2f"},
+        {51, 21, 0, "DCIt: %d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto number = sheet.NumberCell(2, c.column);
+        ASSERT_TRUE(number.has_value());
+        EXPECT_EQ(number->value, c.value);
+        EXPECT_EQ(number->decimals, c.decimals);
+    }
+    EXPECT_EQ(sheet.Cell(2, 0), TimeText(kSeriesStart));
+    EXPECT_EQ(sheet.NumberCell(2, 24), std::nullopt);  // FaultState3 has no series
 }
 
 TEST(DataWorkbook, RowsStopAtTheSheetLimit) {
@@ -336,11 +444,16 @@ public:
     void OnExportProgress(size_t examined, size_t total) override {
         progress.push_back({examined, total});
     }
+    void OnExportSaved(size_t rows, const std::string& path) override {
+        EXPECT_FALSE(done);
+        saved = CExportJob::SavedText(rows, path);
+    }
     void OnExportDone(const std::string& failure) override {
         done = true;
         error = failure;
     }
     std::vector<std::pair<size_t, size_t>> progress;
+    std::string saved;
     bool done = false;
     std::string error;
 };
@@ -367,7 +480,15 @@ TEST(ExportJob, WritesFromASnapshotAndReportsOnTheUiThread) {
     EXPECT_EQ(observer.error, "");
     EXPECT_FALSE(job.running());
     EXPECT_EQ(observer.progress.size(), 10u);
-    EXPECT_EQ(ReadWithFreeXl((folder / "export.xls").string()).rows, 2u + 250u);
+    EXPECT_EQ(observer.saved, "Saved 250 rows to " + (folder / "export.xls").string());
+    const auto read = ReadWithFreeXl((folder / "export.xls").string());
+    EXPECT_EQ(read.rows, 2u + 250u);
+    EXPECT_EQ(read.numbers[2][9], 3.1);  // the export's cells are numbers
+}
+
+TEST(ExportJob, SavedText) {
+    EXPECT_EQ(CExportJob::SavedText(1, "/d/a.xls"), "Saved 1 row to /d/a.xls");
+    EXPECT_EQ(CExportJob::SavedText(0, "/d/a.xls"), "Saved 0 rows to /d/a.xls");
 }
 
 TEST(ExportJob, FailuresEndTheJobWithAMessage) {
@@ -385,6 +506,7 @@ TEST(ExportJob, FailuresEndTheJobWithAMessage) {
         WaitForDone(queue, observer);
         EXPECT_TRUE(observer.done);
         EXPECT_NE(observer.error, "") << target;
+        EXPECT_EQ(observer.saved, "") << target;
         EXPECT_FALSE(job.running());
     }
 }
@@ -416,6 +538,21 @@ TEST(ExportJob, AThreadThatCannotStartStillEndsTheJob) {
     WaitForDone(queue, again);
     EXPECT_EQ(again.error, "");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"export.xls"});
+}
+
+TEST(ExportFileName, SerialNumberDayAndWindow) {
+    std::tm start{};
+    start.tm_year = 2026 - 1900;
+    start.tm_mon = 5;
+    start.tm_mday = 15;
+    start.tm_hour = 6;
+    start.tm_min = 12;
+    start.tm_isdst = -1;
+    const link::SerialBytes serial = {0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
+    EXPECT_EQ(ExportFileName(serial, std::mktime(&start), 8, 0, 12, 0),
+              "123456789012_2026-06-15_0800-1200.xls");
+    EXPECT_EQ(ExportFileName(serial, std::mktime(&start), 6, 5, 23, 59),
+              "123456789012_2026-06-15_0605-2359.xls");
 }
 
 TEST(ExportWindow, MinutesAfterTheSeriesStart) {

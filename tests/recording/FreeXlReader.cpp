@@ -26,6 +26,7 @@ ReadBack ReadWithFreeXl(const std::string& path) {
     result.sheetName = name ? name : "";
     result.columns = columns;
     result.cells.assign(result.rows, std::vector<std::optional<std::string>>(columns));
+    result.numbers.assign(result.rows, std::vector<std::optional<double>>(columns));
     for (unsigned row = 0; row < result.rows && result.error.empty(); ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue value{};
@@ -36,6 +37,8 @@ ReadBack ReadWithFreeXl(const std::string& path) {
             if (value.type == FREEXL_CELL_SST_TEXT || value.type == FREEXL_CELL_TEXT) {
                 result.cells[row][column] = value.value.text_value;
             } else if (value.type != FREEXL_CELL_NULL) {
+                if (value.type == FREEXL_CELL_DOUBLE) result.numbers[row][column] = value.value.double_value;
+                if (value.type == FREEXL_CELL_INT) result.numbers[row][column] = value.value.int_value;
                 result.cells[row][column] = "<not text: type " + std::to_string(value.type) + ">";
             }
         }

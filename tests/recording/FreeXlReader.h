@@ -13,8 +13,11 @@ struct ReadBack {
     std::string sheetName;
     unsigned rows = 0;
     unsigned columns = 0;
-    // cells[row][column]; nullopt where the file has no cell
+    // cells[row][column]: the text of a text cell, "<not text: type N>" for another cell,
+    // nullopt where the file has no cell
     std::vector<std::vector<std::optional<std::string>>> cells;
+    // numbers[row][column]: the value of a number cell, nullopt for any other
+    std::vector<std::vector<std::optional<double>>> numbers;
 };
 
 ReadBack ReadWithFreeXl(const std::string& path);

@@ -4,7 +4,6 @@
 // Usage: xls_interop_writer OUTPUT_FOLDER
 #include "MissingHourDay.h"
 #include "recording/DataWorkbook.h"
-#include "recording/HistoryFiles.h"
 #include "recording/XlsWriter.h"
 
 #include <cstdio>
@@ -16,7 +15,7 @@
 namespace {
 
 using pelorane::recording::CDataWorkbook;
-using pelorane::recording::CHistoryFiles;
+using pelorane::recording::CellValues;
 using pelorane::recording::CSheet;
 using pelorane::recording::CXlsWriter;
 using pelorane::recording::Status;
@@ -144,27 +143,36 @@ bool Full(const std::filesystem::path& folder) {
     return WriteCase(folder, "full", sheet, {}, "\"rows\": 65530, \"columns\": 52");
 }
 
-// A day's history file with an hour of values the inverter marked as not available. The
-// reader must find the cells of the workbook's sheet and nothing where a value is missing.
-bool MissingHour(const std::filesystem::path& folder) {
+// A day's history file (texts) or export (numbers as numbers) with an hour of values the
+// inverter marked as not available. The reader must find the cells of the workbook's sheet,
+// numbers where the sheet has them (with the digits they show), and nothing where a value
+// is missing.
+bool MissingHour(const std::filesystem::path& folder, const std::string& name, CellValues values) {
     const MissingHourDay day;
-    const auto request = day.HistoryRequest((folder / "missing_hour").string());
-    if (const std::string error = CHistoryFiles().WriteHistory(day.store(), request); !error.empty()) {
-        std::fprintf(stderr, "missing_hour: %s\n", error.c_str());
+    const auto request = day.HistoryRequest((folder / name).string());
+    if (Status status = CDataWorkbook::Write(day.store(), request, nullptr, values); !status.ok()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), status.message().c_str());
         return false;
     }
     CSheet sheet;
-    if (Status status = CDataWorkbook::Fill(day.store(), request, sheet); !status.ok()) {
-        std::fprintf(stderr, "missing_hour: %s\n", status.message().c_str());
+    if (Status status = CDataWorkbook::Fill(day.store(), request, sheet, nullptr, values); !status.ok()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), status.message().c_str());
         return false;
     }
     std::vector<Cell> cells;
+    std::string numbers = ", \"numbers\": [";
     std::string empty = ", \"empty\": [";
     for (int row = 0; row < sheet.RowCount(); ++row) {
-        const auto texts = sheet.RowTexts(row);
-        for (size_t column = 0; column < texts.size(); ++column) {
-            if (texts[column] == CSheet::kNoCell) continue;
-            cells.push_back({row, static_cast<int>(column), sheet.Texts()[texts[column]]});
+        const auto rowCells = sheet.RowCells(row);
+        for (size_t column = 0; column < rowCells.size(); ++column) {
+            if (const auto text = sheet.Cell(row, static_cast<int>(column))) {
+                cells.push_back({row, static_cast<int>(column), std::string(*text)});
+            } else if (const auto number = sheet.NumberCell(row, static_cast<int>(column))) {
+                char shown[64];
+                std::snprintf(shown, sizeof shown, "%.*f", number->decimals, number->value);
+                numbers += (numbers.back() == '[' ? "[" : ", [") + std::to_string(row) + ", " +
+                           std::to_string(column) + ", " + JsonString(shown) + "]";
+            }
         }
         for (int column = 1; row >= 2 && column < 52; ++column) {
             if (MissingHourDay::HoldsValue(row - 2, column)) continue;
@@ -172,7 +180,7 @@ bool MissingHour(const std::filesystem::path& folder) {
                      std::to_string(column) + "]";
         }
     }
-    return WriteExpectation(folder, "missing_hour", sheet.Name(), cells, {}, empty + "]");
+    return WriteExpectation(folder, name, sheet.Name(), cells, {}, numbers + "]" + empty + "]");
 }
 
 }  // namespace
@@ -184,6 +192,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const bool ok = Mixed(folder) && Continue(folder) && Sweep(folder) && Empty(folder) &&
-                    MissingHour(folder) && Full(folder);
+                    MissingHour(folder, "missing_hour", CellValues::Texts) &&
+                    MissingHour(folder, "export", CellValues::Numbers) && Full(folder);
     return ok ? 0 : 1;
 }

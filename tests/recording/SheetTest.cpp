@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pelorane::recording {
 namespace {
 
@@ -50,7 +52,7 @@ TEST(Sheet, TextsByNumberShareOneEntryAndRefuseWhatSetCellRefuses) {
     uint32_t again = 99;
     ASSERT_TRUE(sheet.AddText("230.5", again).ok());
     EXPECT_EQ(again, number);
-    ASSERT_TRUE(sheet.SetCellText(2, 3, number).ok());
+    ASSERT_TRUE(sheet.SetCellValue(2, 3, number).ok());
     ASSERT_TRUE(sheet.SetCell(4, 1, "230.5").ok());
     EXPECT_EQ(sheet.Cell(2, 3), "230.5");
     EXPECT_EQ(sheet.Texts().size(), 1u);
@@ -59,8 +61,8 @@ TEST(Sheet, TextsByNumberShareOneEntryAndRefuseWhatSetCellRefuses) {
     uint32_t unused = 0;
     EXPECT_THAT(sheet.AddText("\xC3\x28", unused).message(), HasSubstr("UTF-8"));
     EXPECT_FALSE(sheet.AddText("", unused).ok());
-    EXPECT_THAT(sheet.SetCellText(0, 0, number + 1).message(), HasSubstr("never added"));
-    EXPECT_THAT(sheet.SetCellText(65536, 0, number).message(), HasSubstr("outside the sheet"));
+    EXPECT_THAT(sheet.SetCellValue(0, 0, number + 1).message(), HasSubstr("never added"));
+    EXPECT_THAT(sheet.SetCellValue(65536, 0, number).message(), HasSubstr("outside the sheet"));
     EXPECT_EQ(sheet.Texts().size(), 1u);
     EXPECT_EQ(sheet.CellCount(), 2u);
 }
@@ -83,6 +85,36 @@ TEST(Sheet, SameTextIsKeptOnceOverwriteKeepsTheCountEmptyTextEmptiesTheCell) {
     EXPECT_EQ(sheet.Cell(3, 5), std::nullopt);
     EXPECT_EQ(sheet.Cell(7, 7), std::nullopt);
     EXPECT_EQ(sheet.CellCount(), 1u);
+}
+
+TEST(Sheet, NumberCellsAreCountedApartFromTextsAndReplaceThem) {
+    CSheet sheet;
+    uint32_t volts = 0;
+    ASSERT_TRUE(sheet.AddNumber(230.5, 1, volts).ok());
+    ASSERT_TRUE(sheet.SetCell(2, 3, "230.5").ok());
+    ASSERT_TRUE(sheet.SetCellValue(2, 3, volts).ok());  // a text cell becomes a number
+    ASSERT_TRUE(sheet.SetCellValue(4, 0, volts).ok());
+    EXPECT_EQ(sheet.Cell(2, 3), std::nullopt);
+    ASSERT_TRUE(sheet.NumberCell(2, 3).has_value());
+    EXPECT_EQ(sheet.NumberCell(2, 3)->value, 230.5);
+    EXPECT_EQ(sheet.NumberCell(2, 3)->decimals, 1);
+    EXPECT_EQ(sheet.TextCellCount(), 0u);
+    EXPECT_EQ(sheet.NumberCellCount(), 2u);
+
+    ASSERT_TRUE(sheet.SetCell(4, 0, "text again").ok());
+    EXPECT_EQ(sheet.NumberCell(4, 0), std::nullopt);
+    ASSERT_TRUE(sheet.SetCell(2, 3, "").ok());
+    EXPECT_EQ(sheet.TextCellCount(), 1u);
+    EXPECT_EQ(sheet.NumberCellCount(), 0u);
+
+    uint32_t refused = 0;
+    EXPECT_FALSE(sheet.AddNumber(std::nan(""), 0, refused).ok());
+    EXPECT_FALSE(sheet.AddNumber(HUGE_VAL, 0, refused).ok());
+    EXPECT_FALSE(sheet.AddNumber(1, -1, refused).ok());
+    EXPECT_FALSE(sheet.AddNumber(1, CSheet::kMaxDecimals + 1, refused).ok());
+    EXPECT_THAT(sheet.SetCellValue(0, 0, volts + 1).message(), HasSubstr("never added"));
+    EXPECT_THAT(sheet.SetCellValue(0, 0, CSheet::kNoCell).message(), HasSubstr("never added"));
+    EXPECT_EQ(sheet.Numbers().size(), 1u);
 }
 
 TEST(Sheet, Names) {

@@ -56,7 +56,7 @@ protected:
 
     static int LastRowWithCell(const CSheet& sheet) {
         for (int row = sheet.RowCount() - 1; row >= 0; --row) {
-            for (const uint32_t text : sheet.RowTexts(row)) {
+            for (const uint32_t text : sheet.RowCells(row)) {
                 if (text != CSheet::kNoCell) return row;
             }
         }

@@ -3,12 +3,16 @@
 Usage: check_xls_interop.py xlrd|libreoffice WRITER
 
 A case may list cells that must read as empty ("empty": [[row, column], ...]), where the
-program wrote no value. xlrd reads every case, the 3.4-million-string workbook included. LibreOffice converts
-each case to CSV; without soffice the check is skipped (exit code 77).
+program wrote no value, and number cells ("numbers": [[row, column, shown], ...]) with the
+text their number format shows; xlrd checks that they are numbers and the others texts.
+xlrd reads every case, the 3.4-million-string workbook included. LibreOffice converts each
+case to CSV, where a number shows as its format makes it; without soffice the check is
+skipped (exit code 77).
 """
 import csv
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,7 +24,7 @@ SKIPPED = 77
 def expected_text(case):
     """Returns a function from (row, column) to the text written there, or None."""
     if "cells" in case:
-        cells = {(row, column): text for row, column, text in case["cells"]}
+        cells = {(row, column): text for row, column, text in case["cells"] + case.get("numbers", [])}
         return (lambda row, column: cells.get((row, column))), len(cells)
     rows, columns = case["rows"], case["columns"]
 
@@ -29,10 +33,21 @@ def expected_text(case):
     return pattern, rows * columns
 
 
-def read_with_xlrd(path):
-    """Yields the sheet name, then (row, column, text) for every cell that is not empty."""
+def shown_number(book, cell):
+    """The text a number cell shows through its "0", "0.0", "0.00", ... format."""
+    code = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+    if not re.fullmatch(r"0(\.0+)?", code):
+        raise AssertionError("number format %r" % code)
+    decimals = len(code) - 2 if "." in code else 0
+    return "%.*f" % (decimals, cell.value)
+
+
+def read_with_xlrd(path, numbers):
+    """Yields the sheet name, then (row, column, text, is_number) for every cell that is not
+    empty; a number's text is what its format shows. Formats are read only where numbers
+    are expected."""
     import xlrd
-    book = xlrd.open_workbook(path)
+    book = xlrd.open_workbook(path, formatting_info=numbers)
     if book.nsheets != 1:
         raise AssertionError("%d sheets" % book.nsheets)
     sheet = book.sheet_by_index(0)
@@ -41,9 +56,12 @@ def read_with_xlrd(path):
         for column, cell in enumerate(sheet.row(row)):
             if cell.ctype == xlrd.XL_CELL_EMPTY:
                 continue
-            if cell.ctype != xlrd.XL_CELL_TEXT:
-                raise AssertionError("cell %d,%d is not text" % (row, column))
-            yield row, column, cell.value
+            if cell.ctype == xlrd.XL_CELL_TEXT:
+                yield row, column, cell.value, False
+            elif cell.ctype == xlrd.XL_CELL_NUMBER and numbers:
+                yield row, column, shown_number(book, cell), True
+            else:
+                raise AssertionError("cell %d,%d is of type %d" % (row, column, cell.ctype))
 
 
 def read_with_libreoffice(path, work):
@@ -60,7 +78,7 @@ def read_with_libreoffice(path, work):
         for row, values in enumerate(csv.reader(f)):
             for column, value in enumerate(values):
                 if value != "":
-                    yield row, column, value
+                    yield row, column, value, None
 
 
 def compare(name, case, cells):
@@ -70,9 +88,12 @@ def compare(name, case, cells):
         problems.append("sheet name %r, wrote %r" % (sheet_name, case["sheet"]))
     expected, expected_count = expected_text(case)
     must_be_empty = {(row, column) for row, column in case.get("empty", [])}
+    numbers = {(row, column) for row, column, _ in case.get("numbers", [])}
     read_count = 0
-    for row, column, text in cells:
+    for row, column, text, is_number in cells:
         read_count += 1
+        if is_number is not None and is_number != ((row, column) in numbers):
+            problems.append("cell %d,%d: read a %s" % (row, column, "number" if is_number else "text"))
         if (row, column) in must_be_empty:
             problems.append("cell %d,%d: read %r where no value was written" % (row, column, text[:40]))
         wrote = expected(row, column)
@@ -100,7 +121,7 @@ def main():
                 case = json.load(f)
             path = os.path.join(work, name + ".xls")
             if reader == "xlrd":
-                cells = read_with_xlrd(path)
+                cells = read_with_xlrd(path, bool(case.get("numbers")))
             else:
                 cells = read_with_libreoffice(path, work)
             if compare(name, case, cells):
