@@ -58,13 +58,41 @@ CExportSetDlg::CExportSetDlg(QWidget* parent) : QDialog(parent) {
     }
     SetChoice(0);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(du.Rect(155, 114, 50, 14));
-    ok->setDefault(true);
+    // Between the spacing choices and the buttons, where the template has room.
+    warning_ = new QLabel(this);
+    warning_->setObjectName(QStringLiteral("windowWarning"));
+    warning_->setGeometry(du.Rect(14, 97, 262, 12));
+    warning_->setStyleSheet(QStringLiteral("color: #b00000"));
+    warning_->hide();
+
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setGeometry(du.Rect(155, 114, 50, 14));
+    ok_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setGeometry(du.Rect(225, 114, 50, 14));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QSpinBox* field : {fromHour_, fromMinute_, toHour_, toMinute_}) {
+        connect(field, &QSpinBox::valueChanged, this, &CExportSetDlg::UpdateWarning);
+    }
+}
+
+bool CExportSetDlg::fromAfterTo() const {
+    return fromHour() * 60 + fromMinute() > toHour() * 60 + toMinute();
+}
+
+QString CExportSetDlg::warning() const { return warning_->isHidden() ? QString() : warning_->text(); }
+
+void CExportSetDlg::UpdateWarning() {
+    warning_->setText(fromAfterTo() ? QStringLiteral("From is later than To: there would be nothing to export.")
+                                    : QString());
+    warning_->setVisible(fromAfterTo());
+    ok_->setEnabled(!fromAfterTo());
+}
+
+void CExportSetDlg::accept() {
+    if (fromAfterTo()) return;  // Enter with the window still wrong
+    QDialog::accept();
 }
 
 void CExportSetDlg::SetTimes(int fromHour, int fromMinute, int toHour, int toMinute) {
