@@ -85,11 +85,9 @@ int SiteEntryOf(const std::string& serial) {
 
 CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
                      bool commandsAllowed)
-    : CParameterPage(link),
-      view_(view),
+    : CParameterPage(link, view, commandsAllowed),
       workbook_(workbook),
       standardNames_(StandardListOf(workbook)),
-      commandsAllowed_(commandsAllowed),
       protocolType_(link.protocolType()) {
     SetBlockCount(p1::BlockCount(protocolType_));
     for (const ParameterRow& row : p1::Rows()) {
@@ -113,20 +111,20 @@ void CInvParP1::Place(int reg, const ParameterRow& row, int words) {
 void CInvParP1::Initialise() {
     for (const ParameterRow& row : p1::Rows()) {
         if (row.editor >= 0 && row.defaultText && row.type != FieldType::Text) {
-            view_.SetText(row.editor, row.defaultText);
+            view().SetText(row.editor, row.defaultText);
         }
     }
-    view_.SetComboItems(p1::kStandardCombo, standardNames_);
-    view_.SelectComboItem(p1::kStandardCombo, IndexOfStandard("AS4777", standardNames_));
-    for (int control : p1::CommandControls()) view_.SetEnabled(control, false);
-    view_.SetEnabled(p1::kSiteCombo, false);
+    view().SetComboItems(p1::kStandardCombo, standardNames_);
+    view().SelectComboItem(p1::kStandardCombo, IndexOfStandard("AS4777", standardNames_));
+    for (int control : p1::CommandControls()) view().SetEnabled(control, false);
+    view().SetEnabled(p1::kSiteCombo, false);
     OperationDone(false);
-    for (int control : p1::HiddenControls(protocolType_)) view_.SetVisible(control, false);
-    for (int control : p1::DisabledEditors(protocolType_)) view_.SetEnabled(control, false);
-    view_.SetDefaultButton(p1::kCompletionButton);
+    for (int control : p1::HiddenControls(protocolType_)) view().SetVisible(control, false);
+    for (int control : p1::DisabledEditors(protocolType_)) view().SetEnabled(control, false);
+    view().SetDefaultButton(p1::kCompletionButton);
     const bool modbus = protocolType_ == 1 || protocolType_ == 2;
-    view_.SetChecked(p1::kModbusCheck, modbus);
-    view_.SetEnabled(p1::kAddressEditor, modbus);
+    view().SetChecked(p1::kModbusCheck, modbus);
+    view().SetEnabled(p1::kAddressEditor, modbus);
     SendNow();
 }
 
@@ -169,8 +167,8 @@ bool CInvParP1::Send(const p1::WriteRequest& request) {
 
 void CInvParP1::OperationDone(bool done) {
     if (done) Finished();
-    if (!commandsAllowed_) return;
-    for (int control : p1::CommandControls()) view_.SetEnabled(control, done);
+    if (!commandsAllowed()) return;
+    for (int control : p1::CommandControls()) view().SetEnabled(control, done);
 }
 
 void CInvParP1::DecodeWord(int reg, uint16_t value) {
@@ -189,7 +187,7 @@ void CInvParP1::DecodeWord(int reg, uint16_t value) {
         modelText_ = text;
         largeModel_ = p1::IsLargeModel(text);
     }
-    if (!editorsLoaded_) LoadEditor(row, text, whole);
+    if (!editorsLoaded()) LoadEditor(row, text, whole);
 }
 
 // Keeps the words of a value that spans several registers; true at its last word when
@@ -231,13 +229,13 @@ std::string CInvParP1::Display(const ParameterRow& row, int reg, uint32_t value)
         case Show::Check:
         case Show::IslandCheck: {
             const bool inverted = row.show == Show::IslandCheck && protocolType_ != 2;
-            view_.SetChecked(row.display, inverted ? value == 0 : value != 0);
-            if (commandsAllowed_) view_.SetEnabled(row.display, true);
+            view().SetChecked(row.display, inverted ? value == 0 : value != 0);
+            if (commandsAllowed()) view().SetEnabled(row.display, true);
             return {};
         }
         case Show::CurrentPair:
-            view_.SetText(row.display, DecimalText(static_cast<long>(value) + 40));
-            view_.SetText(p1::kIsMinBox, DecimalText(static_cast<long>(value) - 35));
+            view().SetText(row.display, DecimalText(static_cast<long>(value) + 40));
+            view().SetText(p1::kIsMinBox, DecimalText(static_cast<long>(value) - 35));
             return {};
         case Show::StandardName: text = link::AsciiPairText(scratch_); break;
         case Show::Serial:
@@ -249,7 +247,7 @@ std::string CInvParP1::Display(const ParameterRow& row, int reg, uint32_t value)
             break;
         default: text = Number(row, reg, value);
     }
-    view_.SetText(row.display, text);
+    view().SetText(row.display, text);
     return text;
 }
 
@@ -264,14 +262,14 @@ std::string CInvParP1::Number(const ParameterRow& row, int reg, uint32_t value) 
 void CInvParP1::ShowState(uint32_t value) {
     const int index = link::StateTextIndex(static_cast<int>(value), protocolType_);
     if (index < 0) return;  // an unknown state leaves the last one shown
-    view_.SetText(p1::kStateBox, link::StatusText(index, protocolType_));
-    view_.SetIcon(p1::kStateIcon, StateIcon(index, protocolType_));
+    view().SetText(p1::kStateBox, link::StatusText(index, protocolType_));
+    view().SetIcon(p1::kStateIcon, StateIcon(index, protocolType_));
 }
 
 void CInvParP1::ShowFaults(uint32_t value) {
-    view_.ClearList(p1::kFaultList);
+    view().ClearList(p1::kFaultList);
     for (int bit = 0; bit < 32; ++bit) {
-        if (value >> bit & 1) view_.AddListItem(p1::kFaultList, link::StatusText(bit, protocolType_));
+        if (value >> bit & 1) view().AddListItem(p1::kFaultList, link::StatusText(bit, protocolType_));
     }
 }
 
@@ -281,23 +279,23 @@ void CInvParP1::LoadEditor(const ParameterRow& row, const std::string& text, uin
         standardCode_ = static_cast<int>(value);
     } else if (row.show == Show::StandardName) {
         if (auto entry = SelectSinglePhaseStandard(text, lastStandardCode_)) {
-            view_.SelectComboItem(p1::kStandardCombo, *entry);
+            view().SelectComboItem(p1::kStandardCombo, *entry);
             unlistedName_.reset();
         } else {
             // A name the list does not hold is written back as it was read, not replaced
             // by whatever entry the combo box showed before: no entry is shown chosen.
-            view_.SelectComboItem(p1::kStandardCombo, -1);
+            view().SelectComboItem(p1::kStandardCombo, -1);
             unlistedName_ = StandardNameWords{scratch_};
         }
     } else if (row.editor >= 0) {
-        view_.SetText(row.editor, text);
+        view().SetText(row.editor, text);
     }
     if (row.editor == p1::kSerialEditor) serialValue_ = std::strtoull(text.c_str(), nullptr, 10);
     if (row.show == Show::Model && largeModel_) {
-        for (int editor : p1::SmallModelEditors()) view_.SetEnabled(editor, false);
+        for (int editor : p1::SmallModelEditors()) view().SetEnabled(editor, false);
     }
     if (firstCycleDone_) {
-        editorsLoaded_ = true;
+        MarkEditorsLoaded();
         OperationDone(true);
         Transfer();
     }
@@ -321,23 +319,6 @@ WriteResult CInvParP1::OnSelectionChanged(int control) {
     if (control == p1::kStandardCombo) LoadStandardValues();
     if (control == p1::kSiteCombo) SelectSite();
     return WriteResult::None;
-}
-
-// Why the page cannot start a write or command now; nullptr when it can.
-const char* CInvParP1::NotReady() {
-    if (!commandsAllowed_) return "This page may not send commands.";
-    if (!editorsLoaded_) return "The page has not finished reading the inverter.";
-    if (stopped()) return "The page has stopped after a time-out.";
-    if (operation() != kReadCycle || pendingOperation() != kReadCycle) {
-        return "A write or command is still running.";
-    }
-    return nullptr;
-}
-
-bool CInvParP1::Refuse(int editor, const std::string& prompt) {
-    SetRefusal(prompt);
-    view_.PromptInvalid(editor, prompt);
-    return false;
 }
 
 // The scale of the field's register in this numbering, negative for a signed word; empty
@@ -369,7 +350,7 @@ bool CInvParP1::SendsAddress() {
 }
 
 std::string CInvParP1::ComboText() const {
-    const int selected = view_.ComboSelection(p1::kStandardCombo);
+    const int selected = view().ComboSelection(p1::kStandardCombo);
     if (selected < 0 || selected >= static_cast<int>(standardNames_.size())) return {};
     return standardNames_[static_cast<size_t>(selected)];
 }
@@ -391,7 +372,7 @@ bool CInvParP1::Transfer() {
 }
 
 bool CInvParP1::TakeField(const ParameterRow& row) {
-    const ParsedField parsed = ParseEditorText(row.type, view_.Text(row.editor));
+    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor));
     if (!parsed.value) return Refuse(row.editor, parsed.prompt);
     const double value = *parsed.value;
     const Range& range = row.range;
@@ -417,7 +398,7 @@ bool CInvParP1::TakeField(const ParameterRow& row) {
 
 // A product code of 10 characters becomes a serial number at the serial completion.
 bool CInvParP1::TakeSerial() {
-    const std::string text = view_.Text(p1::kSerialEditor);
+    const std::string text = view().Text(p1::kSerialEditor);
     if (text.size() == kProductCodeLength) return true;
     const auto value = ParseSerialText(text);
     if (!value) return Refuse(p1::kSerialEditor, "请输入一个正整数。");
@@ -431,7 +412,7 @@ void CInvParP1::FieldToControl(const ParameterRow& row) {
     const double value = field->second;
     std::string text;
     if (const auto word = WordOf(row, value)) text = link::FormatScaled(*word, *FieldScale(row));
-    view_.SetText(row.editor, text.empty() ? PlainNumber(value) : text);
+    view().SetText(row.editor, text.empty() ? PlainNumber(value) : text);
 }
 
 // Every editor shows its field as it goes out.
@@ -441,12 +422,12 @@ void CInvParP1::FieldsToControls() {
                              row.type == FieldType::Unsigned || row.type == FieldType::Int;
         if (row.editor >= 0 && numeric) FieldToControl(row);
     }
-    view_.SelectComboItem(p1::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
+    view().SelectComboItem(p1::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
     ShowSerial();
 }
 
 void CInvParP1::ShowSerial() {
-    if (editorsLoaded_) view_.SetText(p1::kSerialEditor, Digits(serialValue_));
+    if (editorsLoaded()) view().SetText(p1::kSerialEditor, Digits(serialValue_));
 }
 
 void CInvParP1::LoadDefaults() {
@@ -493,10 +474,10 @@ void CInvParP1::LoadStandardValues() {
 }
 
 bool CInvParP1::CompleteSerial() {
-    std::string text = view_.Text(p1::kSerialEditor);
+    std::string text = view().Text(p1::kSerialEditor);
     if (text.size() != kProductCodeLength) {
-        view_.SetEnabled(p1::kSiteCombo, false);
-        view_.SelectComboItem(p1::kSiteCombo, SiteEntryOf(text));
+        view().SetEnabled(p1::kSiteCombo, false);
+        view().SelectComboItem(p1::kSiteCombo, SiteEntryOf(text));
         return true;
     }
     const workbook::ProductCodeResult decoded =
@@ -509,19 +490,19 @@ bool CInvParP1::CompleteSerial() {
     if (!value || text.size() != kSerialLength) return Refuse(p1::kSerialEditor, kSerialInvalid);
     serialValue_ = *value;
     // Only the serial editor: the others keep what the user typed.
-    view_.SetText(p1::kSerialEditor, text);
-    view_.SetEnabled(p1::kSiteCombo, decoded.schemeYear == 2010);
-    if (decoded.schemeYear == 2011) view_.SelectComboItem(p1::kSiteCombo, SiteEntryOf(text));
+    view().SetText(p1::kSerialEditor, text);
+    view().SetEnabled(p1::kSiteCombo, decoded.schemeYear == 2010);
+    if (decoded.schemeYear == 2011) view().SelectComboItem(p1::kSiteCombo, SiteEntryOf(text));
     return true;
 }
 
 void CInvParP1::SelectSite() {
-    siteIndex_ = view_.ComboSelection(p1::kSiteCombo);
+    siteIndex_ = view().ComboSelection(p1::kSiteCombo);
     std::string text = Digits(serialValue_);
     if (text.size() != kSerialLength || siteIndex_ < 0 || siteIndex_ > 3) return;
     text[0] = static_cast<char>('1' + siteIndex_);
     serialValue_ = std::strtoull(text.c_str(), nullptr, 10);
-    view_.SetText(p1::kSerialEditor, text);
+    view().SetText(p1::kSerialEditor, text);
 }
 
 std::optional<p1::WritePlan> CInvParP1::PlanOfAll() {
@@ -538,7 +519,7 @@ std::optional<p1::WritePlan> CInvParP1::PlanOfAll() {
     input.words["standardCode"] = static_cast<uint16_t>(standardCode_);
     const bool unlisted = standardName_.empty() && unlistedName_;
     input.name = unlisted ? *unlistedName_ : NameToWords(standardName_);
-    input.islandTicked = view_.Checked(p1::kIslandCheck);
+    input.islandTicked = view().Checked(p1::kIslandCheck);
     input.serial = serialValue_;
     input.lastRead = lastRead_;
     return p1::WriteAllPlan(input);
@@ -562,7 +543,7 @@ WriteResult CInvParP1::WriteSwitch(int control) {
     const int kind = control == p1::kGfciCheck ? kWriteGfci : control == p1::kIsoCheck ? kWriteIso : kWriteIsland;
     const bool withWriteEnable = protocolType_ == 2 && !writeEnableSent_;
     const WriteResult started =
-        Start(kWriteSet, kind, p1::SwitchPlan(protocolType_, withWriteEnable, kind, view_.Checked(control)));
+        Start(kWriteSet, kind, p1::SwitchPlan(protocolType_, withWriteEnable, kind, view().Checked(control)));
     if (started == WriteResult::Running && withWriteEnable) writeEnableSent_ = true;
     return started;
 }
@@ -585,24 +566,21 @@ WriteResult CInvParP1::Start(int operation, int subOperation, p1::WritePlan plan
         std::lock_guard lock(planLock_);
         plan_ = std::move(plan);
     }
-    if (!RequestOperation(operation, subOperation, count)) return Refused("A write or command is still running.");
-    Accepted();
-    OperationDone(false);
-    return WriteResult::Running;
+    return Begin(operation, subOperation, count);
 }
 
 bool CInvParP1::SetFieldText(std::string_view field, const std::string& text) {
     const ParameterRow* row = p1::RowOfField(field);
     if (!row || row->editor < 0) return false;
     if (row->editor == p1::kStandardCombo) return ChooseStandard(text);
-    view_.SetText(row->editor, text);
+    view().SetText(row->editor, text);
     return true;
 }
 
 bool CInvParP1::ChooseStandard(std::string_view name) {
     const int index = IndexOfStandard(name, standardNames_);
     if (index < 0) return false;
-    view_.SelectComboItem(p1::kStandardCombo, index);
+    view().SelectComboItem(p1::kStandardCombo, index);
     LoadStandardValues();
     return true;
 }

@@ -62,7 +62,6 @@ public:
     bool SetFieldText(std::string_view field, const std::string& text) override;
     bool ChooseStandard(std::string_view name) override;
 
-    bool editorsLoaded() const { return editorsLoaded_; }
     bool firstCycleDone() const override { return firstCycleDone_; }
     std::vector<DisplayEntry> Displays() const override;
     std::vector<FieldEntry> Fields() const override;
@@ -97,8 +96,6 @@ private:
     bool Transfer();
     bool TakeField(const ParameterRow& row);
     bool TakeSerial();
-    bool Refuse(int editor, const std::string& prompt);
-    const char* NotReady();
     bool SendsAddress();
     void FieldsToControls();
     void FieldToControl(const ParameterRow& row);
@@ -110,17 +107,14 @@ private:
     WriteResult Start(int operation, int subOperation, p1::WritePlan plan);
     bool Send(const p1::WriteRequest& request);
 
-    PageView& view_;
     const workbook::ModelWorkbook* const workbook_;
     const std::vector<std::string> standardNames_;
-    const bool commandsAllowed_;
     const int protocolType_;
     std::unordered_map<int, Placement> placements_;
 
     // User interface thread.
     std::array<uint16_t, 6> scratch_{};
     int collected_ = 0;  // words of the value in scratch_ taken in order
-    bool editorsLoaded_ = false;
     bool firstCycleDone_ = false;
     std::string modelText_;
     int standardCode_ = 0;

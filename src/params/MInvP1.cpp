@@ -77,13 +77,13 @@ std::string DatePickerText(const std::string& digits) {
 }  // namespace
 
 CMInvP1::CMInvP1(ExchangeLink& link, PageView& view, bool commandsAllowed)
-    : CParameterPage(link), view_(view), commandsAllowed_(commandsAllowed) {
+    : CParameterPage(link, view, commandsAllowed) {
     SetBlockCount(static_cast<int>(mp1::ReadBlocks().size()));
     SetRecovering(true);
 }
 
 void CMInvP1::Initialise() {
-    for (int control : mp1::HiddenControls()) view_.SetVisible(control, false);
+    for (int control : mp1::HiddenControls()) view().SetVisible(control, false);
     OperationDone(false);
     SendNow();
 }
@@ -123,8 +123,8 @@ bool CMInvP1::SendWrite(int writeIndex) {
 
 void CMInvP1::OperationDone(bool done) {
     if (done) Finished();
-    if (!commandsAllowed_) return;
-    for (int control : mp1::CommandControls()) view_.SetEnabled(control, done);
+    if (!commandsAllowed()) return;
+    for (int control : mp1::CommandControls()) view().SetEnabled(control, done);
 }
 
 void CMInvP1::DecodeWord(int reg, uint16_t value) {
@@ -136,7 +136,7 @@ void CMInvP1::DecodeWord(int reg, uint16_t value) {
     }
     if (!Collect(*row, reg, value)) return;
     const std::string text = Display(*row);
-    if (!editorsLoaded_) LoadEditor(*row, text);
+    if (!editorsLoaded()) LoadEditor(*row, text);
 }
 
 // Keeps the words of a value that spans several registers; true at its last word when
@@ -177,17 +177,17 @@ std::string CMInvP1::Display(const LiveRow& row) {
                                       link::ScaleOf(ModelFamily::ThreePhase, kProtocolType, row.first));
             break;
     }
-    view_.SetText(row.display, text);
+    view().SetText(row.display, text);
     return text;
 }
 
 // Fault words add to the list in turn; the first clears it.
 void CMInvP1::ShowFaults(int reg, uint16_t value) {
     const int word = reg - kFirstFaultRegister;
-    if (word == 0) view_.ClearList(mp1::kFaultList);
+    if (word == 0) view().ClearList(mp1::kFaultList);
     for (int bit = 0; bit < 16; ++bit) {
         if (value >> bit & 1) {
-            view_.AddListItem(mp1::kFaultList, link::StatusText(kFaultTextBase[word] + bit, kProtocolType));
+            view().AddListItem(mp1::kFaultList, link::StatusText(kFaultTextBase[word] + bit, kProtocolType));
         }
     }
 }
@@ -195,21 +195,21 @@ void CMInvP1::ShowFaults(int reg, uint16_t value) {
 void CMInvP1::ShowState(uint16_t value) {
     const int index = link::ThreePhaseStateTextIndex(value);
     if (index < 0) return;  // an unknown state leaves the last one shown
-    view_.SetText(mp1::kStateBox, link::StatusText(index, kProtocolType));
-    if (const int icon = StateIcon(index - kStateTextBase)) view_.SetIcon(mp1::kStateIcon, icon);
+    view().SetText(mp1::kStateBox, link::StatusText(index, kProtocolType));
+    if (const int icon = StateIcon(index - kStateTextBase)) view().SetIcon(mp1::kStateIcon, icon);
 }
 
 void CMInvP1::LoadEditor(const LiveRow& row, const std::string& text) {
     if (row.editor == mp1::kDateEditor) {
         // A date picker shows dates only: digits that are no date leave it as it was.
         const std::string date = DatePickerText(text);
-        if (!date.empty()) view_.SetText(row.editor, date);
+        if (!date.empty()) view().SetText(row.editor, date);
     } else if (row.editor >= 0) {
-        view_.SetText(row.editor, text);
+        view().SetText(row.editor, text);
     }
     if (row.editor == mp1::kSerialEditor) serialValue_ = std::strtoull(text.c_str(), nullptr, 10);
     if (row.first + row.words - 1 == kLastRegisterOfCycle) {
-        editorsLoaded_ = true;
+        MarkEditorsLoaded();
         OperationDone(true);
         Transfer();
     }
@@ -224,32 +224,15 @@ WriteResult CMInvP1::OnClicked(int control) {
     }
 }
 
-// Why the page cannot start a write or command now; nullptr when it can.
-const char* CMInvP1::NotReady() const {
-    if (!commandsAllowed_) return "This page may not send commands.";
-    if (!editorsLoaded_) return "The page has not finished reading the inverter.";
-    if (stopped()) return "The page has stopped.";
-    if (operation() != kReadCycle || pendingOperation() != kReadCycle) {
-        return "A write or command is still running.";
-    }
-    return nullptr;
-}
-
-bool CMInvP1::Refuse(int editor, const std::string& prompt) {
-    SetRefusal(prompt);
-    view_.PromptInvalid(editor, prompt);
-    return false;
-}
-
 // Editors into fields; stops at the first editor refused, whose prompt is shown.
 bool CMInvP1::Transfer() {
     if (!TakeSerial()) return false;
-    productionDate_ = view_.Text(mp1::kDateEditor);
+    productionDate_ = view().Text(mp1::kDateEditor);
     return TakeAddress();
 }
 
 bool CMInvP1::TakeSerial() {
-    const auto value = ParseSerialText(view_.Text(mp1::kSerialEditor));
+    const auto value = ParseSerialText(view().Text(mp1::kSerialEditor));
     // The platform's prompt for a text that is no unsigned number.
     if (!value) return Refuse(mp1::kSerialEditor, ParseEditorText(FieldType::Unsigned, {}).prompt);
     if (*value > kLargestSerial) return Refuse(mp1::kSerialEditor, kSerialTooLong);
@@ -258,7 +241,7 @@ bool CMInvP1::TakeSerial() {
 }
 
 bool CMInvP1::TakeAddress() {
-    const ParsedField parsed = ParseEditorText(FieldType::Int, view_.Text(mp1::kAddressEditor));
+    const ParsedField parsed = ParseEditorText(FieldType::Int, view().Text(mp1::kAddressEditor));
     if (!parsed.value) return Refuse(mp1::kAddressEditor, parsed.prompt);
     if (*parsed.value < kLowestAddress || *parsed.value > kHighestAddress) {
         return Refuse(mp1::kAddressEditor, RangePrompt(RangeKind::Whole, kLowestAddress, kHighestAddress));
@@ -282,30 +265,23 @@ WriteResult CMInvP1::SetAllParameters() {
         setWords_[4] = kWriteEnableWord;
         setWords_[5] = static_cast<uint16_t>(modbusAddress_);
     }
-    return Start(kWriteSet, mp1::kWriteCount);
+    return Begin(kWriteSet, 0, mp1::kWriteCount);
 }
 
 WriteResult CMInvP1::StartClearEnergy() {
     if (const char* why = NotReady()) return Refused(why);
-    return Start(kClearEnergy, 0);
+    return Begin(kClearEnergy, 0, 0);
 }
 
 WriteResult CMInvP1::StartSelfTest() {
     if (const char* why = NotReady()) return Refused(why);
-    return Start(kSelfTest, 0);
-}
-
-WriteResult CMInvP1::Start(int operation, int writeCount) {
-    if (!RequestOperation(operation, 0, writeCount)) return Refused("A write or command is still running.");
-    Accepted();
-    OperationDone(false);
-    return WriteResult::Running;
+    return Begin(kSelfTest, 0, 0);
 }
 
 bool CMInvP1::SetFieldText(std::string_view field, const std::string& text) {
     const auto entry = FieldNamed(field);
     if (!entry) return false;
-    view_.SetText(entry->editor, text);
+    view().SetText(entry->editor, text);
     return true;
 }
 

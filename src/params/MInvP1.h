@@ -38,7 +38,7 @@ public:
     bool SetFieldText(std::string_view field, const std::string& text) override;
     bool ChooseStandard(std::string_view) override { return false; }
 
-    bool firstCycleDone() const override { return editorsLoaded_; }
+    bool firstCycleDone() const override { return editorsLoaded(); }
     std::vector<DisplayEntry> Displays() const override;
     // The serial number and address: the production date is shown, not written.
     std::vector<FieldEntry> Fields() const override;
@@ -60,21 +60,15 @@ private:
     void ShowState(uint16_t value);
     void LoadEditor(const mp1::LiveRow& row, const std::string& text);
 
-    const char* NotReady() const;
     bool Transfer();
     bool TakeSerial();
     bool TakeAddress();
-    bool Refuse(int editor, const std::string& prompt);
-    WriteResult Start(int operation, int writeCount);
     bool SendWrite(int writeIndex);
 
-    PageView& view_;
-    const bool commandsAllowed_;
 
     // User interface thread.
     std::array<uint16_t, 3> scratch_{};
     int collected_ = 0;  // words of the value in scratch_ taken in order
-    bool editorsLoaded_ = false;
     uint64_t serialValue_ = 0;
     int modbusAddress_ = 1;
     std::string productionDate_;

@@ -46,11 +46,9 @@ const link::Clock& MachineClock() {
 
 CMInvP2::CMInvP2(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
                  bool commandsAllowed)
-    : CParameterPage(link),
-      view_(view),
+    : CParameterPage(link, view, commandsAllowed),
       workbook_(workbook),
-      standardNames_(StandardListOf(workbook)),
-      commandsAllowed_(commandsAllowed) {
+      standardNames_(StandardListOf(workbook)) {
     SetBlockCount(mp2::kBlockCount);
     for (const GridRow& row : mp2::Rows()) {
         if (IsNumber(row)) fields_[row.field] = std::strtod(row.initialText, nullptr);
@@ -61,17 +59,17 @@ CMInvP2::CMInvP2(ExchangeLink& link, PageView& view, const workbook::ModelWorkbo
 
 void CMInvP2::Initialise() {
     for (const GridRow& row : mp2::Rows()) {
-        if (row.editor >= 0 && row.initialText && row.type != FieldType::Text) view_.SetText(row.editor, row.initialText);
-        if (row.show == GridShow::ScheduleTime) view_.SetText(row.editor, row.initialText);
+        if (row.editor >= 0 && row.initialText && row.type != FieldType::Text) view().SetText(row.editor, row.initialText);
+        if (row.show == GridShow::ScheduleTime) view().SetText(row.editor, row.initialText);
     }
     const std::tm now = (localClock_ ? *localClock_ : MachineClock()).LocalTime();
-    view_.SetText(mp2::kDatePicker, mp2::DatePickerText(now));
-    view_.SetText(mp2::kTimePicker, mp2::TimePickerText(now));
-    view_.SetComboItems(mp2::kStandardCombo, standardNames_);
-    view_.SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
-    for (int control : mp2::CommandControls()) view_.SetEnabled(control, false);
+    view().SetText(mp2::kDatePicker, mp2::DatePickerText(now));
+    view().SetText(mp2::kTimePicker, mp2::TimePickerText(now));
+    view().SetComboItems(mp2::kStandardCombo, standardNames_);
+    view().SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
+    for (int control : mp2::CommandControls()) view().SetEnabled(control, false);
     OperationDone(false);
-    for (int control : mp2::HiddenControls()) view_.SetVisible(control, false);
+    for (int control : mp2::HiddenControls()) view().SetVisible(control, false);
 }
 
 bool CMInvP2::ExecuteStep(const Step& step) {
@@ -107,8 +105,8 @@ bool CMInvP2::Send(const Request& request) {
 
 void CMInvP2::OperationDone(bool done) {
     if (done) Finished();
-    if (!commandsAllowed_) return;
-    for (int control : mp2::CommandControls()) view_.SetEnabled(control, done);
+    if (!commandsAllowed()) return;
+    for (int control : mp2::CommandControls()) view().SetEnabled(control, done);
 }
 
 void CMInvP2::DecodeWord(int reg, uint16_t value) {
@@ -117,10 +115,10 @@ void CMInvP2::DecodeWord(int reg, uint16_t value) {
     if (reg == mp2::kLastRegisterOfCycle) firstCycleDone_ = true;
     if (!Collect(*row, reg, value)) return;
     const std::string text = Display(*row, reg, value);
-    if (editorsLoaded_) return;
+    if (editorsLoaded()) return;
     LoadEditor(*row, text, value);
     if (firstCycleDone_) {
-        editorsLoaded_ = true;
+        MarkEditorsLoaded();
         OperationDone(true);
         Transfer();
     }
@@ -145,9 +143,9 @@ std::string CMInvP2::Display(const GridRow& row, int reg, uint16_t value) {
     std::string text;
     switch (row.show) {
         case GridShow::Check:
-            view_.SetChecked(row.display, value != 0);
+            view().SetChecked(row.display, value != 0);
             // The rest of a reply that a write waits for must not enable its box again.
-            if (commandsAllowed_ && pendingOperation() == kReadCycle) view_.SetEnabled(row.display, true);
+            if (commandsAllowed() && pendingOperation() == kReadCycle) view().SetEnabled(row.display, true);
             return {};
         case GridShow::StandardName:
             text = link::AsciiPairText(scratch_);
@@ -161,7 +159,7 @@ std::string CMInvP2::Display(const GridRow& row, int reg, uint16_t value) {
         default:
             text = link::FormatScaled(value, link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, reg));
     }
-    view_.SetText(row.display, text);
+    view().SetText(row.display, text);
     return text;
 }
 
@@ -171,7 +169,7 @@ void CMInvP2::LoadEditor(const GridRow& row, const std::string& text, uint16_t v
         case GridShow::StandardCode: standardCode_ = value; return;
         case GridShow::StandardName: {
             const int entry = SelectThreePhaseStandard(text, standardNames_);
-            view_.SelectComboItem(mp2::kStandardCombo, entry);
+            view().SelectComboItem(mp2::kStandardCombo, entry);
             // A name the list does not hold is written back as it was read, never as blanks.
             if (entry < 0) {
                 unlistedName_ = StandardNameWords{scratch_};
@@ -181,7 +179,7 @@ void CMInvP2::LoadEditor(const GridRow& row, const std::string& text, uint16_t v
             return;
         }
         default:
-            if (row.editor >= 0) view_.SetText(row.editor, text);
+            if (row.editor >= 0) view().SetText(row.editor, text);
     }
 }
 
@@ -199,25 +197,8 @@ WriteResult CMInvP2::OnSelectionChanged(int control) {
     return WriteResult::None;
 }
 
-// Why the page cannot start a write now; nullptr when it can.
-const char* CMInvP2::NotReady() {
-    if (!commandsAllowed_) return "This page may not send commands.";
-    if (!editorsLoaded_) return "The page has not finished reading the inverter.";
-    if (stopped()) return "The page has stopped after a time-out.";
-    if (operation() != kReadCycle || pendingOperation() != kReadCycle) {
-        return "A write or command is still running.";
-    }
-    return nullptr;
-}
-
-bool CMInvP2::Refuse(int editor, const std::string& prompt) {
-    SetRefusal(prompt);
-    view_.PromptInvalid(editor, prompt);
-    return false;
-}
-
 std::string CMInvP2::ComboText() const {
-    const int selected = view_.ComboSelection(mp2::kStandardCombo);
+    const int selected = view().ComboSelection(mp2::kStandardCombo);
     if (selected < 0 || selected >= static_cast<int>(standardNames_.size())) return {};
     return standardNames_[static_cast<size_t>(selected)];
 }
@@ -239,12 +220,12 @@ bool CMInvP2::Transfer() {
         if (editor == mp2::kStandardCombo) {
             standardName_ = ComboText();
         } else if (editor == mp2::kDatePicker) {
-            dateText_ = view_.Text(editor);
+            dateText_ = view().Text(editor);
         } else if (editor == mp2::kTimePicker) {
-            timeText_ = view_.Text(editor);
+            timeText_ = view().Text(editor);
         } else if (const GridRow* row = mp2::RowOfEditor(editor)) {
             if (row->show == GridShow::ScheduleTime) {
-                scheduleTexts_[row->field] = view_.Text(editor);
+                scheduleTexts_[row->field] = view().Text(editor);
             } else if (!TakeField(*row)) {
                 return false;
             }
@@ -254,7 +235,7 @@ bool CMInvP2::Transfer() {
 }
 
 bool CMInvP2::TakeField(const GridRow& row) {
-    const ParsedField parsed = ParseEditorText(row.type, view_.Text(row.editor));
+    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor));
     if (!parsed.value) return Refuse(row.editor, parsed.prompt);
     const double value = *parsed.value;
     const Range& range = row.range;
@@ -286,22 +267,22 @@ bool CMInvP2::CheckScheduleTimes() {
 
 void CMInvP2::FieldToControl(const GridRow& row) {
     if (row.show == GridShow::ScheduleTime) {
-        view_.SetText(row.editor, scheduleTexts_[row.field]);
+        view().SetText(row.editor, scheduleTexts_[row.field]);
         return;
     }
     const auto field = fields_.find(row.field);
     if (field == fields_.end()) return;
     const auto word = WordOf(row, field->second);
-    view_.SetText(row.editor, word ? link::FormatScaled(*word, ScaleOfRow(row)) : PlainNumber(field->second));
+    view().SetText(row.editor, word ? link::FormatScaled(*word, ScaleOfRow(row)) : PlainNumber(field->second));
 }
 
 // Every editor shows its field as it goes out, every switch its remembered state.
 void CMInvP2::FieldsToControls() {
     for (const GridRow& row : mp2::Rows()) {
-        if (row.show == GridShow::Check) view_.SetChecked(row.display, switchStates_[row.display]);
+        if (row.show == GridShow::Check) view().SetChecked(row.display, switchStates_[row.display]);
         if (row.editor >= 0 && (IsNumber(row) || row.show == GridShow::ScheduleTime)) FieldToControl(row);
     }
-    view_.SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
+    view().SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
 }
 
 void CMInvP2::LoadStandardValues() {
@@ -325,7 +306,7 @@ void CMInvP2::LoadStandardValues() {
         return;
     }
     for (const GridRow* row : changed) {
-        if (row->show == GridShow::Check) view_.SetChecked(row->display, switchStates_[row->display]);
+        if (row->show == GridShow::Check) view().SetChecked(row->display, switchStates_[row->display]);
         if (row->editor >= 0) FieldToControl(*row);
     }
 }
@@ -418,10 +399,10 @@ WriteResult CMInvP2::SetStartAndLanguage() {
 WriteResult CMInvP2::WriteSwitch(int check) {
     const mp2::SwitchWrite* write = mp2::SwitchWriteOf(check);
     if (!write) return WriteResult::None;
-    const bool on = view_.Checked(check);
+    const bool on = view().Checked(check);
     if (const char* why = NotReady()) {
         // Nothing goes out: the box shows the state the inverter keeps.
-        view_.SetChecked(check, !on);
+        view().SetChecked(check, !on);
         return Refused(why);
     }
     using Kind = Request::Kind;
@@ -443,24 +424,21 @@ WriteResult CMInvP2::Start(int operation, int subOperation, Plan plan) {
         std::lock_guard lock(planLock_);
         plan_ = std::move(plan);
     }
-    if (!RequestOperation(operation, subOperation, count)) return Refused("A write or command is still running.");
-    Accepted();
-    OperationDone(false);
-    return WriteResult::Running;
+    return Begin(operation, subOperation, count);
 }
 
 bool CMInvP2::SetFieldText(std::string_view field, const std::string& text) {
     const GridRow* row = mp2::RowOfName(field);
     if (!row || row->editor < 0) return false;
     if (row->editor == mp2::kStandardCombo) return ChooseStandard(text);
-    view_.SetText(row->editor, text);
+    view().SetText(row->editor, text);
     return true;
 }
 
 bool CMInvP2::ChooseStandard(std::string_view name) {
     const int index = IndexOfStandard(name, standardNames_);
     if (index < 0) return false;
-    view_.SelectComboItem(mp2::kStandardCombo, index);
+    view().SelectComboItem(mp2::kStandardCombo, index);
     LoadStandardValues();
     return true;
 }

@@ -65,8 +65,7 @@ public:
     // Fields by their workbook names where the workbook holds them.
     std::vector<FieldEntry> Fields() const override;
 
-    bool editorsLoaded() const { return editorsLoaded_; }
-    bool firstCycleDone() const override { return firstCycleDone_ && editorsLoaded_; }
+    bool firstCycleDone() const override { return firstCycleDone_ && editorsLoaded(); }
     int standardCode() const { return standardCode_; }
     const std::string& standardName() const { return standardName_; }
     const std::vector<std::string>& standardNames() const { return standardNames_; }
@@ -94,8 +93,6 @@ private:
     bool Transfer();
     bool TakeField(const mp2::GridRow& row);
     bool CheckScheduleTimes();
-    bool Refuse(int editor, const std::string& prompt);
-    const char* NotReady();
     std::string ComboText() const;
     float ScaleOfRow(const mp2::GridRow& row) const;
     std::optional<uint16_t> WordOf(const mp2::GridRow& row, double value) const;
@@ -110,16 +107,13 @@ private:
     WriteResult Start(int operation, int subOperation, Plan plan);
     bool Send(const Request& request);
 
-    PageView& view_;
     const workbook::ModelWorkbook* const workbook_;
     const std::vector<std::string> standardNames_;
-    const bool commandsAllowed_;
     const link::Clock* localClock_ = nullptr;
 
     // User interface thread.
     std::array<uint16_t, 6> scratch_{};
     int collected_ = 0;  // words of the value in scratch_ taken in order
-    bool editorsLoaded_ = false;
     bool firstCycleDone_ = false;
     int standardCode_ = 0;
     std::string standardName_ = "AS4777";

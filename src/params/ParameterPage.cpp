@@ -14,6 +14,29 @@ std::optional<FieldEntry> CParameterPage::FieldNamed(std::string_view name) cons
     return std::nullopt;
 }
 
+const char* CParameterPage::NotReady() const {
+    if (!commandsAllowed_) return "This page may not send commands.";
+    if (!editorsLoaded_) return "The page has not finished reading the inverter.";
+    if (stopped()) return "The page has stopped after a time-out.";
+    if (operation() != kReadCycle || pendingOperation() != kReadCycle) {
+        return "A write or command is still running.";
+    }
+    return nullptr;
+}
+
+bool CParameterPage::Refuse(int editor, const std::string& prompt) {
+    refusal_ = prompt;
+    view_.PromptInvalid(editor, prompt);
+    return false;
+}
+
+WriteResult CParameterPage::Begin(int operation, int subOperation, int count) {
+    if (!RequestOperation(operation, subOperation, count)) return Refused("A write or command is still running.");
+    Accepted();
+    OperationDone(false);
+    return WriteResult::Running;
+}
+
 int CParameterPage::OnTick() {
     const int ticked = CInvComSet::OnTick();
     // A write or command that had not ended when the engine gave up: a request of it, or

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "params/InvComSet.h"
+#include "params/PageView.h"
 
 namespace pelorane::params {
 
@@ -44,7 +45,9 @@ std::string BareLabel(std::string_view label);
 // command ended.
 class CParameterPage : public CInvComSet {
 public:
-    using CInvComSet::CInvComSet;
+    // `commandsAllowed`: the page may send writes and commands, not only read.
+    CParameterPage(ExchangeLink& link, PageView& view, bool commandsAllowed)
+        : CInvComSet(link), view_(view), commandsAllowed_(commandsAllowed) {}
 
     // User interface thread, when the page's controls exist and the link is idle: defaults
     // into the editors, hidden controls hidden, the first block requested.
@@ -67,6 +70,8 @@ public:
 
     // Every block has been read once and the editors are loaded.
     virtual bool firstCycleDone() const = 0;
+    // The editors have been filled from the inverter, once.
+    bool editorsLoaded() const { return editorsLoaded_; }
 
     // The displays in the page's order; those the page hides are left out.
     virtual std::vector<DisplayEntry> Displays() const = 0;
@@ -85,6 +90,18 @@ public:
     void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
 
 protected:
+    PageView& view() const { return view_; }
+    bool commandsAllowed() const { return commandsAllowed_; }
+    void MarkEditorsLoaded() { editorsLoaded_ = true; }
+
+    // Why the page cannot start a write or command now; nullptr when it can.
+    const char* NotReady() const;
+    // The editor's value is refused: the prompt is shown and kept as the refusal; false.
+    bool Refuse(int editor, const std::string& prompt);
+    // A write or command of `count` requests starts at the next idle point: Running, or
+    // Refused when another one runs or waits.
+    WriteResult Begin(int operation, int subOperation, int count);
+
     // Tells the result and keeps it.
     void Tell(WriteResult result);
     // A write or command is refused for the reason given; returns Refused.
@@ -98,6 +115,9 @@ protected:
     void SetRefusal(std::string why) { refusal_ = std::move(why); }
 
 private:
+    PageView& view_;
+    const bool commandsAllowed_;
+    bool editorsLoaded_ = false;  // user interface thread
     std::string refusal_;
     std::function<void(WriteResult)> resultSink_;
     std::atomic<WriteResult> result_{WriteResult::None};
