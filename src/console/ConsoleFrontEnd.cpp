@@ -25,6 +25,23 @@ void CConsoleFrontEnd::SetStatusText(const std::string& text) {
     WriteLine(out_, text);
 }
 
+void CConsoleFrontEnd::SetInverterStatus(const controller::InverterStatus& status) {
+    if (status == inverterStatus_) return;
+    inverterStatus_ = status;
+    std::string line = "State: " + (status.stateText.empty() ? "unknown" : status.stateText);
+    for (size_t i = 0; i < status.faultTexts.size(); ++i) {
+        line += (i == 0 ? "; faults: " : ", ") + status.faultTexts[i];
+    }
+    WriteLine(out_, line);
+}
+
+void CConsoleFrontEnd::SetInverterIdentity(const controller::InverterIdentity& identity) {
+    WriteLine(out_, "Inverter SN " + identity.serialNumber + ", " +
+                        std::to_string(identity.ratedPowerWatts) + " W, protocol type " +
+                        std::to_string(identity.protocolType) + ", " + identity.portName + " (" +
+                        identity.device + ")");
+}
+
 // The failure itself is printed as a message; say when it is over.
 void CConsoleFrontEnd::SetHistoryStatus(const std::string& text) {
     if (text.empty() && historyFailing_) {

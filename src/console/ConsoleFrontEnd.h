@@ -31,7 +31,13 @@ public:
     void SetPowerText(const std::string&) override {}
     void SetEnergyText(const std::string&) override {}
     void SetCo2(float) override {}
+    void SetPhaseReadings(const controller::PhaseReadings&) override {}
+    // A line when the state or the faults change.
+    void SetInverterStatus(const controller::InverterStatus& status) override;
+    void SetInverterIdentity(const controller::InverterIdentity& identity) override;
     void SetStatusText(const std::string& text) override;
+    // Every cycle line carries its own time: nothing printed goes stale.
+    void ShowReadingsStale(const std::tm&) override {}
     void SetHistoryStatus(const std::string& text) override;
     void Repaint() override {}
     void CycleDone(const controller::CycleReport& report) override;
@@ -50,6 +56,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::string status_;
+    controller::InverterStatus inverterStatus_;
     bool historyFailing_ = false;
     bool dialogOpen_ = false;
     int dialogResult_ = kCancel;

@@ -4,6 +4,10 @@
 #include <ctime>
 #include <string>
 
+#include "controller/InverterIdentity.h"
+#include "controller/InverterStatus.h"
+#include "controller/PhaseReadings.h"
+
 namespace pelorane::controller {
 
 // What one finished monitoring cycle showed, for front ends that print instead of draw.
@@ -29,7 +33,16 @@ public:
     virtual void SetPowerText(const std::string& text) = 0;
     virtual void SetEnergyText(const std::string& text) = 0;
     virtual void SetCo2(float kilograms) = 0;
+    // State and faults of the latest sample, at the end of every cycle.
+    virtual void SetInverterStatus(const InverterStatus& status) = 0;
+    // Three-phase family only: each phase of the latest sample, at the end of every cycle.
+    virtual void SetPhaseReadings(const PhaseReadings& phases) = 0;
+    // When the inverter or its line becomes known or changes.
+    virtual void SetInverterIdentity(const InverterIdentity& identity) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
+    // The link was lost or closed: the gauge, power and energy still show the reading of
+    // `lastReading`. The next reading shown is live again.
+    virtual void ShowReadingsStale(const std::tm& lastReading) = 0;
     // Why the history file cannot be written, while that lasts; empty once it works.
     virtual void SetHistoryStatus(const std::string& text) = 0;
     virtual void Repaint() = 0;

@@ -334,6 +334,7 @@ void CPowerCurveController::OnComCommand() {
             std::lock_guard lock(tickLock_);
             link_.ClosePort();
         }
+        ShowDisconnected();
         clock_.SleepMs(500);
     } else {
         StartDetection();
@@ -355,10 +356,14 @@ bool CPowerCurveController::LeftByDialog(const link::ExchangeRecord& record) con
     return record.sequence != 0 && record.sequence == foreignSequence_;
 }
 
-void CPowerCurveController::OnLinkLost() {
+void CPowerCurveController::OnLinkLost() { ShowDisconnected(); }
+
+// The values on display stop being the inverter's present ones: say so at once.
+void CPowerCurveController::ShowDisconnected() {
     if (linkLostShown_) return;
     linkLostShown_ = true;
     ui_.displays.SetStatusText("Dis-connected");
+    if (lastReadingShown_) ui_.displays.ShowReadingsStale(*lastReadingShown_);
 }
 
 // ---------------------------------------------------------------- received words
@@ -395,6 +400,7 @@ void CPowerCurveController::Identify(const link::ReplyWord& word) {
     detecting_ = false;
     linkOpen_ = true;
     if (dialogShown_) ui_.detectDialog.Close(DetectionDialog::kClosedByAnswer);
+    linkLostShown_ = false;
     ui_.displays.SetStatusText("Connected");
     if (!word.last()) return;
 
@@ -510,6 +516,9 @@ void CPowerCurveController::RefreshDisplays(size_t i) {
                                 store_.At(store::FloatSeries::Etoday, i),
                                 store_.At(store::FloatSeries::Etotal, i), StateTextOf(i)});
     }
+    ui_.displays.SetInverterStatus(StatusOf(i));
+    if (family_ == ModelFamily::ThreePhase) ui_.displays.SetPhaseReadings(PhasesOf(i));
+    RefreshIdentity();
 }
 
 void CPowerCurveController::RefreshPower(size_t i) {
@@ -531,7 +540,10 @@ void CPowerCurveController::RefreshPower(size_t i) {
     const int fullScale = GaugeFullScale(family_, type, store_.modelWord());
     if (fullScale != 0) ui_.displays.SetGaugePercent(GaugePercent(watts, fullScale));
     ui_.displays.SetPowerText(PowerText(watts));
+    NoteReadingShown();
 }
+
+void CPowerCurveController::NoteReadingShown() { lastReadingShown_ = clock_.LocalTime(); }
 
 // i = -1 (as size_t) takes the last element of each energy series.
 void CPowerCurveController::RefreshEnergy(size_t i) {
@@ -542,6 +554,7 @@ void CPowerCurveController::RefreshEnergy(size_t i) {
     if (todayAt >= today || totalAt >= total) return;
     const float totalKwh = store_.At(store::FloatSeries::Etotal, totalAt);
     ui_.displays.SetEnergyText(EnergyText(store_.At(store::FloatSeries::Etoday, todayAt), totalKwh));
+    NoteReadingShown();
     // The CO2 saved so far does not vanish with one missing total: the last figure stays.
     if (!store::IsNotAvailable(totalKwh)) ui_.displays.SetCo2(Co2Kilograms(totalKwh));
 }
@@ -550,6 +563,44 @@ std::string CPowerCurveController::StateTextOf(size_t i) const {
     if (i >= store_.SeriesLength(store::IntegerSeries::SystemState)) return {};
     const auto state = static_cast<int>(store_.At(store::IntegerSeries::SystemState, i));
     return link::StateText(family_, link_.protocolType(), state);
+}
+
+InverterStatus CPowerCurveController::StatusOf(size_t i) const {
+    const auto at = [&](store::IntegerSeries series) {
+        return i < store_.SeriesLength(series) ? store_.At(series, i) : store::kNotAvailable;
+    };
+    return InverterStatusOf(family_, link_.protocolType(), at(store::IntegerSeries::SystemState),
+                            at(store::IntegerSeries::FaultState1),
+                            at(store::IntegerSeries::FaultState2));
+}
+
+PhaseReadings CPowerCurveController::PhasesOf(size_t i) const {
+    const auto at = [&](store::FloatSeries series) {
+        return i < store_.SeriesLength(series) ? store_.At(series, i) : store::kNotAvailableFloat;
+    };
+    using F = store::FloatSeries;
+    return {{{at(F::Vac1), at(F::Iac1), at(F::Fr)},
+             {at(F::Vac2), at(F::Iac2), at(F::Fs)},
+             {at(F::Vac3), at(F::Iac3), at(F::Ft)}}};
+}
+
+void CPowerCurveController::RefreshIdentity() {
+    InverterIdentity identity = IdentityShown();
+    if (identity == identityShown_) return;
+    identityShown_ = std::move(identity);
+    ui_.displays.SetInverterIdentity(identityShown_);
+}
+
+InverterIdentity CPowerCurveController::IdentityShown() {
+    const SeriesIdentity series = Identity();
+    InverterIdentity identity{link::SerialText(series.serialNumber), series.ratedPower,
+                              series.protocolType, "COM" + std::to_string(currentPort_.load()), {}};
+    std::lock_guard lock(catalogLock_);
+    if (!catalog_) return identity;
+    for (const link::PortEntry& entry : catalog_->entries) {
+        if (entry.name == identity.portName) identity.device = entry.device;
+    }
+    return identity;
 }
 
 // ---------------------------------------------------------------- history

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,7 +62,10 @@ public:
     void OnComCommand();
     void OnParCommand() { parameterDialogRequested_ = true; }
     bool ParCommandEnabled() const { return linkOpen_; }
-    bool SaveCommandEnabled() const { return linkOpen_ && !exportRunning_; }
+    // A day already collected can be saved after the link has gone.
+    bool SaveCommandEnabled() const {
+        return (linkOpen_ || !store_.sampleTicks().empty()) && !exportRunning_;
+    }
     void SetExportRunning(bool running) { exportRunning_ = running; }
     bool exportRunning() const { return exportRunning_; }
     // Writes the samples taken since the last history write, so that closing the program
@@ -124,16 +128,22 @@ private:
     void DispatchWithDialog(const link::ReplyWord& word, int reg);
     void DispatchMonitoring(const link::ReplyWord& word, int reg);
     void ShowConnected();
+    void ShowDisconnected();
     void FeedStore(int reg, uint16_t word);
     void EndOfCycle();
     long LatestSample() const;
     void RefreshDisplays(size_t i);
     void RefreshPower(size_t i);
     void RefreshEnergy(size_t i);
+    void NoteReadingShown();
     void HistoryCheck();
     void StartNewSeries();
     void ShowHistoryFailure(const std::string& failure);
     std::string StateTextOf(size_t i) const;
+    InverterStatus StatusOf(size_t i) const;
+    PhaseReadings PhasesOf(size_t i) const;
+    InverterIdentity IdentityShown();
+    void RefreshIdentity();
 
     void PollThreadMain();
 
@@ -173,6 +183,8 @@ private:
 
     // User interface thread only.
     bool firstSampleShown_ = false;
+    std::optional<std::tm> lastReadingShown_;  // local time of the values on display
+    InverterIdentity identityShown_;
     std::time_t startTime_ = 0;
     CHistorySchedule history_;
     std::vector<link::ReplyWord> replyWords_;  // port worker thread: the reply being handed on

@@ -7,7 +7,8 @@ CommandState StateOf(int command, const CommandContext& c) {
     switch (command) {
         case kIdCom: return {view, false};
         case kIdPar: return {view && c.linkOpen, false};
-        case kIdSaveData: return {view && c.linkOpen && !c.exportRunning, false};
+        // A day already collected can be saved after the link has gone.
+        case kIdSaveData: return {view && (c.linkOpen || c.samplesHeld) && !c.exportRunning, false};
         case kIdPosition: return {view, view && c.positionMode};
         case kIdTracking: return {view, view && c.tracking};
         case kIdXScope: return {view, false};

@@ -22,6 +22,7 @@ struct CommandContext {
     bool powerViewSelected = true;
     bool linkOpen = false;
     bool exportRunning = false;
+    bool samplesHeld = false;
     bool positionMode = false;
     bool tracking = true;
     bool toolbarVisible = true;

@@ -18,6 +18,7 @@
 #include "shell/CommandRouting.h"
 #include "shell/FlowPane.h"
 #include "shell/HelpViewer.h"
+#include "shell/StatusBarTexts.h"
 #include "shell/SystemPage.h"
 
 namespace pelorane::shell {
@@ -102,6 +103,8 @@ CMainFrame::CMainFrame() {
     });
     connect(view_, &CPowerCurveView::co2Changed, this,
             [this](float kilograms) { ShowCo2OnSystemPage(systemPage_, kilograms); });
+    connect(view_, &CPowerCurveView::inverterStatusChanged, this, &CMainFrame::ShowInverterStatus);
+    connect(view_, &CPowerCurveView::inverterIdentityChanged, this, &CMainFrame::ShowIdentity);
     connect(view_, &CPowerCurveView::commandStatesChanged, this, &CMainFrame::UpdateCommands);
     connect(tabs_, &QTabWidget::currentChanged, this, &CMainFrame::UpdateCommands);
     // Link state changes reach the frame late (a posted word), as idle updates would.
@@ -186,6 +189,14 @@ void CMainFrame::CreateToolbar() {
 
 void CMainFrame::CreateStatusBar() {
     statusBar()->addWidget(new QLabel(QStringLiteral("Ready")), 1);
+    identity_ = new QLabel;
+    identity_->setObjectName(QStringLiteral("identity"));
+    statusBar()->addPermanentWidget(identity_);
+    // Empty until the first cycle: the state of an inverter not yet read is no state.
+    inverterStatus_ = new QLabel;
+    inverterStatus_->setTextFormat(Qt::RichText);
+    inverterStatus_->setObjectName(QStringLiteral("inverterStatus"));
+    statusBar()->addPermanentWidget(inverterStatus_);
     connection_ = new QLabel(QStringLiteral("Dis-connected"));
     connection_->setMinimumWidth(connection_->sizeHint().width() + 16);
     statusBar()->addPermanentWidget(connection_);
@@ -203,12 +214,25 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString CMainFrame::connectionText() const { return connection_->text(); }
+QString CMainFrame::inverterStatusText() const { return inverterStatus_->text(); }
+QString CMainFrame::identityText() const { return identity_->text(); }
+
+// Two windows on two inverters differ in their titles, on the task bar too.
+void CMainFrame::ShowIdentity(const controller::InverterIdentity& identity) {
+    identity_->setText(IdentityText(identity));
+    setWindowTitle(WindowTitle(identity));
+}
+
+void CMainFrame::ShowInverterStatus(const controller::InverterStatus& status) {
+    inverterStatus_->setText(InverterStatusHtml(status));
+}
 
 void CMainFrame::UpdateCommands() {
     CommandContext context;
     context.powerViewSelected = tabs_->currentIndex() == 0;
     context.linkOpen = view_->linkOpen();
     context.exportRunning = view_->exportRunning();
+    context.samplesHeld = view_->holdsSamples();
     context.positionMode = view_->chart().positionMode();
     context.tracking = view_->chart().tracking;
     context.toolbarVisible = !toolbar_->isHidden();

@@ -34,6 +34,9 @@ public:
     QToolBar& toolbar() { return *toolbar_; }
     QAction* action(int command) const;
     QString connectionText() const;
+    // The inverter's state and faults as the status bar shows them (rich text).
+    QString inverterStatusText() const;
+    QString identityText() const;
     // Brings enabled states and check marks up to date, as an idle update would.
     void UpdateCommands();
 
@@ -47,6 +50,8 @@ private:
     void CreateMenus();
     void CreateToolbar();
     void CreateStatusBar();
+    void ShowInverterStatus(const controller::InverterStatus& status);
+    void ShowIdentity(const controller::InverterIdentity& identity);
     void FitToForm();
     void OpenHelp();
     bool ConfirmExit();
@@ -56,6 +61,8 @@ private:
     QTabWidget* tabs_;
     QToolBar* toolbar_ = nullptr;
     QLabel* connection_ = nullptr;
+    QLabel* inverterStatus_ = nullptr;
+    QLabel* identity_ = nullptr;
     QLabel* historyStatus_ = nullptr;
     CHelpViewer* help_ = nullptr;  // made at the first request, kept for the next
     std::map<int, QAction*> actions_;

@@ -51,6 +51,17 @@ void CMyPanel::SetPercent(int percent) {
     update();
 }
 
+void CMyPanel::SetStale(bool stale) {
+    if (stale == stale_) return;
+    stale_ = stale;
+    update();
+}
+
+// The bands keep their steps of brightness in grey, so the dial still reads as a dial.
+QColor CMyPanel::BandColourOf(int k) const {
+    return stale_ ? QColor::fromHsv(0, 0, 200 - 20 * k) : BandColour(k);
+}
+
 void CMyPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     backdrop_.PaintUnder(painter, *this, view_);
@@ -93,13 +104,13 @@ void CMyPanel::DrawDial(QPainter& painter) const {
     painter.setClipPath(outer.subtracted(inner).subtracted(gaps));
     painter.setPen(Qt::NoPen);
     for (int k = 0; k < 4; ++k) {
-        painter.setBrush(BandColour(k));
+        painter.setBrush(BandColourOf(k));
         painter.drawPie(QRectF(g.x0 + 1, g.y0 + 1, g.w - 2, g.w - 2), BandStart(k) * 16, kBandSweep * 16);
     }
     painter.setClipPath(outer.subtracted(gaps));
     painter.setBrush(Qt::NoBrush);
     for (int k = 0; k < 4; ++k) {
-        painter.setPen(QPen(BandColour(k), 12, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(QPen(BandColourOf(k), 12, Qt::SolidLine, Qt::FlatCap));
         painter.drawArc(QRectF(g.x1 - 6, g.y1 - 6, g.w1 + 12, g.w1 + 12), BandStart(k) * 16, kBandSweep * 16);
     }
     painter.restore();
@@ -110,7 +121,7 @@ void CMyPanel::DrawNeedle(QPainter& painter) const {
     QPolygonF needle;
     for (const PointF& p : g.NeedleOutline(needleAngle_)) needle << ToQt(p);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(25, 25, 25));
+    painter.setBrush(stale_ ? QColor(130, 130, 130) : QColor(25, 25, 25));
     painter.drawPolygon(needle);
 }
 

@@ -20,6 +20,9 @@ public:
     void PlaceOn(const QRect& placeholder);
     // Not limited: past 100 % the needle turns below the right end of the dial.
     void SetPercent(int percent);
+    // Drawn in grey while the needle shows an old reading.
+    void SetStale(bool stale);
+    bool stale() const { return stale_; }
     float needleAngle() const { return needleAngle_; }
 
 protected:
@@ -29,11 +32,13 @@ private:
     GaugeGeometry Geometry() const;
     void DrawDial(QPainter& painter) const;
     void DrawNeedle(QPainter& painter) const;
+    QColor BandColourOf(int k) const;
 
     const CBackdrop& backdrop_;
     QWidget& view_;
     float needleAngle_ = 90;
     int labelRoom_ = 0;
+    bool stale_ = false;
 };
 
 }  // namespace pelorane::shell

@@ -6,6 +6,11 @@
 #include "shell/TextBoxLayout.h"
 
 namespace pelorane::shell {
+namespace {
+
+const QColor kStaleText(140, 140, 140);
+
+}  // namespace
 
 CMyTextBox::CMyTextBox(const CBackdrop& backdrop, QWidget* view)
     : QWidget(view), backdrop_(backdrop), view_(*view) {}
@@ -16,11 +21,17 @@ void CMyTextBox::SetText(const QString& text, int lines) {
     update();
 }
 
+void CMyTextBox::SetStale(bool stale) {
+    if (stale == stale_) return;
+    stale_ = stale;
+    update();
+}
+
 void CMyTextBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     backdrop_.PaintUnder(painter, *this, view_);
     painter.fillRect(rect(), QColor(255, 255, 255, 120));
-    painter.setPen(Qt::black);
+    painter.setPen(stale_ ? kStaleText : QColor(Qt::black));
     const QFontMetrics metrics = fontMetrics();
     const auto widthOf = [&metrics](const std::string& piece) {
         return metrics.horizontalAdvance(QString::fromStdString(piece));

@@ -16,6 +16,9 @@ public:
 
     // Until the first call nothing but the veil is drawn.
     void SetText(const QString& text, int lines);
+    // Greyed while the text is an old reading.
+    void SetStale(bool stale);
+    bool stale() const { return stale_; }
     const QString& text() const { return text_; }
     int lineCount() const { return lines_; }
 
@@ -27,6 +30,7 @@ private:
     QWidget& view_;
     QString text_ = QStringLiteral("Text");
     int lines_ = 0;
+    bool stale_ = false;
 };
 
 }  // namespace pelorane::shell

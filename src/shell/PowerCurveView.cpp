@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "base/DataFiles.h"
 #include "controller/PowerCurveController.h"
@@ -89,6 +90,15 @@ void CPowerCurveView::CreateWidgets() {
     gauge_->PlaceOn(du.Rect(283, 189, 138, 75));
     powerBox_ = new CMyTextBox(backdrop_, this);
     powerBox_->setGeometry(du.Rect(300, 264, 109, 25));
+    // Under the energy box, clear of the caption the background picture carries below it.
+    phaseBox_ = new CMyTextBox(backdrop_, this);
+    phaseBox_->setGeometry(du.Rect(107, 229, 148, 26));
+    phaseBox_->hide();
+    staleNote_ = new QLabel(this);
+    staleNote_->setGeometry(du.Rect(16, 227, 89, 10));
+    staleNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    staleNote_->setStyleSheet(QStringLiteral("color: #606060"));
+    staleNote_->hide();
 
     auto* xAxis = new QPushButton(QStringLiteral("X Axis"), this);
     xAxis->setGeometry(du.Rect(58, 7, 44, 13));
@@ -128,6 +138,9 @@ void CPowerCurveView::paintEvent(QPaintEvent*) {
 
 bool CPowerCurveView::linkOpen() const { return program_->controller().linkOpen(); }
 bool CPowerCurveView::exportRunning() const { return program_->controller().exportRunning(); }
+bool CPowerCurveView::holdsSamples() const {
+    return !program_->controller().store().sampleTicks().empty();
+}
 
 // ------------------------------------------------------------------ commands
 
@@ -226,13 +239,47 @@ void CPowerCurveView::SetGaugePercent(int percent) { gauge_->SetPercent(percent)
 
 void CPowerCurveView::SetPowerText(const std::string& text) {
     powerBox_->SetText(QString::fromStdString(text), 1);
+    ShowLive();
 }
 
 void CPowerCurveView::SetEnergyText(const std::string& text) {
     energyBox_->SetText(QString::fromStdString(text), 2);
+    ShowLive();
+}
+
+void CPowerCurveView::ShowReadingsStale(const std::tm& lastReading) {
+    gauge_->SetStale(true);
+    powerBox_->SetStale(true);
+    energyBox_->SetStale(true);
+    phaseBox_->SetStale(true);
+    char time[16];
+    std::strftime(time, sizeof time, "%H:%M:%S", &lastReading);
+    staleNote_->setText(QStringLiteral("last reading %1").arg(QString::fromLatin1(time)));
+    staleNote_->show();
+}
+
+void CPowerCurveView::ShowLive() {
+    gauge_->SetStale(false);
+    powerBox_->SetStale(false);
+    energyBox_->SetStale(false);
+    phaseBox_->SetStale(false);
+    staleNote_->hide();
 }
 
 void CPowerCurveView::SetCo2(float kilograms) { emit co2Changed(kilograms); }
+
+void CPowerCurveView::SetInverterStatus(const controller::InverterStatus& status) {
+    emit inverterStatusChanged(status);
+}
+
+void CPowerCurveView::SetPhaseReadings(const controller::PhaseReadings& phases) {
+    phaseBox_->SetText(QString::fromStdString(controller::PhaseText(phases)), 3);
+    phaseBox_->show();
+}
+
+void CPowerCurveView::SetInverterIdentity(const controller::InverterIdentity& identity) {
+    emit inverterIdentityChanged(identity);
+}
 
 void CPowerCurveView::SetStatusText(const std::string& text) {
     emit statusTextChanged(QString::fromStdString(text));

@@ -69,11 +69,16 @@ public:
 
     bool linkOpen() const;
     bool exportRunning() const;
+    bool holdsSamples() const;
 
     CFlowPane& chart() { return *chart_; }
     CMyPanel& gauge() { return *gauge_; }
     CMyTextBox& powerBox() { return *powerBox_; }
     CMyTextBox& energyBox() { return *energyBox_; }
+    // Three-phase family only: voltage, current and frequency of each phase.
+    CMyTextBox& phaseBox() { return *phaseBox_; }
+    // "last reading hh:mm:ss" under the energy icon while the readings are old.
+    QLabel& staleNote() { return *staleNote_; }
     CAutoComDlg& detectDialog() { return *detectDialog_; }
     CProgressDlg& progressDialog() { return *progressDialog_; }
     // The parameter dialog of the program's model family; nullptr before Attach.
@@ -88,7 +93,11 @@ public:
     void SetPowerText(const std::string& text) override;
     void SetEnergyText(const std::string& text) override;
     void SetCo2(float kilograms) override;
+    void SetInverterStatus(const controller::InverterStatus& status) override;
+    void SetInverterIdentity(const controller::InverterIdentity& identity) override;
+    void SetPhaseReadings(const controller::PhaseReadings& phases) override;
     void SetStatusText(const std::string& text) override;
+    void ShowReadingsStale(const std::tm& lastReading) override;
     void SetHistoryStatus(const std::string& text) override;
     void Repaint() override;
     void CycleDone(const controller::CycleReport&) override {}
@@ -102,6 +111,8 @@ signals:
     void statusTextChanged(const QString& text);
     void historyStatusChanged(const QString& text);
     void co2Changed(float kilograms);
+    void inverterStatusChanged(const controller::InverterStatus& status);
+    void inverterIdentityChanged(const controller::InverterIdentity& identity);
     void commandStatesChanged();
 
 protected:
@@ -109,6 +120,7 @@ protected:
 
 private:
     void CreateWidgets();
+    void ShowLive();
     bool AskExportWindow(base::WorkbookRequest& request);
     std::string AskExportPath();
 
@@ -121,6 +133,8 @@ private:
     CMyPanel* gauge_ = nullptr;
     CMyTextBox* energyBox_ = nullptr;
     CMyTextBox* powerBox_ = nullptr;
+    CMyTextBox* phaseBox_ = nullptr;
+    QLabel* staleNote_ = nullptr;
     QCheckBox* trackingBox_ = nullptr;
     const workbook::ModelWorkbook* workbook_ = nullptr;
     std::unique_ptr<params_ui::CParameterSession> parameters_;

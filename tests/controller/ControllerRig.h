@@ -37,7 +37,11 @@ public:
     void SetPowerText(const std::string& text) override { powerText = text; }
     void SetEnergyText(const std::string& text) override { energyText = text; }
     void SetCo2(float kg) override { co2 = kg; }
+    void SetInverterStatus(const InverterStatus& status) override { statuses.push_back(status); }
+    void SetInverterIdentity(const InverterIdentity& identity) override { identities.push_back(identity); }
+    void SetPhaseReadings(const PhaseReadings& readings) override { phases.push_back(readings); }
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void ShowReadingsStale(const std::tm& lastReading) override { staleSince.push_back(lastReading); }
     void SetHistoryStatus(const std::string& text) override { historyStatus = text; }
     void Repaint() override {}
     void CycleDone(const CycleReport& report) override {
@@ -72,6 +76,10 @@ public:
     std::vector<std::string> detectLines;
     std::vector<uint32_t> detectLineTicks;
     std::vector<std::string> statusTexts;
+    std::vector<std::tm> staleSince;
+    std::vector<InverterStatus> statuses;
+    std::vector<InverterIdentity> identities;
+    std::vector<PhaseReadings> phases;
     std::vector<std::pair<uint32_t, float>> samples;
     std::vector<CycleReport> cycles;
     std::vector<std::string> messages;

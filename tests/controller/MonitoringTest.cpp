@@ -230,7 +230,7 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
     EXPECT_FALSE(rig.controller->linkOpen());
     EXPECT_FALSE(rig.controller->ParCommandEnabled());
     EXPECT_FALSE(rig.ports->simLine().EngineOpen());
-    EXPECT_EQ(rig.ui.statusTexts.back(), "Connected");  // the status keeps its last text
+    EXPECT_EQ(rig.ui.statusTexts.back(), "Dis-connected");  // said as soon as the port is closed
 
     rig.ui.detectLines.clear();
     rig.ui.whileOpen = [&] {

@@ -278,6 +278,7 @@ TEST(CommandRouting, ViewCommandsFollowThePageAndTheLink) {
         bool powerView, linkOpen, exporting;
         int command;
         bool enabled;
+        bool samplesHeld = false;
     } cases[] = {
         {true, false, false, kIdCom, true},        {false, false, false, kIdCom, false},
         {true, false, false, kIdPar, false},       {true, true, false, kIdPar, true},
@@ -287,12 +288,18 @@ TEST(CommandRouting, ViewCommandsFollowThePageAndTheLink) {
         {false, true, false, kIdPosition, false},  {false, true, false, kIdTracking, false},
         {false, false, false, kIdAbout, true},     {false, false, false, kIdHelpContents, true},
         {false, false, false, kIdExit, true},      {false, false, false, kIdViewToolbar, true},
+        // A day already collected is saved after the link has gone, but not during an export.
+        {true, false, false, kIdSaveData, true, true},
+        {true, false, true, kIdSaveData, false, true},
+        {false, false, false, kIdSaveData, false, true},
+        {true, false, false, kIdPar, false, true},
     };
     for (const auto& c : cases) {
         CommandContext context;
         context.powerViewSelected = c.powerView;
         context.linkOpen = c.linkOpen;
         context.exportRunning = c.exporting;
+        context.samplesHeld = c.samplesHeld;
         EXPECT_EQ(StateOf(c.command, context).enabled, c.enabled)
             << c.command << " view " << c.powerView << " link " << c.linkOpen;
     }

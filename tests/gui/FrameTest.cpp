@@ -107,9 +107,9 @@ TEST(MainFrame, CommandStatesFollowThePageAndTheLink) {
     rig.frame->tabs().setCurrentIndex(0);
     rig.frame->action(kIdCom)->trigger();  // closes the link
     EXPECT_FALSE(rig.view().linkOpen());
-    EXPECT_EQ(rig.frame->connectionText(), "Connected");  // the pane keeps its last text
+    EXPECT_EQ(rig.frame->connectionText(), "Dis-connected");  // said as soon as the port closes
     EXPECT_FALSE(Enabled(rig, kIdPar));
-    EXPECT_FALSE(Enabled(rig, kIdSaveData));
+    EXPECT_TRUE(Enabled(rig, kIdSaveData));  // the samples collected so far can still be saved
     EXPECT_TRUE(Enabled(rig, kIdCom));
 }
 

@@ -1,0 +1,67 @@
+#include "shell/StatusBarTexts.h"
+
+#include <QStringList>
+
+namespace pelorane::shell {
+namespace {
+
+const QColor kFaultText(192, 0, 0);
+
+QString Rated(const controller::InverterIdentity& identity) {
+    return identity.ratedPowerWatts > 0 ? QStringLiteral("%1 W").arg(identity.ratedPowerWatts)
+                                        : QString();
+}
+
+QString Joined(const QStringList& parts, const QString& separator) {
+    QStringList present;
+    for (const QString& part : parts) {
+        if (!part.isEmpty()) present << part;
+    }
+    return present.join(separator);
+}
+
+}  // namespace
+
+QColor ToneColour(controller::StateTone tone) {
+    switch (tone) {
+        case controller::StateTone::Producing: return {0, 128, 0};
+        case controller::StateTone::Warning: return {190, 110, 0};
+        case controller::StateTone::Fault: return kFaultText;
+        case controller::StateTone::Idle: break;
+    }
+    return {70, 90, 120};
+}
+
+QString InverterStatusHtml(const controller::InverterStatus& status) {
+    const QString state = status.stateText.empty()
+                              ? QStringLiteral("State unknown")
+                              : QString::fromStdString(status.stateText).toHtmlEscaped();
+    QString html = QStringLiteral("<b style=\"color:%1\">%2</b>")
+                       .arg(ToneColour(status.tone).name(), state);
+    if (status.faultTexts.empty()) return html;
+    QStringList faults;
+    for (const std::string& fault : status.faultTexts) {
+        faults << QString::fromStdString(fault).toHtmlEscaped();
+    }
+    return html + QStringLiteral(" <span style=\"color:%1\">%2</span>")
+                      .arg(kFaultText.name(), faults.join(QStringLiteral(", ")));
+}
+
+QString IdentityText(const controller::InverterIdentity& identity) {
+    const QString line = Joined({QString::fromStdString(identity.portName),
+                                 QString::fromStdString(identity.device)},
+                                QStringLiteral(" "));
+    return Joined({QStringLiteral("SN ") + QString::fromStdString(identity.serialNumber),
+                   Rated(identity), QStringLiteral("protocol type %1").arg(identity.protocolType),
+                   line},
+                  QStringLiteral(" | "));
+}
+
+QString WindowTitle(const controller::InverterIdentity& identity) {
+    return QStringLiteral("Pelorane - ") +
+           Joined({QStringLiteral("SN ") + QString::fromStdString(identity.serialNumber),
+                   Rated(identity), QString::fromStdString(identity.portName)},
+                  QStringLiteral(", "));
+}
+
+}  // namespace pelorane::shell

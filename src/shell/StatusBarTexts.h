@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "controller/InverterIdentity.h"
+#include "controller/InverterStatus.h"
+
+namespace pelorane::shell {
+
+// The colour a state is written in on the status bar.
+QColor ToneColour(controller::StateTone tone);
+// The state in its colour, followed by the active faults in red; rich text.
+QString InverterStatusHtml(const controller::InverterStatus& status);
+// "SN 201512345678 | 3000 W | protocol type 2 | COM1 /dev/ttyUSB0"; the rated power is left
+// out while it is unknown.
+QString IdentityText(const controller::InverterIdentity& identity);
+// "Pelorane - SN 201512345678, 3000 W, COM1".
+QString WindowTitle(const controller::InverterIdentity& identity);
+
+}  // namespace pelorane::shell

@@ -1,0 +1,65 @@
+// The inverter's state and faults in the status bar: read every cycle, in colour, and the
+// fault texts of a trip beside the state.
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+#include "Screenshots.h"
+#include "ShellRig.h"
+
+namespace pelorane::shell::testing {
+namespace {
+
+const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+
+// Pixels of the status field drawn in the given colour.
+int PixelsOf(QWidget& field, int r, int g, int b) {
+    const QImage image = field.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += IsColour(image.pixel(x, y), r, g, b, 40);
+    }
+    return count;
+}
+
+struct TripCase {
+    const char* shot;
+    link::ModelFamily family;
+    uint32_t fault1;
+    uint16_t fault2;
+    QString faultText;
+};
+
+TEST(InverterState, ATripShowsFaultInRedWithItsFaultTextsAndClearsAgain) {
+    const TripCase cases[] = {
+        {"f-state-fault-sp", link::ModelFamily::SinglePhase, 1u << 3, 0,
+         QStringLiteral("Grid voltage fault")},
+        {"f-state-fault-mp", link::ModelFamily::ThreePhase, 0, 0x0001, QStringLiteral("Fan fault")},
+    };
+    for (const TripCase& c : cases) {
+        SCOPED_TRACE(c.shot);
+        ShellRig rig(c.family, {PortKind::Inverter}, kMorning);
+        auto* field = rig.frame->statusBar()->findChild<QLabel*>(QStringLiteral("inverterStatus"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(rig.frame->inverterStatusText().isEmpty());
+        rig.Connect();
+        ASSERT_TRUE(rig.TickUntil([&] { return rig.frame->inverterStatusText().contains("Inverting"); }, 300));
+        QApplication::processEvents();
+        EXPECT_GT(PixelsOf(*field, 0, 128, 0), 10);
+
+        rig.ports->inverter().SetFaultWords(c.fault1, c.fault2);
+        ASSERT_TRUE(rig.TickUntil([&] { return rig.frame->inverterStatusText().contains(c.faultText); }, 300));
+        EXPECT_TRUE(rig.frame->inverterStatusText().contains(QStringLiteral(">Fault<")));
+        QApplication::processEvents();
+        EXPECT_GT(PixelsOf(*field, 192, 0, 0), 10);
+        EXPECT_EQ(PixelsOf(*field, 0, 128, 0), 0);
+        SaveScreenshot(*rig.frame, QString::fromLatin1(c.shot));
+
+        rig.ports->inverter().SetFaultWords(0, 0);
+        EXPECT_TRUE(rig.TickUntil([&] { return !rig.frame->inverterStatusText().contains(c.faultText); }, 300));
+    }
+}
+
+}  // namespace
+}  // namespace pelorane::shell::testing

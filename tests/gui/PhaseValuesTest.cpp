@@ -1,0 +1,47 @@
+// The three-phase build shows each phase's voltage, current and frequency beside the gauge;
+// the single-phase build has no such box.
+#include <QApplication>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "Screenshots.h"
+#include "ShellRig.h"
+#include "shell/CommandRouting.h"
+#include "shell/MyTextBox.h"
+
+namespace pelorane::shell::testing {
+namespace {
+
+const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+
+TEST(PhaseValues, ThreePhaseBuildShowsEachPhaseAndGreysThemWhenTheLinkCloses) {
+    ShellRig rig(link::ModelFamily::ThreePhase, {PortKind::Inverter}, kMorning);
+    rig.Connect();
+    rig.Monitor(20'000);
+    QApplication::processEvents();
+    CMyTextBox& box = rig.view().phaseBox();
+    ASSERT_TRUE(box.isVisible());
+    const QStringList lines = box.text().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^L%1\\t\\d+\\.\\d V  \\d+\\.\\d A  \\d\\d\\.\\d\\d Hz$")
+                                           .arg(i + 1))
+                        .match(lines[i])
+                        .hasMatch())
+            << lines[i].toStdString();
+    }
+    SaveScreenshot(*rig.frame, QStringLiteral("f-phases-mp"));
+    rig.frame->action(kIdCom)->trigger();
+    EXPECT_TRUE(box.stale());
+    SaveScreenshot(*rig.frame, QStringLiteral("f-phases-mp-closed"));
+}
+
+TEST(PhaseValues, SinglePhaseBuildHasNoPhaseBox) {
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    rig.Connect();
+    rig.Monitor(20'000);
+    EXPECT_FALSE(rig.view().phaseBox().isVisible());
+}
+
+}  // namespace
+}  // namespace pelorane::shell::testing

@@ -1,0 +1,87 @@
+// After the link is lost or closed the gauge and the texts still hold the last reading:
+// they are greyed and say when it was taken, and the status bar says the link is gone.
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "Screenshots.h"
+#include "ShellRig.h"
+#include "shell/CommandRouting.h"
+#include "shell/MyPanel.h"
+#include "shell/MyTextBox.h"
+
+namespace pelorane::shell::testing {
+namespace {
+
+const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+
+// Pixels of the dial's green-to-cyan bands.
+int BandPixels(CMyPanel& gauge) {
+    const QImage image = gauge.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > 200 && qRed(p) < 60) ++count;
+        }
+    }
+    return count;
+}
+
+struct StaleReadings : ::testing::Test {
+    StaleReadings() : rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning) {
+        rig.Connect();
+        rig.Monitor(60'000);
+        QApplication::processEvents();
+    }
+    bool Stale() {
+        CPowerCurveView& view = rig.view();
+        return view.gauge().stale() && view.powerBox().stale() && view.energyBox().stale() &&
+               !view.staleNote().isHidden();
+    }
+    bool Live() {
+        CPowerCurveView& view = rig.view();
+        return !view.gauge().stale() && !view.powerBox().stale() && !view.energyBox().stale() &&
+               view.staleNote().isHidden();
+    }
+    void ExpectStaleLook(const QString& shot) {
+        QApplication::processEvents();
+        EXPECT_TRUE(Stale());
+        EXPECT_EQ(rig.frame->connectionText(), "Dis-connected");
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^last reading 10:3\\d:\\d\\d$"))
+                        .match(rig.view().staleNote().text())
+                        .hasMatch())
+            << rig.view().staleNote().text().toStdString();
+        EXPECT_EQ(BandPixels(rig.view().gauge()), 0);
+        SaveScreenshot(*rig.frame, shot);
+    }
+
+    ShellRig rig;
+};
+
+TEST_F(StaleReadings, ALostLineGreysTheReadingsUntilTheNextOne) {
+    ASSERT_TRUE(Live());
+    EXPECT_GT(BandPixels(rig.view().gauge()), 100);
+    const QString before = rig.view().powerBox().text();
+
+    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 3'600'000);
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.frame->connectionText() == "Dis-connected"; }, 100));
+    ExpectStaleLook(QStringLiteral("f-stale-link-lost"));
+    EXPECT_EQ(rig.view().powerBox().text(), before);
+
+    rig.ports->faults.PlugCable();
+    ASSERT_TRUE(rig.TickUntil([&] { return Live(); }, 200));
+    EXPECT_EQ(rig.frame->connectionText(), "Connected");
+    QApplication::processEvents();
+    EXPECT_GT(BandPixels(rig.view().gauge()), 100);
+}
+
+TEST_F(StaleReadings, ComClosesTheLinkAndSaysSoAtOnceAndTheDayCanStillBeSaved) {
+    rig.frame->action(kIdCom)->trigger();
+    ExpectStaleLook(QStringLiteral("f-stale-com-closed"));
+    EXPECT_TRUE(rig.frame->action(kIdSaveData)->isEnabled());
+}
+
+}  // namespace
+}  // namespace pelorane::shell::testing
