@@ -84,15 +84,21 @@ bool CInverterCom::WriteSerialNumber(uint64_t number) {
     if (number > kLargestSerial) return false;
     const std::array<int, 12> d = Digits(number);
     std::array<uint16_t, 3> words{};
-    SerialBytes bcd{};
     for (int i = 0; i < 12; ++i) {
         words[i / 4] = static_cast<uint16_t>(words[i / 4] | (d[i] << (4 * (3 - i % 4))));
-        bcd[i / 2] = static_cast<uint8_t>(bcd[i / 2] | (d[i] << (i % 2 ? 0 : 4)));
     }
     if (!RequestWrite(ByType(protocolType_, 82, 40007), words)) return false;
+    FollowSerialNumber(number);
+    return true;
+}
+
+void CInverterCom::FollowSerialNumber(uint64_t number) {
+    if (number > kLargestSerial) return;
+    const std::array<int, 12> d = Digits(number);
+    SerialBytes bcd{};
+    for (int i = 0; i < 12; ++i) bcd[i / 2] = static_cast<uint8_t>(bcd[i / 2] | (d[i] << (i % 2 ? 0 : 4)));
     serialNumber_ = Pack(bcd);
     if (protocolType_ == 0) SetDeviceAddress(bcd);
-    return true;
 }
 
 bool CInverterCom::SetGfciFunction(bool on) { return WriteSwitch(120, 41107, on ? 1 : 0); }

@@ -54,6 +54,9 @@ public:
     bool RequestClearEnergy();
     // Up to 12 decimal digits.
     bool WriteSerialNumber(uint64_t number);
+    // The inverter took a new serial number (written by a request of its own): with
+    // protocol type 0 it answers under that number from the reply of that request on.
+    void FollowSerialNumber(uint64_t number);
     bool SetGfciFunction(bool on);
     bool SetIsoFunction(bool on);
     // Pages pass true when the island test box is not ticked.

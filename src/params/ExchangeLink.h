@@ -37,6 +37,8 @@ public:
     // True when the island test box is not ticked.
     virtual bool SetIslandTest(bool flag) = 0;
     virtual void SetSlaveAddress(uint8_t address) = 0;
+    // The inverter took a new serial number; protocol type 0 addresses it by it.
+    virtual void FollowSerialNumber(uint64_t number) = 0;
 };
 
 }  // namespace pelorane::params

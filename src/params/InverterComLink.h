@@ -29,6 +29,7 @@ public:
     bool SetIsoFunction(bool on) override { return com_.SetIsoFunction(on); }
     bool SetIslandTest(bool flag) override { return com_.SetIslandTest(flag); }
     void SetSlaveAddress(uint8_t address) override { com_.SetSlaveAddress(address); }
+    void FollowSerialNumber(uint64_t number) override { com_.FollowSerialNumber(number); }
 
 private:
     link::CInverterCom& com_;

@@ -111,13 +111,20 @@ bool CMInvP1::SendWrite(int writeIndex) {
     }
     if (writeIndex != 1) return false;
     std::array<uint16_t, 6> words;
+    uint64_t serial = 0;
     {
         std::lock_guard lock(writeLock_);
         words = setWords_;
+        serial = setSerial_;
     }
     if (!link().RequestWrite(kSerialRegister, words)) return false;
-    // The inverter answers this request, and every one after it, at its new address.
-    link().SetSlaveAddress(static_cast<uint8_t>(words[5] & 0xFF));
+    // The inverter answers this request, and every one after it, at its new address, or
+    // under its new serial number where that is its address.
+    if (link().protocolType() == 0) {
+        link().FollowSerialNumber(serial);
+    } else {
+        link().SetSlaveAddress(static_cast<uint8_t>(words[5] & 0xFF));
+    }
     return true;
 }
 
@@ -264,6 +271,7 @@ WriteResult CMInvP1::SetAllParameters() {
         setWords_[3] = 0;
         setWords_[4] = kWriteEnableWord;
         setWords_[5] = static_cast<uint16_t>(modbusAddress_);
+        setSerial_ = serialValue_;
     }
     return Begin(kWriteSet, 0, mp1::kWriteCount);
 }

@@ -76,6 +76,7 @@ private:
     // The words of "Set", read by ExecuteStep on the poll thread.
     mutable std::mutex writeLock_;
     std::array<uint16_t, 6> setWords_{};
+    uint64_t setSerial_ = 0;
 };
 
 }  // namespace pelorane::params

@@ -60,6 +60,10 @@ public:
         slaveAddress = address;
         addressChangedAfter = requests.size();
     }
+    void FollowSerialNumber(uint64_t number) override {
+        followedSerial = number;
+        addressChangedAfter = requests.size();
+    }
 
     void SetProtocolType(int type) { protocolType_ = type; }
     void SetFirmwareText(std::string text) { firmware_ = std::move(text); }
@@ -82,6 +86,7 @@ public:
     std::vector<Request> requests;
     int receiverResets = 0;
     int slaveAddress = -1;
+    uint64_t followedSerial = 0;  // the serial number the link addresses with type 0
     size_t addressChangedAfter = 0;  // requests sent when the slave address last changed
 
 private:

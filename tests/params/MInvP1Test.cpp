@@ -239,6 +239,23 @@ TEST_F(MInvP1Test, SetWritesTheEnableWordThenSerialAndAddressAndMovesToTheNewAdd
     EXPECT_EQ(Last().reg, 31001) << "reading goes on after the block answered before the write";
 }
 
+// With protocol type 0 the serial number is the inverter's address: its first byte must not
+// be overwritten with the slave address.
+TEST_F(MInvP1Test, WithTypeZeroTheLinkFollowsTheNewSerialNumber) {
+    registers_ = {{40007, 0x0000}, {40008, 0x0000}, {40009, 0x0042}, {40012, 1}};
+    ReadCycle();
+    link_.SetProtocolType(0);
+    ASSERT_TRUE(page_.SetFieldText("S.N.", "123456789012"));
+    ASSERT_TRUE(page_.SetFieldText("address", "3"));
+    EXPECT_EQ(page_.OnClicked(kSetButton), WriteResult::Running);
+    AnswerAndSend();
+    AnswerAndSend();
+    EXPECT_EQ(Last().reg, 40007);
+    EXPECT_EQ(link_.followedSerial, 123456789012u);
+    EXPECT_EQ(link_.addressChangedAfter, link_.requests.size());
+    EXPECT_EQ(link_.slaveAddress, -1);
+}
+
 TEST_F(MInvP1Test, SetAllParametersIsSetAndTheDateIsNotAField) {
     ReadCycle();
     EXPECT_FALSE(page_.SetFieldText("date", "2024-01-01"));
