@@ -9,20 +9,12 @@
 #include <string>
 
 #include "FakePageView.h"
-#include "base/PumpedQueue.h"
-#include "link/InverterCom.h"
+#include "SimulatedLink.h"
 #include "link/RegisterMap.h"
-#include "link/SystemClock.h"
 #include "params/GridSettingsTable.h"
-#include "params/InverterComLink.h"
 #include "params/MInvP2.h"
 #include "params/ScheduleTime.h"
 #include "params/WriteEnable.h"
-#include "sim/FaultInjector.h"
-#include "sim/InverterSim.h"
-#include "sim/MemoryPortPair.h"
-#include "sim/SimServer.h"
-#include "support/FakeClock.h"
 
 namespace pelorane::params {
 namespace {
@@ -35,43 +27,19 @@ constexpr uint8_t kSlave = 5;
 class GridPageAgainstSim : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::SimConfig config;
-        config.family = ModelFamily::ThreePhase;
-        config.protocolType = 2;
-        config.slaveAddress = kSlave;
-        sim_ = std::make_unique<sim::CInverterSim>(config, frozen_);
-        server_ = std::make_unique<sim::CSimServer>(*sim_, faults_, wall_, pair_.SimulatorDescriptor());
-        server_->Start();
-        com_ = std::make_unique<link::CInverterCom>(
-            ModelFamily::ThreePhase, wall_, pair_.Provider(1),
-            [this](const std::string& title, const std::string& text) { portErrors_ += title + ": " + text; },
-            [this](const link::ReplyWord& word) { queue_.Post([this, word] { page_->OnWord(word); }); });
-        ASSERT_EQ(com_->OpenPort(1), 1);
-        ASSERT_TRUE(com_->StartIoThread());
-        com_->SetProtocolType(2);
-        com_->SetSlaveAddress(kSlave);
-        link_ = std::make_unique<CInverterComLink>(*com_);
-        page_ = std::make_unique<CMInvP2>(*link_, view_, nullptr, true);
-        page_->SetLocalClock(frozen_);
+        ASSERT_TRUE(sim_.Open());
+        sim_.com().SetSlaveAddress(kSlave);
+        page_ = std::make_unique<CMInvP2>(sim_.link(), view_, nullptr, true);
+        page_->SetLocalClock(sim_.clock());
         page_->Initialise();
     }
 
     void TearDown() override {
-        com_->ClosePort();
-        server_->Stop();
-        queue_.Discard();
-        EXPECT_EQ(portErrors_, "");
+        sim_.Close();
+        EXPECT_EQ(sim_.portErrors(), "");
     }
 
-    // The poll thread's part while the link is idle, the user interface thread's part (the
-    // words of the reply) while a request is outstanding.
-    void Step() {
-        if (link_->exchangeState() == link::kIdle) {
-            page_->OnTick();
-        } else {
-            queue_.WaitAndRun(20ms);
-        }
-    }
+    void Step() { sim_.Step([this] { page_->OnTick(); }); }
     bool RunUntilLoaded() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!page_->firstCycleDone() && !page_->stopped() && std::chrono::steady_clock::now() < deadline) Step();
@@ -83,18 +51,17 @@ protected:
         return page_->result();
     }
 
-    support::FakeClock frozen_{5000};
-    link::SystemClock wall_;
-    sim::CFaultInjector faults_;
-    sim::CMemoryPortPair pair_;
-    std::unique_ptr<sim::CInverterSim> sim_;
-    std::unique_ptr<sim::CSimServer> server_;
-    std::unique_ptr<link::CInverterCom> com_;
-    std::unique_ptr<CInverterComLink> link_;
-    base::CPumpedQueue queue_;
+    static sim::SimConfig Config() {
+        sim::SimConfig config;
+        config.family = ModelFamily::ThreePhase;
+        config.protocolType = 2;
+        config.slaveAddress = kSlave;
+        return config;
+    }
+
+    testing::SimulatedLink sim_{Config(), [this](const link::ReplyWord& word) { page_->OnWord(word); }};
     testing::FakePageView view_;
     std::unique_ptr<CMInvP2> page_;
-    std::string portErrors_;
 };
 
 // Every editor shows its own register's word of the inverter, so no two rows share or
@@ -105,7 +72,7 @@ TEST_F(GridPageAgainstSim, EveryEditorShowsItsOwnRegister) {
     for (const mp2::GridRow& row : mp2::Rows()) {
         if (row.editor < 0 || !row.field) continue;
         SCOPED_TRACE(row.label);
-        const uint16_t word = sim_->ReadRegister(row.reg).value_or(0);
+        const uint16_t word = sim_.inverter().ReadRegister(row.reg).value_or(0);
         if (row.show == mp2::GridShow::ScheduleTime) {
             EXPECT_EQ(view_.Text(row.editor), mp2::ScheduleTextOf(word)) << row.reg;
         } else if (row.show == mp2::GridShow::Number) {
@@ -117,7 +84,7 @@ TEST_F(GridPageAgainstSim, EveryEditorShowsItsOwnRegister) {
 
 TEST_F(GridPageAgainstSim, SetAllParsChangesOnlyTheValueTheUserChanged) {
     ASSERT_TRUE(RunUntilLoaded());
-    std::map<int, uint16_t> expected = sim_->Image(sim::ImagePart::Settings);
+    std::map<int, uint16_t> expected = sim_.inverter().Image(sim::ImagePart::Settings);
     ASSERT_TRUE(page_->SetFieldText("VacLow(V)", "215.5"));
     ASSERT_TRUE(page_->SetFieldText("Time 4(hh:mm)", "7:5"));
     ASSERT_EQ(page_->OnClicked(mp2::kSetAllButton), WriteResult::Running) << page_->refusal();
@@ -125,7 +92,7 @@ TEST_F(GridPageAgainstSim, SetAllParsChangesOnlyTheValueTheUserChanged) {
     expected[40202] = 2155;
     expected[40427] = 0x0705;
     expected[kWriteEnableRegister] = kWriteEnableWord;
-    EXPECT_EQ(sim_->Image(sim::ImagePart::Settings), expected);
+    EXPECT_EQ(sim_.inverter().Image(sim::ImagePart::Settings), expected);
 }
 
 TEST_F(GridPageAgainstSim, ASwitchReachesTheInverter) {
@@ -134,13 +101,13 @@ TEST_F(GridPageAgainstSim, ASwitchReachesTheInverter) {
     view_.SetChecked(mp2::kIslandCheck, !island);
     ASSERT_EQ(page_->OnClicked(mp2::kIslandCheck), WriteResult::Running);
     EXPECT_EQ(RunWrite(), WriteResult::Done);
-    EXPECT_EQ(sim_->ReadRegister(41109), island ? 0 : 1);
+    EXPECT_EQ(sim_.inverter().ReadRegister(41109), island ? 0 : 1);
 
     const bool dci = view_.Checked(mp2::kDciProtectCheck);
     view_.SetChecked(mp2::kDciProtectCheck, !dci);
     ASSERT_EQ(page_->OnClicked(mp2::kDciProtectCheck), WriteResult::Running);
     EXPECT_EQ(RunWrite(), WriteResult::Done);
-    EXPECT_EQ(sim_->ReadRegister(40511), dci ? 0 : 1);
+    EXPECT_EQ(sim_.inverter().ReadRegister(40511), dci ? 0 : 1);
 }
 
 TEST_F(GridPageAgainstSim, TheClockSetFromThePickersIsTheInvertersClock) {
@@ -149,8 +116,8 @@ TEST_F(GridPageAgainstSim, TheClockSetFromThePickersIsTheInvertersClock) {
     view_.SetText(mp2::kTimePicker, "12:34:30");
     ASSERT_EQ(page_->SetClock(), WriteResult::Running) << page_->refusal();
     EXPECT_EQ(RunWrite(), WriteResult::Done);
-    EXPECT_EQ(sim_->ReadRegister(40304), 2013);
-    EXPECT_EQ(sim_->ReadRegister(40303), 10 << 8 | 15);
+    EXPECT_EQ(sim_.inverter().ReadRegister(40304), 2013);
+    EXPECT_EQ(sim_.inverter().ReadRegister(40303), 10 << 8 | 15);
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (view_.Text(mp2::kClockBox).find("Tuesday, October 15, 2013 12:3") != 0 &&
            std::chrono::steady_clock::now() < deadline) {

@@ -7,17 +7,9 @@
 #include <string>
 
 #include "FakePageView.h"
-#include "base/PumpedQueue.h"
-#include "link/InverterCom.h"
+#include "SimulatedLink.h"
 #include "link/RegisterMap.h"
-#include "link/SystemClock.h"
-#include "params/InverterComLink.h"
 #include "params/MInvP1.h"
-#include "sim/FaultInjector.h"
-#include "sim/InverterSim.h"
-#include "sim/MemoryPortPair.h"
-#include "sim/SimServer.h"
-#include "support/FakeClock.h"
 
 namespace pelorane::params {
 namespace {
@@ -32,44 +24,21 @@ constexpr int kAddressEditor = 1183;
 class LivePageAgainstSim : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        sim::SimConfig config;
-        config.family = ModelFamily::ThreePhase;
-        config.protocolType = GetParam();
-        config.slaveAddress = kSlave;
-        sim_ = std::make_unique<sim::CInverterSim>(config, frozen_);
-        server_ = std::make_unique<sim::CSimServer>(*sim_, faults_, wall_, pair_.SimulatorDescriptor());
-        server_->Start();
-        com_ = std::make_unique<link::CInverterCom>(
-            ModelFamily::ThreePhase, wall_, pair_.Provider(1),
-            [this](const std::string& title, const std::string& text) { portErrors_ += title + ": " + text; },
-            [this](const link::ReplyWord& word) { queue_.Post([this, word] { page_->OnWord(word); }); });
-        ASSERT_EQ(com_->OpenPort(1), 1);
-        ASSERT_TRUE(com_->StartIoThread());
-        com_->SetProtocolType(GetParam());
-        com_->SetSlaveAddress(kSlave);
-        link_ = std::make_unique<CInverterComLink>(*com_);
-        page_ = std::make_unique<CMInvP1>(*link_, view_, true);
+        ASSERT_TRUE(sim_.Open());
+        sim_.com().SetSlaveAddress(kSlave);
+        page_ = std::make_unique<CMInvP1>(sim_.link(), view_, true);
         page_->SetTimeOutSink([this] { ++timeOuts_; });
         page_->Initialise();
     }
 
     void TearDown() override {
         page_->Stop();
-        com_->ClosePort();
-        server_->Stop();
-        queue_.Discard();
-        EXPECT_EQ(portErrors_, "");
+        sim_.Close();
+        EXPECT_EQ(sim_.portErrors(), "");
         EXPECT_EQ(timeOuts_, 0);
     }
 
-    // The poll thread's part while the link is idle, the words of a reply while it is not.
-    void Step() {
-        if (link_->exchangeState() == link::kIdle) {
-            page_->OnTick();
-        } else {
-            queue_.WaitAndRun(20ms);
-        }
-    }
+    void Step() { sim_.Step([this] { page_->OnTick(); }); }
     bool RunUntilLoaded() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!page_->firstCycleDone() && std::chrono::steady_clock::now() < deadline) Step();
@@ -96,21 +65,20 @@ protected:
         }
     }
     uint32_t Pair(int high) {
-        return uint32_t{sim_->ReadRegister(high).value_or(0)} << 16 | sim_->ReadRegister(high + 1).value_or(0);
+        return uint32_t{sim_.inverter().ReadRegister(high).value_or(0)} << 16 | sim_.inverter().ReadRegister(high + 1).value_or(0);
     }
 
-    support::FakeClock frozen_{5000};
-    link::SystemClock wall_;
-    sim::CFaultInjector faults_;
-    sim::CMemoryPortPair pair_;
-    std::unique_ptr<sim::CInverterSim> sim_;
-    std::unique_ptr<sim::CSimServer> server_;
-    std::unique_ptr<link::CInverterCom> com_;
-    std::unique_ptr<CInverterComLink> link_;
-    base::CPumpedQueue queue_;
+    static sim::SimConfig Config() {
+        sim::SimConfig config;
+        config.family = ModelFamily::ThreePhase;
+        config.protocolType = GetParam();
+        config.slaveAddress = kSlave;
+        return config;
+    }
+
+    testing::SimulatedLink sim_{Config(), [this](const link::ReplyWord& word) { page_->OnWord(word); }};
     testing::FakePageView view_;
     std::unique_ptr<CMInvP1> page_;
-    std::string portErrors_;
     int timeOuts_ = 0;
 };
 
@@ -119,9 +87,9 @@ TEST_P(LivePageAgainstSim, AWholeCycleShowsTheInverterAndLoadsTheEditors) {
     EXPECT_EQ(view_.Text(1124), "123456789012");
     EXPECT_EQ(view_.Text(kSerialEditor), "123456789012");
     EXPECT_EQ(view_.Text(kAddressEditor), std::to_string(kSlave));
-    EXPECT_EQ(view_.Text(1084), link::ModelText(ModelFamily::ThreePhase, sim_->ReadRegister(40002).value_or(0)));
+    EXPECT_EQ(view_.Text(1084), link::ModelText(ModelFamily::ThreePhase, sim_.inverter().ReadRegister(40002).value_or(0)));
     EXPECT_NE(view_.Text(1156), "");
-    const auto pv1 = sim_->ReadRegister(30001).value_or(0);
+    const auto pv1 = sim_.inverter().ReadRegister(30001).value_or(0);
     EXPECT_EQ(view_.Text(1070), link::FormatScaled(pv1, 10));
     EXPECT_TRUE(view_.Enabled(1011));
 }
@@ -132,8 +100,8 @@ TEST_P(LivePageAgainstSim, SetWritesSerialAndAddressAndReadingGoesOnAtTheNewAddr
     page_->SetFieldText("address", "7");
     ASSERT_EQ(page_->SetAllParameters(), WriteResult::Running);
     EXPECT_EQ(RunCommand(), WriteResult::Done);
-    EXPECT_EQ(sim_->SlaveAddress(), 7);
-    EXPECT_EQ(link::SerialText(sim_->SerialBytes()), "210987654321");
+    EXPECT_EQ(sim_.inverter().SlaveAddress(), 7);
+    EXPECT_EQ(link::SerialText(sim_.inverter().SerialBytes()), "210987654321");
 
     ReadACycle();
     EXPECT_EQ(view_.Text(1182), "7");

@@ -12,23 +12,15 @@
 #include <vector>
 
 #include "FakePageView.h"
-#include "base/PumpedQueue.h"
+#include "SimulatedLink.h"
 #include "controller/MessageSink.h"
-#include "link/InverterCom.h"
-#include "link/SystemClock.h"
 #include "params/GridStandards.h"
 #include "params/InvParP1.h"
-#include "params/InverterComLink.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
 #include "params/StandardNameCodec.h"
 #include "params/WriteEnable.h"
 #include "link/RegisterMap.h"
-#include "sim/FaultInjector.h"
-#include "sim/InverterSim.h"
-#include "sim/MemoryPortPair.h"
-#include "sim/SimServer.h"
-#include "support/FakeClock.h"
 
 namespace pelorane::params {
 namespace {
@@ -46,74 +38,49 @@ struct Messages final : controller::MessageSink {
 class PageAgainstSim : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        sim::SimConfig config;
-        config.protocolType = GetParam();
-        config.slaveAddress = kSlave;
-        sim_ = std::make_unique<sim::CInverterSim>(config, frozen_);
-        server_ = std::make_unique<sim::CSimServer>(*sim_, faults_, wall_, pair_.SimulatorDescriptor());
-        server_->Start();
-        com_ = std::make_unique<link::CInverterCom>(
-            ModelFamily::SinglePhase, wall_, pair_.Provider(1),
-            [this](const std::string& title, const std::string& text) { portErrors_ += title + ": " + text; },
-            [this](const link::ReplyWord& word) {
-                queue_.Post([this, word] { dialog_->RouteWord(word); });
-            });
-        ASSERT_EQ(com_->OpenPort(1), 1);
-        ASSERT_TRUE(com_->StartIoThread());
-        com_->SetProtocolType(GetParam());
-        com_->SetFirmwareText("V5.12");
+        ASSERT_TRUE(sim_.Open());
+        sim_.com().SetFirmwareText("V5.12");
         if (GetParam() == 0) {
-            com_->SetDeviceAddress({0x12, 0x34, 0x56, 0x78, 0x90, 0x12});
+            sim_.com().SetDeviceAddress({0x12, 0x34, 0x56, 0x78, 0x90, 0x12});
         } else {
-            com_->SetSlaveAddress(kSlave);
+            sim_.com().SetSlaveAddress(kSlave);
         }
-        link_ = std::make_unique<CInverterComLink>(*com_);
-        dialog_ = std::make_unique<CMonitorDlg>(*link_, queue_, messages_);
+        dialog_ = std::make_unique<CMonitorDlg>(sim_.link(), sim_.queue(), messages_);
         page_ = &dialog_->AddPage(std::make_unique<CInvParP1>(
-            *link_, view_, nullptr, true));
+            sim_.link(), view_, nullptr, true));
         page_->Initialise();
         dialog_->Start();
     }
 
     void TearDown() override {
         dialog_->Close();
-        com_->ClosePort();
-        server_->Stop();
-        queue_.Discard();
-        EXPECT_EQ(portErrors_, "");
+        sim_.Close();
+        EXPECT_EQ(sim_.portErrors(), "");
     }
 
-    // The poll thread's part: a tick whenever the link is idle; while a reply is
-    // outstanding, the user interface thread's part: the words it posts.
     int Reg(int index, int reg) const { return GetParam() == 2 ? reg : index; }
 
     bool RunUntilLoaded(std::chrono::seconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!page_->editorsLoaded() && !page_->stopped() &&
                std::chrono::steady_clock::now() < deadline) {
-            if (link_->exchangeState() == link::kIdle) {
-                dialog_->DialogTick();
-            } else {
-                queue_.WaitAndRun(20ms);
-            }
+            sim_.Step([this] { dialog_->DialogTick(); });
         }
         return page_->editorsLoaded();
     }
 
-    support::FakeClock frozen_{5000};
-    link::SystemClock wall_;
-    sim::CFaultInjector faults_;
-    sim::CMemoryPortPair pair_;
-    std::unique_ptr<sim::CInverterSim> sim_;
-    std::unique_ptr<sim::CSimServer> server_;
-    std::unique_ptr<link::CInverterCom> com_;
-    std::unique_ptr<CInverterComLink> link_;
-    base::CPumpedQueue queue_;
+    static sim::SimConfig Config() {
+        sim::SimConfig config;
+        config.protocolType = GetParam();
+        config.slaveAddress = kSlave;
+        return config;
+    }
+
+    testing::SimulatedLink sim_{Config(), [this](const link::ReplyWord& word) { dialog_->RouteWord(word); }};
     Messages messages_;
     testing::FakePageView view_;
     std::unique_ptr<CMonitorDlg> dialog_;
     CInvParP1* page_ = nullptr;
-    std::string portErrors_;
 };
 
 TEST_P(PageAgainstSim, AWholeCycleLoadsTheEditorsFromTheInverter) {
@@ -124,7 +91,7 @@ TEST_P(PageAgainstSim, AWholeCycleLoadsTheEditorsFromTheInverter) {
 
     std::string name;
     for (int i = 0; i < 6; ++i) {
-        const uint16_t word = sim_->ReadRegister(Reg(68, 41101) + i).value_or(0);
+        const uint16_t word = sim_.inverter().ReadRegister(Reg(68, 41101) + i).value_or(0);
         name += static_cast<char>(word >> 8);
         name += static_cast<char>(word & 0xFF);
     }
@@ -159,7 +126,7 @@ TEST_P(PageAgainstSim, EveryEditorShowsItsOwnRegister) {
             EXPECT_EQ(view_.Text(row.editor), row.defaultText ? row.defaultText : "");
             continue;
         }
-        const uint16_t raw = sim_->ReadRegister(reg).value_or(0);
+        const uint16_t raw = sim_.inverter().ReadRegister(reg).value_or(0);
         const double word = row.type == FieldType::SignedReal ? static_cast<int16_t>(raw) : raw;
         const double scale = std::fabs(link::ScaleOf(ModelFamily::SinglePhase, type, reg));
         EXPECT_NEAR(std::stod(view_.Text(row.editor)), word / scale, 1e-3) << reg;
@@ -175,7 +142,7 @@ protected:
         while (page_->result() == WriteResult::Running && std::chrono::steady_clock::now() < deadline) {
             if (during) during();
             dialog_->DialogTick();
-            queue_.WaitAndRun(50ms);
+            sim_.queue().WaitAndRun(50ms);
         }
         return page_->result();
     }
@@ -186,11 +153,7 @@ protected:
         int last = page_->blockIndex();
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (seen <= blocks && !page_->stopped() && std::chrono::steady_clock::now() < deadline) {
-            if (link_->exchangeState() == link::kIdle) {
-                dialog_->DialogTick();
-            } else {
-                queue_.WaitAndRun(20ms);
-            }
+            sim_.Step([this] { dialog_->DialogTick(); });
             if (page_->blockIndex() != last) {
                 last = page_->blockIndex();
                 ++seen;
@@ -214,28 +177,28 @@ protected:
 
 TEST_P(PageWritesToSim, SetAllParsChangesOnlyTheValueTheUserChanged) {
     ASSERT_TRUE(RunUntilLoaded(30s));
-    const std::map<int, uint16_t> before = sim_->Image(sim::ImagePart::Settings);
+    const std::map<int, uint16_t> before = sim_.inverter().Image(sim::ImagePart::Settings);
     ASSERT_TRUE(page_->SetFieldText("vacLow", "215.5"));
     ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running) << page_->refusal();
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
     std::map<int, uint16_t> expected = Written(before);
     expected[VacLowRegister()] = 2155;
-    EXPECT_EQ(sim_->Image(sim::ImagePart::Settings), expected);
+    EXPECT_EQ(sim_.inverter().Image(sim::ImagePart::Settings), expected);
     EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_P(PageWritesToSim, AStandardIsWrittenByItsRegisterNameAndTheCodeLastRead) {
     ASSERT_TRUE(RunUntilLoaded(30s));
     const int codeRegister = Reg(139, 40201);
-    const uint16_t code = sim_->ReadRegister(codeRegister).value_or(0);
+    const uint16_t code = sim_.inverter().ReadRegister(codeRegister).value_or(0);
     ASSERT_TRUE(page_->ChooseStandard("VDE-NEW"));
     ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running) << page_->refusal();
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
     const StandardNameWords name = NameToWords("VDE         ");
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(sim_->ReadRegister(Reg(68, 41101) + i), name[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(sim_.inverter().ReadRegister(Reg(68, 41101) + i), name[static_cast<size_t>(i)]) << i;
     }
-    EXPECT_EQ(sim_->ReadRegister(codeRegister), code);
+    EXPECT_EQ(sim_.inverter().ReadRegister(codeRegister), code);
 }
 
 // The inverter refuses protected writes without the write-enable word: a switch that takes
@@ -246,20 +209,20 @@ TEST_P(PageWritesToSim, SwitchesAndCalibrationReachTheInverter) {
     view_.SetChecked(p1::kGfciCheck, !gfci);
     ASSERT_EQ(page_->OnClicked(p1::kGfciCheck), WriteResult::Running);
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
-    EXPECT_EQ(sim_->ReadRegister(Reg(74, 41107)), gfci ? 0 : 1);
+    EXPECT_EQ(sim_.inverter().ReadRegister(Reg(74, 41107)), gfci ? 0 : 1);
 
     view_.SetChecked(p1::kIslandCheck, true);
     ASSERT_EQ(page_->OnClicked(p1::kIslandCheck), WriteResult::Running);
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
     // Index numbering stores the island switch inverted.
-    EXPECT_EQ(sim_->ReadRegister(Reg(138, 41109)), GetParam() == 2 ? 1 : 0);
+    EXPECT_EQ(sim_.inverter().ReadRegister(Reg(138, 41109)), GetParam() == 2 ? 1 : 0);
 
     ASSERT_TRUE(page_->SetFieldText("kpvGain1", "101.3"));
     ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running);
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
     const int gain = Reg(123, 41007);
     const double scale = std::fabs(link::ScaleOf(ModelFamily::SinglePhase, GetParam(), gain));
-    EXPECT_EQ(sim_->ReadRegister(gain), static_cast<uint16_t>(std::lround(101.3 * scale)));
+    EXPECT_EQ(sim_.inverter().ReadRegister(gain), static_cast<uint16_t>(std::lround(101.3 * scale)));
 }
 
 TEST_P(PageWritesToSim, TheLinkFollowsTheInverterToItsNewAddress) {
@@ -268,7 +231,7 @@ TEST_P(PageWritesToSim, TheLinkFollowsTheInverterToItsNewAddress) {
     ASSERT_TRUE(page_->SetFieldText("modbusAddress", "9"));
     ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running);
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
-    EXPECT_EQ(sim_->ReadRegister(Reg(142, 40012)), 9);
+    EXPECT_EQ(sim_.inverter().ReadRegister(Reg(142, 40012)), 9);
     ReadACycle();
     EXPECT_FALSE(page_->stopped());
     EXPECT_EQ(view_.Text(1182), "9");
@@ -282,7 +245,7 @@ TEST_P(PageWritesToSim, APartlyAnsweredWriteEndsInTheTimeOut) {
     ASSERT_TRUE(page_->SetFieldText("vacLow", "215.5"));
     ASSERT_TRUE(page_->SetFieldText("kpvGain1", "101.3"));
     const int gain = Reg(123, 41007);
-    const auto gainBefore = sim_->ReadRegister(gain);
+    const auto gainBefore = sim_.inverter().ReadRegister(gain);
     ASSERT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running);
     // Index numbering: request 1 (name) and on; register numbering: request 5 (calibration) and on.
     const int answered = type == 2 ? 5 : 1;
@@ -290,17 +253,17 @@ TEST_P(PageWritesToSim, APartlyAnsweredWriteEndsInTheTimeOut) {
     bool ignoring = false;
     const WriteResult result = RunWrite(60s, [&] {
         if (!ignoring && page_->operation() == kWriteSet && page_->writeIndex() >= answered) {
-            faults_.IgnoreFrom(ignoreFrom);
+            sim_.faults().IgnoreFrom(ignoreFrom);
             ignoring = true;
         }
     });
     EXPECT_TRUE(ignoring);
     EXPECT_EQ(result, WriteResult::TimedOut);
     EXPECT_TRUE(page_->stopped());
-    queue_.WaitAndRun(200ms);
+    sim_.queue().WaitAndRun(200ms);
     EXPECT_EQ(messages_.shown, std::vector<std::string>{CMonitorDlg::kTimeOutText});
-    EXPECT_EQ(sim_->ReadRegister(VacLowRegister()), 2155) << "written before the inverter fell silent";
-    EXPECT_EQ(sim_->ReadRegister(gain), gainBefore);
+    EXPECT_EQ(sim_.inverter().ReadRegister(VacLowRegister()), 2155) << "written before the inverter fell silent";
+    EXPECT_EQ(sim_.inverter().ReadRegister(gain), gainBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, PageWritesToSim, ::testing::Values(0, 1, 2),
