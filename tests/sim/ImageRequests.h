@@ -11,6 +11,7 @@
 
 #include "link/RequestFrames.h"
 #include "sim/InverterSim.h"
+#include "sim/SimConfig.h"
 
 namespace pelorane::sim::testing {
 
@@ -24,6 +25,13 @@ struct Block {
     int first;
     int count;
 };
+
+inline SimConfig ConfigOf(link::ModelFamily family, int type) {
+    SimConfig config;
+    config.protocolType = type;
+    config.family = family;
+    return config;
+}
 
 inline Bytes AddressOf(CInverterSim& sim) {
     if (sim.config().protocolType != 0) return {sim.SlaveAddress()};
@@ -65,6 +73,11 @@ inline std::optional<Words> ReadWords(CInverterSim& sim, Block block) {
 inline uint8_t WriteFunction(CInverterSim& sim, int first, const Words& values) {
     const Bytes reply = Send(sim, WriteRequest(sim, first, values));
     return reply[static_cast<size_t>(sim.AddressLength())];
+}
+
+// The function byte of the reply to writing `word` to the write-enable register 40011.
+inline uint8_t WriteEnable(CInverterSim& sim, uint16_t word = kWriteEnableWord) {
+    return WriteFunction(sim, 40011, {word});
 }
 
 inline Words ImageWords(const Image& image, Block block) {

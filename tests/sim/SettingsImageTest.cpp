@@ -26,29 +26,13 @@
 namespace pelorane::sim {
 namespace {
 
-using testing::AddressOf;
-using testing::Block;
-using testing::Bytes;
-using testing::Image;
-using testing::ImageWords;
-using testing::kWriteFunction;
-using testing::ReadRequest;
-using testing::ReadWords;
-using testing::Send;
-using testing::WriteFunction;
-using testing::WriteRequest;
-using testing::Words;
+using namespace testing;
 
 constexpr auto kSingle = link::ModelFamily::SinglePhase;
 
-SimConfig Config(int type) {
-    SimConfig config;
-    config.protocolType = type;
-    config.family = kSingle;
-    return config;
-}
+SimConfig Config(int type) { return ConfigOf(kSingle, type); }
 
-void EnableWrites(CInverterSim& sim) { ASSERT_EQ(WriteFunction(sim, 40011, {kWriteEnableWord}), kWriteFunction); }
+void EnableWrites(CInverterSim& sim) { ASSERT_EQ(WriteEnable(sim), kWriteFunction); }
 
 class SettingsImageTest : public ::testing::Test {
 protected:
@@ -168,7 +152,7 @@ TEST_F(SettingsImageTest, ProtectedWritesNeedTheEnableWord) {
         SCOPED_TRACE(::testing::Message() << "write " << c.block.first << "/" << c.block.count);
         CInverterSim sim(Config(2), clock_);
         if (c.earlierEnableWord) {
-            ASSERT_EQ(WriteFunction(sim, 40011, {*c.earlierEnableWord}), kWriteFunction);
+            ASSERT_EQ(WriteEnable(sim, *c.earlierEnableWord), kWriteFunction);
         }
         const Image before = sim.Image(ImagePart::Settings);
         // Values the page could send; for 40007 to 40012 the write carries no enable word.

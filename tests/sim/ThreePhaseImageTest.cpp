@@ -21,28 +21,12 @@
 namespace pelorane::sim {
 namespace {
 
-using testing::AddressOf;
-using testing::Block;
-using testing::Bytes;
-using testing::Image;
-using testing::ImageWords;
-using testing::kWriteFunction;
-using testing::ReadRequest;
-using testing::ReadWords;
-using testing::Send;
-using testing::WriteFunction;
-using testing::WriteRequest;
-using testing::Words;
+using namespace testing;
 
 constexpr auto kThree = link::ModelFamily::ThreePhase;
 constexpr uint8_t kWriteException = 0x90;
 
-SimConfig Config(int type) {
-    SimConfig config;
-    config.protocolType = type;
-    config.family = kThree;
-    return config;
-}
+SimConfig Config(int type) { return ConfigOf(kThree, type); }
 
 // What a value the page puts into a register's editor is, in the register's unit.
 double Value(const Image& image, int reg) {
@@ -51,7 +35,7 @@ double Value(const Image& image, int reg) {
 
 class ThreePhaseImageTest : public ::testing::TestWithParam<int> {
 protected:
-    void EnableWrites() { ASSERT_EQ(WriteFunction(sim_, 40011, {kWriteEnableWord}), kWriteFunction); }
+    void EnableWrites() { ASSERT_EQ(WriteEnable(sim_), kWriteFunction); }
 
     testing::FakeClock clock_ = testing::SimClock();
     CInverterSim sim_{Config(GetParam()), clock_};
@@ -252,7 +236,7 @@ TEST_P(ThreePhaseImageTest, ProtectedWritesNeedTheEnableWordFirst) {
         SCOPED_TRACE(::testing::Message() << "write " << c.block.first << "/" << c.block.count);
         CInverterSim sim(Config(GetParam()), clock_);
         if (c.earlierEnableWord) {
-            ASSERT_EQ(WriteFunction(sim, 40011, {*c.earlierEnableWord}), kWriteFunction);
+            ASSERT_EQ(WriteEnable(sim, *c.earlierEnableWord), kWriteFunction);
         }
         const Image before = sim.Image(ImagePart::Settings);
         // Words that are valid everywhere in the blocks, the clock included.
