@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,6 +82,27 @@ public:
         std::vector<uint16_t> values;
         for (int i = 0; i < record_.expectedWords; ++i) values.push_back(static_cast<uint16_t>(first + i));
         return ReplyWith(values);
+    }
+
+    // The whole reply of an inverter holding `image` to the request outstanding: the words
+    // of a read (0 where it holds none), a plain acknowledgement of anything else.
+    std::vector<link::ReplyWord> ReplyFrom(const std::map<int, uint16_t>& image) const {
+        const Request& request = requests.back();
+        if (request.kind != Kind::Read) return ReplyWith({0, 0});
+        std::vector<uint16_t> values;
+        for (int i = 0; i < request.count; ++i) {
+            const auto it = image.find(request.reg + i);
+            values.push_back(it == image.end() ? 0 : it->second);
+        }
+        return ReplyWith(values);
+    }
+    // What was sent after the first `before` requests, reads left out.
+    std::vector<Request> SentSince(size_t before) const {
+        std::vector<Request> sent;
+        for (size_t i = before; i < requests.size(); ++i) {
+            if (requests[i].kind != Kind::Read) sent.push_back(requests[i]);
+        }
+        return sent;
     }
 
     std::vector<Request> requests;

@@ -81,16 +81,7 @@ protected:
     }
     // Answers the request outstanding, then waits the idle time.
     void AnswerAndWait() {
-        const auto& request = link_.requests.back();
-        std::vector<uint16_t> values = {0, 0};
-        if (request.kind == FakeExchangeLink::Kind::Read) {
-            values.clear();
-            for (int i = 0; i < request.count; ++i) {
-                const auto it = image_.find(request.reg + i);
-                values.push_back(it == image_.end() ? 0 : it->second);
-            }
-        }
-        for (const auto& word : link_.ReplyWith(values)) page_->OnWord(word);
+        for (const auto& word : link_.ReplyFrom(image_)) page_->OnWord(word);
         Tick(4);
     }
     void Tick(int ticks) {
@@ -103,11 +94,7 @@ protected:
     std::vector<FakeExchangeLink::Request> Run() {
         const size_t before = link_.requests.size();
         for (int i = 0; i < 40 && page_->result() == WriteResult::Running; ++i) AnswerAndWait();
-        std::vector<FakeExchangeLink::Request> sent;
-        for (size_t i = before; i < link_.requests.size(); ++i) {
-            if (link_.requests[i].kind != FakeExchangeLink::Kind::Read) sent.push_back(link_.requests[i]);
-        }
-        return sent;
+        return link_.SentSince(before);
     }
     std::vector<FakeExchangeLink::Request> Click(int control) {
         EXPECT_EQ(page_->OnClicked(control), WriteResult::Running) << page_->refusal();

@@ -68,17 +68,7 @@ protected:
     }
     // Answers the request outstanding (reads from the registers), then waits the idle time.
     void AnswerAndWait() {
-        const auto& request = link_->requests.back();
-        std::vector<uint16_t> values;
-        if (request.kind == Kind::Read) {
-            for (int i = 0; i < request.count; ++i) {
-                const auto it = registers_.find(request.reg + i);
-                values.push_back(it == registers_.end() ? 0 : it->second);
-            }
-        } else {
-            values = {0, 0};
-        }
-        for (const auto& word : link_->ReplyWith(values)) page_->OnWord(word);
+        for (const auto& word : link_->ReplyFrom(registers_)) page_->OnWord(word);
         Tick(4);
     }
     void Tick(int ticks) {
@@ -91,11 +81,7 @@ protected:
     std::vector<FakeExchangeLink::Request> Run() {
         const size_t before = link_->requests.size();
         for (int i = 0; i < 40 && page_->result() == WriteResult::Running; ++i) AnswerAndWait();
-        std::vector<FakeExchangeLink::Request> sent;
-        for (size_t i = before; i < link_->requests.size(); ++i) {
-            if (link_->requests[i].kind != Kind::Read) sent.push_back(link_->requests[i]);
-        }
-        return sent;
+        return link_->SentSince(before);
     }
     std::vector<FakeExchangeLink::Request> SetAll() {
         EXPECT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Running) << page_->refusal();
