@@ -105,6 +105,7 @@ CMainFrame::CMainFrame() {
             [this](float kilograms) { ShowCo2OnSystemPage(systemPage_, kilograms); });
     connect(view_, &CPowerCurveView::inverterStatusChanged, this, &CMainFrame::ShowInverterStatus);
     connect(view_, &CPowerCurveView::inverterIdentityChanged, this, &CMainFrame::ShowIdentity);
+    connect(view_, &CPowerCurveView::readingsStaleChanged, this, &CMainFrame::ShowStatusStale);
     connect(view_, &CPowerCurveView::commandStatesChanged, this, &CMainFrame::UpdateCommands);
     connect(tabs_, &QTabWidget::currentChanged, this, &CMainFrame::UpdateCommands);
     // Link state changes reach the frame late (a posted word), as idle updates would.
@@ -224,7 +225,16 @@ void CMainFrame::ShowIdentity(const controller::InverterIdentity& identity) {
 }
 
 void CMainFrame::ShowInverterStatus(const controller::InverterStatus& status) {
-    inverterStatus_->setText(InverterStatusHtml(status));
+    lastStatus_ = status;
+    inverterStatus_->setText(InverterStatusHtml(lastStatus_, statusStale_));
+}
+
+// The state shown is as old as the readings: greyed with them, until the next cycle.
+void CMainFrame::ShowStatusStale(bool stale) {
+    statusStale_ = stale;
+    if (!inverterStatus_->text().isEmpty()) {
+        inverterStatus_->setText(InverterStatusHtml(lastStatus_, statusStale_));
+    }
 }
 
 void CMainFrame::UpdateCommands() {

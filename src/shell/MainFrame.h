@@ -51,6 +51,7 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void ShowInverterStatus(const controller::InverterStatus& status);
+    void ShowStatusStale(bool stale);
     void ShowIdentity(const controller::InverterIdentity& identity);
     void FitToForm();
     void OpenHelp();
@@ -63,6 +64,8 @@ private:
     QLabel* connection_ = nullptr;
     QLabel* inverterStatus_ = nullptr;
     QLabel* identity_ = nullptr;
+    controller::InverterStatus lastStatus_;
+    bool statusStale_ = false;
     QLabel* historyStatus_ = nullptr;
     CHelpViewer* help_ = nullptr;  // made at the first request, kept for the next
     std::map<int, QAction*> actions_;

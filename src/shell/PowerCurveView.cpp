@@ -256,6 +256,7 @@ void CPowerCurveView::ShowReadingsStale(const std::tm& lastReading) {
     std::strftime(time, sizeof time, "%H:%M:%S", &lastReading);
     staleNote_->setText(QStringLiteral("last reading %1").arg(QString::fromLatin1(time)));
     staleNote_->show();
+    emit readingsStaleChanged(true);
 }
 
 void CPowerCurveView::ShowLive() {
@@ -263,7 +264,9 @@ void CPowerCurveView::ShowLive() {
     powerBox_->SetStale(false);
     energyBox_->SetStale(false);
     phaseBox_->SetStale(false);
+    if (staleNote_->isHidden()) return;
     staleNote_->hide();
+    emit readingsStaleChanged(false);
 }
 
 void CPowerCurveView::SetCo2(float kilograms) { emit co2Changed(kilograms); }

@@ -113,6 +113,7 @@ signals:
     void co2Changed(float kilograms);
     void inverterStatusChanged(const controller::InverterStatus& status);
     void inverterIdentityChanged(const controller::InverterIdentity& identity);
+    void readingsStaleChanged(bool stale);
     void commandStatesChanged();
 
 protected:

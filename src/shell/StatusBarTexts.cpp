@@ -6,6 +6,7 @@ namespace pelorane::shell {
 namespace {
 
 const QColor kFaultText(192, 0, 0);
+const QColor kStaleText(140, 140, 140);
 
 QString Rated(const controller::InverterIdentity& identity) {
     return identity.ratedPowerWatts > 0 ? QStringLiteral("%1 W").arg(identity.ratedPowerWatts)
@@ -32,19 +33,19 @@ QColor ToneColour(controller::StateTone tone) {
     return {70, 90, 120};
 }
 
-QString InverterStatusHtml(const controller::InverterStatus& status) {
+QString InverterStatusHtml(const controller::InverterStatus& status, bool stale) {
     const QString state = status.stateText.empty()
                               ? QStringLiteral("State unknown")
                               : QString::fromStdString(status.stateText).toHtmlEscaped();
     QString html = QStringLiteral("<b style=\"color:%1\">%2</b>")
-                       .arg(ToneColour(status.tone).name(), state);
+                       .arg((stale ? kStaleText : ToneColour(status.tone)).name(), state);
     if (status.faultTexts.empty()) return html;
     QStringList faults;
     for (const std::string& fault : status.faultTexts) {
         faults << QString::fromStdString(fault).toHtmlEscaped();
     }
     return html + QStringLiteral(" <span style=\"color:%1\">%2</span>")
-                      .arg(kFaultText.name(), faults.join(QStringLiteral(", ")));
+                      .arg((stale ? kStaleText : kFaultText).name(), faults.join(QStringLiteral(", ")));
 }
 
 QString IdentityText(const controller::InverterIdentity& identity) {

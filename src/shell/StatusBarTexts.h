@@ -10,8 +10,9 @@ namespace pelorane::shell {
 
 // The colour a state is written in on the status bar.
 QColor ToneColour(controller::StateTone tone);
-// The state in its colour, followed by the active faults in red; rich text.
-QString InverterStatusHtml(const controller::InverterStatus& status);
+// The state in its colour, followed by the active faults in red; rich text. A stale
+// status, the last one read before the link went, is all grey.
+QString InverterStatusHtml(const controller::InverterStatus& status, bool stale);
 // "SN 201512345678 | 3000 W | protocol type 2 | COM1 /dev/ttyUSB0"; the rated power is left
 // out while it is unknown.
 QString IdentityText(const controller::InverterIdentity& identity);

@@ -54,6 +54,9 @@ struct StaleReadings : ::testing::Test {
                         .hasMatch())
             << rig.view().staleNote().text().toStdString();
         EXPECT_EQ(BandPixels(rig.view().gauge()), 0);
+        // The state read with the last reading is as old as it.
+        EXPECT_TRUE(rig.frame->inverterStatusText().contains(QStringLiteral("Inverting")));
+        EXPECT_FALSE(rig.frame->inverterStatusText().contains(QStringLiteral("#008000")));
         SaveScreenshot(*rig.frame, shot);
     }
 
@@ -73,6 +76,8 @@ TEST_F(StaleReadings, ALostLineGreysTheReadingsUntilTheNextOne) {
     rig.ports->faults.PlugCable();
     ASSERT_TRUE(rig.TickUntil([&] { return Live(); }, 200));
     EXPECT_EQ(rig.frame->connectionText(), "Connected");
+    EXPECT_TRUE(rig.TickUntil(
+        [&] { return rig.frame->inverterStatusText().contains(QStringLiteral("#008000")); }, 100));
     QApplication::processEvents();
     EXPECT_GT(BandPixels(rig.view().gauge()), 100);
 }
