@@ -20,6 +20,7 @@
 #include <cmath>
 #include <set>
 
+#include "ParameterDialogRun.h"
 #include "Screenshots.h"
 #include "ShellRig.h"
 #include "controller/PowerCurveController.h"
@@ -50,29 +51,11 @@ params::CInvParP1& PageLogic(ShellRig& rig) {
     return static_cast<params::CInvParP1&>(rig.view().parameters()->dialog()->page(0));
 }
 
-// Triggers "Par..." and ticks until the dialog has opened and closed again. While it is up,
-// `whileOpen` runs after every tick; it returns true when it is done, and the dialog is
-// then closed with "Cancel". False when the dialog never opened.
+// Drives the dialog with up to 1500 ticks and closes it with "Cancel".
 bool RunParameterDialog(ShellRig& rig, const std::function<bool(CMonitorWindow&)>& whileOpen) {
-    bool opened = false;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        CMonitorWindow* window = rig.view().parameters()->window();
-        if (!window || !window->isVisible()) return;
-        opened = true;
-        if (++ticks > 1500 || whileOpen(*window)) {
-            static_cast<QPushButton*>(window->page().control(2))->click();
-            return;
-        }
-        rig.Tick();
-    });
-    ticker.start();
-    rig.frame->action(kIdPar)->trigger();
-    // The modal loop runs inside one of these ticks.
-    rig.TickUntil([&] { return opened && !rig.view().parameters()->isOpen(); }, 300);
-    return opened;
+    return DriveParameterDialog(
+        rig, 1500, [](CMonitorWindow& window) { static_cast<QPushButton*>(window.page().control(2))->click(); },
+        whileOpen);
 }
 
 std::string EditorText(CMonitorWindow& window, int editor) {

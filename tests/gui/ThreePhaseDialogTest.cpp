@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 
+#include "ParameterDialogRun.h"
 #include "Screenshots.h"
 #include "ShellRig.h"
 #include "params-ui/GridSettingsLayout.h"
@@ -288,28 +289,9 @@ TEST_F(LivePageOverFakeLink, ShowsTheDecodedValuesInItsWidgets) {
 
 params::CMonitorDlg& Dialog(ShellRig& rig) { return *rig.view().parameters()->dialog(); }
 
-// Triggers "Par..." and ticks until the dialog has opened and closed again; while it is up,
-// `whileOpen` runs after every tick and returns true when it is done, and the dialog is
-// then closed. False when the dialog never opened.
+// Drives the dialog with up to 3000 ticks and closes it as the window manager would.
 bool RunDialog(ShellRig& rig, const std::function<bool(CMonitorWindow&)>& whileOpen) {
-    bool opened = false;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        CMonitorWindow* window = rig.view().parameters()->window();
-        if (!window || !window->isVisible()) return;
-        opened = true;
-        if (++ticks > 3000 || whileOpen(*window)) {
-            window->reject();
-            return;
-        }
-        rig.Tick();
-    });
-    ticker.start();
-    rig.frame->action(kIdPar)->trigger();
-    rig.TickUntil([&] { return opened && !rig.view().parameters()->isOpen(); }, 300);
-    return opened;
+    return DriveParameterDialog(rig, 3000, [](CMonitorWindow& window) { window.reject(); }, whileOpen);
 }
 
 // "Par..." in the three-phase program opens both pages over the simulated inverter; the
