@@ -14,6 +14,8 @@
 #include "controller/PowerCurveController.h"
 #include "params-ui/ParameterSession.h"
 #include "qtcommon/DialogUnits.h"
+#include "recording/ExportFileName.h"
+#include "recording/ExportJob.h"
 #include "shell/AutoComDlg.h"
 #include "shell/AxisSetDlg.h"
 #include "shell/ExportSetDlg.h"
@@ -183,9 +185,11 @@ void CPowerCurveView::OnXScopeCommand() {
 
 void CPowerCurveView::OnSaveData() {
     if (!program_->controller().SaveCommandEnabled()) return;
+    exportSaved_.clear();
     base::WorkbookRequest request;
-    if (!AskExportWindow(request)) return;
-    request.outputPath = AskExportPath();
+    std::string proposed;
+    if (!AskExportWindow(request, proposed)) return;
+    request.outputPath = AskExportPath(proposed);
     if (request.outputPath.empty()) return;
     request.startTime = chart_->startTime;
     program_->StartExport(std::move(request), *this);
@@ -193,7 +197,7 @@ void CPowerCurveView::OnSaveData() {
     progressDialog_->Run();
 }
 
-bool CPowerCurveView::AskExportWindow(base::WorkbookRequest& request) {
+bool CPowerCurveView::AskExportWindow(base::WorkbookRequest& request, std::string& proposedName) {
     CExportSetDlg dialog(this);
     const ClockTime from = LocalClock(chart_->startTime);
     const ClockTime to = LocalClock(At(chart_->startTime, chart_->xEnd()));
@@ -204,16 +208,20 @@ bool CPowerCurveView::AskExportWindow(base::WorkbookRequest& request) {
     request.fromMinute = window.fromMinute;
     request.toMinute = window.toMinute;
     request.intervalMinutes = CExportSetDlg::IntervalOf(dialog.choice());
+    proposedName = recording::ExportFileName(program_->controller().Identity().serialNumber,
+                                             chart_->startTime, dialog.fromHour(), dialog.fromMinute(),
+                                             dialog.toHour(), dialog.toMinute());
     return true;
 }
 
 // Empty when the user cancels. A name without extension is saved with ".xls" added.
-std::string CPowerCurveView::AskExportPath() {
+std::string CPowerCurveView::AskExportPath(const std::string& proposedName) {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Excel workbook (*.xls)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile(QString::fromStdString(proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first().toStdString();
 }
@@ -223,10 +231,24 @@ void CPowerCurveView::OnExportProgress(size_t examined, size_t total) {
     progressDialog_->ShowPercent(static_cast<int>(examined * 100 / total));
 }
 
+void CPowerCurveView::OnExportSaved(size_t rows, const std::string& path) {
+    exportSaved_ = recording::CExportJob::SavedText(rows, path);
+}
+
 void CPowerCurveView::OnExportDone(const std::string& error) {
     if (progressDialog_->isVisible()) progressDialog_->done(0);
     emit commandStatesChanged();
-    if (!error.empty()) ShowMessage("Save data", error);
+    if (!error.empty()) {
+        ShowMessage("Save data", error);
+        return;
+    }
+    if (exportSaved_.empty()) return;
+    // Not modal: the user reads it while monitoring goes on.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Save data"),
+                                QString::fromStdString(exportSaved_), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("exportSaved"));
+    box->open();
 }
 
 // ------------------------------------------------------------------ displays

@@ -105,6 +105,7 @@ public:
     void ShowMessage(const std::string& title, const std::string& text) override;
 
     void OnExportProgress(size_t examined, size_t total) override;
+    void OnExportSaved(size_t rows, const std::string& path) override;
     void OnExportDone(const std::string& error) override;
 
 signals:
@@ -122,8 +123,9 @@ protected:
 private:
     void CreateWidgets();
     void ShowLive();
-    bool AskExportWindow(base::WorkbookRequest& request);
-    std::string AskExportPath();
+    // The window of the export and the file name proposed for it.
+    bool AskExportWindow(base::WorkbookRequest& request, std::string& proposedName);
+    std::string AskExportPath(const std::string& proposedName);
 
     CBackdrop backdrop_;
     CQtUiQueue queue_;
@@ -140,6 +142,7 @@ private:
     const workbook::ModelWorkbook* workbook_ = nullptr;
     std::unique_ptr<params_ui::CParameterSession> parameters_;
     bool shutDown_ = false;
+    std::string exportSaved_;  // what the export running wrote, told when it ends
 };
 
 }  // namespace pelorane::shell

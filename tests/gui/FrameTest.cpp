@@ -285,6 +285,10 @@ TEST(PowerView, ExportThroughTheDialogsWritesAReadableWorkbook) {
         OnNextModal([&](QWidget* next) {
             auto* files = qobject_cast<QFileDialog*>(next);
             if (!files) return false;
+            // The serial number, the day and the window.
+            const QStringList proposed = files->selectedFiles();
+            EXPECT_TRUE(!proposed.isEmpty() && proposed.first().endsWith("_1030-1040.xls"))
+                << proposed.join(",").toStdString();
             files->selectFile(chosen);
             static_cast<QDialog*>(files)->accept();
             OnNextModal([&](QWidget* last) {
@@ -307,6 +311,11 @@ TEST(PowerView, ExportThroughTheDialogsWritesAReadableWorkbook) {
     ASSERT_TRUE(QFile::exists(chosen + ".xls"));
     // Two header rows and five minutes of samples.
     EXPECT_GT(RowsByXlrd(chosen + ".xls"), 50);
+    auto* saved = rig.view().findChild<QMessageBox*>("exportSaved");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->text().startsWith("Saved ")) << saved->text().toStdString();
+    EXPECT_TRUE(saved->text().endsWith(" rows to " + chosen + ".xls")) << saved->text().toStdString();
+    saved->close();
 }
 
 TEST(PowerView, ProgressDialogShowsThePercent) {
