@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controller/DisplayNumbers.h"
+#include "controller/ModelFamilyCheck.h"
 #include "link/RegisterMap.h"
 #include "link/SignalMask.h"
 #include "link/StatusTexts.h"
@@ -519,6 +520,20 @@ void CPowerCurveController::RefreshDisplays(size_t i) {
     ui_.displays.SetInverterStatus(StatusOf(i));
     if (family_ == ModelFamily::ThreePhase) ui_.displays.SetPhaseReadings(PhasesOf(i));
     RefreshIdentity();
+    CheckModelFamily();
+}
+
+// Said once per model word, posted like the history failure: a box shown from inside the
+// word task would run the next words in its nested loop.
+void CPowerCurveController::CheckModelFamily() {
+    const int32_t modelWord = store_.modelWord();
+    if (modelWord == wrongFamilyToldFor_) return;
+    const auto foreign = ForeignFamilyOf(family_, link_.protocolType(), modelWord);
+    if (!foreign) return;
+    wrongFamilyToldFor_ = modelWord;
+    poster_.Post([this, text = WrongFamilyText(*foreign)] {
+        ui_.messages.ShowMessage("Pelorane", text);
+    });
 }
 
 void CPowerCurveController::RefreshPower(size_t i) {

@@ -144,6 +144,7 @@ private:
     PhaseReadings PhasesOf(size_t i) const;
     InverterIdentity IdentityShown();
     void RefreshIdentity();
+    void CheckModelFamily();
 
     void PollThreadMain();
 
@@ -185,6 +186,7 @@ private:
     bool firstSampleShown_ = false;
     std::optional<std::tm> lastReadingShown_;  // local time of the values on display
     InverterIdentity identityShown_;
+    int32_t wrongFamilyToldFor_ = 0;  // the model word the wrong-family message was given for
     std::time_t startTime_ = 0;
     CHistorySchedule history_;
     std::vector<link::ReplyWord> replyWords_;  // port worker thread: the reply being handed on

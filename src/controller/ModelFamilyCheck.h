@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "link/ModelFamily.h"
+
+namespace pelorane::controller {
+
+// The family an inverter belongs to when its model word cannot be one of this build's
+// models; nothing when it fits or when the word cannot tell. Words in hundreds of watts
+// (the single-phase build with types 0 and 1) part the families at 10 kW, as no
+// single-phase model reaches it; model codes only where a power class exists in one family
+// alone (3.6 to 5 kW are single-phase), since classes 0 to 4 exist in both.
+std::optional<link::ModelFamily> ForeignFamilyOf(link::ModelFamily build, int protocolType,
+                                                 int32_t modelWord);
+
+// The one message for an inverter of the other family: which build and which launcher
+// choice fit it, and that monitoring goes on meanwhile.
+std::string WrongFamilyText(link::ModelFamily inverter);
+
+}  // namespace pelorane::controller
