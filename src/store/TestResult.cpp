@@ -1,5 +1,7 @@
 #include "store/TestResult.h"
 
+#include "store/SampleValues.h"
+
 #include <cmath>
 #include <limits>
 
@@ -324,19 +326,32 @@ void CTestResult::ClearAll() {
 }
 
 Column CTestResult::ColumnSeries(int slot) const {
-    if (family_ != link::ModelFamily::ThreePhase || slot < 0 || slot >= kColumnSlots) {
+    const ColumnSource source = ColumnSourceOf(family_, slot);
+    if (const auto* f = std::get_if<FloatSeries>(&source)) return Series(*f);
+    if (const auto* u = std::get_if<IntegerSeries>(&source)) return Series(*u);
+    return std::monostate{};
+}
+
+ColumnSource CTestResult::ColumnSourceOf(link::ModelFamily family, int slot) {
+    if (family != link::ModelFamily::ThreePhase || slot < 0 || slot >= kColumnSlots) {
         return std::monostate{};
     }
     const SlotSource source = kSlots[static_cast<std::size_t>(slot)];
     switch (source.kind) {
     case SlotSource::Kind::Float:
-        return Series(static_cast<FloatSeries>(source.target));
+        return static_cast<FloatSeries>(source.target);
     case SlotSource::Kind::Integer:
-        return Series(static_cast<IntegerSeries>(source.target));
+        return static_cast<IntegerSeries>(source.target);
     case SlotSource::Kind::None:
         break;
     }
     return std::monostate{};
+}
+
+void CTestResult::AppendSample(uint32_t tick, const SampleValues& values) {
+    sampleTicks_.push_back(tick);
+    for (std::size_t s = 0; s < floats_.size(); ++s) floats_[s].push_back(values.floats[s]);
+    for (std::size_t s = 0; s < integers_.size(); ++s) integers_[s].push_back(values.integers[s]);
 }
 
 std::size_t CTestResult::ReservedBytes() const {

@@ -43,6 +43,10 @@ enum class IntegerSeries : int {
 // What one export column reads: nothing, a float series or an integer series. The spans
 // stay valid only until the next append or ClearAll on the store they came from.
 using Column = std::variant<std::monostate, std::span<const float>, std::span<const uint32_t>>;
+// Which series an export column holds, by name rather than by its values.
+using ColumnSource = std::variant<std::monostate, FloatSeries, IntegerSeries>;
+
+struct SampleValues;
 
 // Every value the monitoring cycle received since the current series began: one growing
 // array per quantity plus the tick of each sample's start. Fed word by word on the UI
@@ -63,6 +67,11 @@ public:
     // divided by the magnitude of the scale.
     void StoreNumberedWord(int reg, uint16_t word, float scale);
 
+    // Adds one whole sample taken at `tick`, as a history file read back gives it. Only on a
+    // store whose series are as long as its ticks (between monitoring cycles), so that
+    // every series keeps one value per sample.
+    void AppendSample(uint32_t tick, const SampleValues& values);
+
     // Empties and frees every series and the ticks; modelWord and the pending words stay.
     void ClearAll();
 
@@ -76,6 +85,7 @@ public:
 
     // Three-phase export column after "Time" (0 to 50); the single-phase family has none.
     Column ColumnSeries(int slot) const;
+    static ColumnSource ColumnSourceOf(link::ModelFamily family, int slot);
 
     std::span<const uint32_t> sampleTicks() const { return sampleTicks_; }
     int32_t modelWord() const { return modelWord_; }

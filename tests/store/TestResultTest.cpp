@@ -1,6 +1,7 @@
 #include "store/TestResult.h"
 
 #include "link/RegisterMap.h"
+#include "store/SampleValues.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,31 @@ TEST(TestResultAccess, ReadingPastTheEndThrows) {
     EXPECT_EQ(store.At(U::SystemState, 0), 1u);
     EXPECT_THROW(store.At(U::SystemState, 1), std::out_of_range);
     EXPECT_THROW(store.At(F::Pac, 0), std::out_of_range);
+}
+
+// A sample read back from a history file goes in whole, at its own tick, and live words
+// after it start the next sample in every series alike.
+TEST(TestResultAccess, AppendedSampleFillsEverySeriesAtItsTick) {
+    FakeClock clock{90'000};
+    CTestResult store(ModelFamily::ThreePhase, clock);
+    SampleValues values;
+    values[F::Pac] = 1234.5f;
+    values[U::SystemState] = 3;
+    store.AppendSample(30'000, values);
+
+    ASSERT_EQ(store.sampleTicks().size(), 1u);
+    EXPECT_EQ(store.sampleTicks()[0], 30'000u);
+    EXPECT_EQ(store.At(F::Pac, 0), 1234.5f);
+    EXPECT_EQ(store.At(U::SystemState, 0), 3u);
+    EXPECT_TRUE(IsNotAvailable(store.At(F::Vpv1, 0)));
+    EXPECT_TRUE(IsNotAvailable(store.At(U::DCIt, 0)));
+
+    store.StoreNumberedWord(30001, 5203, 10);  // the first register of a live cycle
+    store.StoreNumberedWord(30026, 2, 1);
+    ASSERT_EQ(store.sampleTicks().size(), 2u);
+    EXPECT_EQ(store.sampleTicks()[1], 90'000u);
+    EXPECT_FLOAT_EQ(store.At(F::Vpv1, 1), 520.3f);
+    EXPECT_EQ(store.At(U::SystemState, 1), 2u);
 }
 
 // Scale tables of the registers the monitoring cycles read, restated from the device's
