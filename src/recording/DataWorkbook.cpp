@@ -13,6 +13,7 @@
 #include "recording/FormatByScale.h"
 #include "recording/NumberText.h"
 #include "recording/TextMemo.h"
+#include "recording/WorkbookColumns.h"
 #include "recording/XlsWriter.h"
 #include "store/NearestSample.h"
 #include "store/SeriesTime.h"
@@ -24,36 +25,6 @@ using link::ModelFamily;
 using store::CTestResult;
 using store::FloatSeries;
 using store::IntegerSeries;
-
-// Single-phase column: its series and the index whose scale sets the decimals.
-struct SinglePhaseColumn {
-    const char* title;
-    std::variant<FloatSeries, IntegerSeries> series;
-    int index;
-};
-
-const SinglePhaseColumn kSinglePhaseColumns[] = {
-    {"Udc(V)", FloatSeries::Vpv1, 11},         {"Uac(V)", FloatSeries::Vac1, 15},
-    {"f(Hz)", FloatSeries::Fr, 21},            {"Pac(W)", FloatSeries::Pac, 23},
-    {"Etoday(kWh)", FloatSeries::Etoday, 24},  {"Etotal(kWh)", FloatSeries::Etotal, 26},
-    {"Ttoday(min)", IntegerSeries::TToday, 28}, {"Ttotal(h)", IntegerSeries::TTotal, 30},
-    {"T(°C)", FloatSeries::Tambt, 31},         {"Iac-Shift", IntegerSeries::IacShift, 32},
-    {"DCI(mA)", FloatSeries::DCIr, 35},        {"State 1", IntegerSeries::FaultState1, 40},
-    {"State 2", IntegerSeries::SystemState, 41},
-};
-constexpr int kIacShiftColumn = 10;
-
-const char* const kThreePhaseTitles[] = {
-    "Time",        "Vpv1(V)",     "Ipv1(A)",     "Vpv2(V)",    "Ipv2(A)",     "Pdc(W)",
-    "Vac1(V)",     "Vac2(V)",     "Vac3(V)",     "Iac1(A)",    "Iac2(A)",     "Iac3(A)",
-    "Fr(Hz)",      "Fs(Hz)",      "Ft(Hz)",      "Pfactor",    "Pac(W)",      "Etoday(kWh)",
-    "Etotal(kWh)", "TToday(Min)", "TTotal(h)",   "SystemState", "FaultState1", "FaultState2",
-    "FaultState3", "Tambt(℃)",    "Vbus(V)",     "DCIl(mA)",   "ACIl(mA)",    "Riso1(Kohm)",
-    "Riso2(Kohm)", "Tboost(℃)",   "Tr(℃)",       "Ts(℃)",      "Tt(℃)",       "Vmid(V)",
-    "VbusDiff(V)", "Ur_i(V)",     "Us_i(V)",     "Ut_i(V)",    "Ir_i(A)",     "Is_i(A)",
-    "It_i(A)",     "Vbus_i(V)",   "Vmid_i(V)",   "Il_i(mA)",   "Fr_i(Hz)",    "Fs_i(Hz)",
-    "Ft_i(Hz)",    "DCIr(mA)",    "DCIs(mA)",    "DCIt(mA)",
-};
 
 std::string SampleTime(const base::WorkbookRequest& request,
                        std::span<const uint32_t> ticks, size_t i) {
@@ -114,8 +85,8 @@ struct ValueColumn {
 
 std::vector<ValueColumn> SinglePhaseColumns(const CTestResult& store, int protocolType) {
     std::vector<ValueColumn> columns;
-    for (int column = 1; column < 14; ++column) {
-        const SinglePhaseColumn& c = kSinglePhaseColumns[column - 1];
+    for (int column = 1; column < kSinglePhaseColumnCount; ++column) {
+        const SinglePhaseColumn& c = SinglePhaseValueColumns()[column - 1];
         ValueColumn v;
         v.scale = link::ScaleOf(ModelFamily::SinglePhase, 0, c.index);
         if (column == kIacShiftColumn && protocolType == 2) {
@@ -134,7 +105,7 @@ std::vector<ValueColumn> SinglePhaseColumns(const CTestResult& store, int protoc
 
 std::vector<ValueColumn> ThreePhaseColumns(const CTestResult& store) {
     std::vector<ValueColumn> columns;
-    for (int column = 1; column < 52; ++column) {
+    for (int column = 1; column < kThreePhaseColumnCount; ++column) {
         const store::Column series = store.ColumnSeries(column - 1);
         ValueColumn v;
         if (const auto* f = std::get_if<std::span<const float>>(&series)) {
@@ -182,10 +153,10 @@ Status WriteHeader(const CTestResult& store, const base::WorkbookRequest& reques
                   request.ratedPower);
     Status status = sheet.SetCell(0, 0, a1);
     const bool single = store.family() == ModelFamily::SinglePhase;
-    const int columns = single ? 14 : 52;
+    const int columns = single ? kSinglePhaseColumnCount : kThreePhaseColumnCount;
     for (int c = 0; c < columns && status.ok(); ++c) {
-        status = sheet.SetCell(1, c, single ? (c == 0 ? "Time" : kSinglePhaseColumns[c - 1].title)
-                                            : kThreePhaseTitles[c]);
+        status = sheet.SetCell(1, c, single ? (c == 0 ? "Time" : SinglePhaseValueColumns()[c - 1].title)
+                                            : ThreePhaseTitles()[c]);
     }
     return status;
 }

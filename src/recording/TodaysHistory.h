@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "link/ModelFamily.h"
+#include "store/SampleValues.h"
+
+namespace pelorane::store {
+class CTestResult;
+}
+
+namespace pelorane::recording {
+
+// The day's samples of one inverter read back from its history files, oldest first.
+struct RestoredDay {
+    std::vector<std::time_t> times;
+    std::vector<store::SampleValues> samples;
+    std::vector<std::string> skipped;  // one message per file that could not be used
+};
+
+// Brings the day's earlier history of an inverter back after a restart, so that its curve
+// and the next history file hold the whole day.
+class CTodaysHistory {
+public:
+    // The history files in `folder` of this serial number whose series started on the
+    // local day of `now`, in the order they were started.
+    static std::vector<std::string> FilesOf(const std::string& folder, const std::string& serialText,
+                                            std::time_t now);
+    // Reads those files. Every file of a series holds the series' earlier files too (a
+    // restored series is written again whole), so a sample is taken once, by its time;
+    // samples after `now` (a clock set back) are left out.
+    static RestoredDay Read(const std::string& folder, const std::string& serialText,
+                            link::ModelFamily family, std::time_t now);
+    // Appends the samples to the store, their ticks counted back from the present tick.
+    static void Fill(store::CTestResult& store, const RestoredDay& day, std::time_t now,
+                     uint32_t nowTick);
+};
+
+}  // namespace pelorane::recording
