@@ -109,4 +109,21 @@ void CTodaysHistory::Fill(store::CTestResult& store, const RestoredDay& day, std
     }
 }
 
+RestoreOutcome CTodaysHistory::Restore(store::CTestResult& store, const std::string& folder,
+                                       const std::string& serialText, const link::Clock& clock) {
+    RestoreOutcome outcome;
+    if (!store.sampleTicks().empty()) return outcome;
+    std::tm local = clock.LocalTime();
+    const std::time_t now = std::mktime(&local);
+    const RestoredDay day = Read(folder, serialText, store.family(), now);
+    if (!day.skipped.empty()) {
+        outcome.skipped = "Part of today's history could not be read back and is missing from the curve:";
+        for (const std::string& message : day.skipped) outcome.skipped += "\n" + message;
+    }
+    if (day.times.empty()) return outcome;
+    Fill(store, day, now, clock.TickMs());
+    outcome.firstSample = day.times.front();
+    return outcome;
+}
+
 }  // namespace pelorane::recording

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "link/Clock.h"
 #include "link/ModelFamily.h"
 #include "store/SampleValues.h"
 
@@ -19,6 +21,13 @@ struct RestoredDay {
     std::vector<std::time_t> times;
     std::vector<store::SampleValues> samples;
     std::vector<std::string> skipped;  // one message per file that could not be used
+};
+
+// What a restore brought back: the time of the first sample when there was any, and one
+// message for the user when files were left out.
+struct RestoreOutcome {
+    std::optional<std::time_t> firstSample;
+    std::string skipped;
 };
 
 // Brings the day's earlier history of an inverter back after a restart, so that its curve
@@ -37,6 +46,10 @@ public:
     // Appends the samples to the store, their ticks counted back from the present tick.
     static void Fill(store::CTestResult& store, const RestoredDay& day, std::time_t now,
                      uint32_t nowTick);
+    // Reads the day of the clock's local time into an empty store; a store that already
+    // holds samples (a reconnection) is left as it is.
+    static RestoreOutcome Restore(store::CTestResult& store, const std::string& folder,
+                                  const std::string& serialText, const link::Clock& clock);
 };
 
 }  // namespace pelorane::recording

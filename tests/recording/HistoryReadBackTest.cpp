@@ -339,5 +339,27 @@ TEST_F(HistoryFolder, AFileThatCannotBeUsedIsSkippedWithOneMessage) {
         << day.skipped[1];
 }
 
+// After a restart at noon the morning's samples lie behind the present tick, a minute
+// apart as they were taken; a store that holds samples already is not touched.
+TEST_F(HistoryFolder, RestoreFillsAnEmptyStoreBehindThePresentTick) {
+    WriteDay("123456789012,2000,2024-05-01 06-12.xls", 0, 3);
+    WriteBytes((folder / "123456789012,2000,2024-05-01 07-00.xls").string(), "garbage");
+    link::CVirtualClock clock(MorningStart() + 3 * 60, 100'000);  // the tick wrapped since
+    CTestResult store(ModelFamily::SinglePhase, clock);
+
+    const RestoreOutcome outcome =
+        CTodaysHistory::Restore(store, folder.path().string(), kSerialText, clock);
+    ASSERT_EQ(outcome.firstSample, MorningStart());
+    EXPECT_NE(outcome.skipped.find("07-00.xls"), std::string::npos) << outcome.skipped;
+    EXPECT_EQ(std::vector<uint32_t>(store.sampleTicks().begin(), store.sampleTicks().end()),
+              (std::vector<uint32_t>{0xFFFF'FFFFu - 79'999, 0xFFFF'FFFFu - 19'999, 40'000}));
+    EXPECT_EQ(store.At(F::Pac, 2), 2.0f);
+
+    const RestoreOutcome again =
+        CTodaysHistory::Restore(store, folder.path().string(), kSerialText, clock);
+    EXPECT_FALSE(again.firstSample);
+    EXPECT_EQ(store.sampleTicks().size(), 3u);
+}
+
 }  // namespace
 }  // namespace pelorane::recording
