@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "controller/DisplayNumbers.h"
+#include "controller/LinkLossText.h"
 #include "controller/ModelFamilyCheck.h"
 #include "link/RegisterMap.h"
 #include "link/SignalMask.h"
@@ -44,7 +45,11 @@ CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clo
               std::lock_guard lock(catalogLock_);
               return catalog_ && catalog_->open ? catalog_->open(portNumber) : nullptr;
           },
-          [this](const std::string& title, const std::string& text) {
+          [this](const std::string& title, const std::string& error) {
+              const std::string text =
+                  link_.lineFailed()
+                      ? LinkLossText(error, DeviceOf("COM" + std::to_string(currentPort_.load())))
+                      : error;
               poster_.Post([this, title, text] { ui_.messages.ShowMessage(title, text); });
           },
           [this](const link::ReplyWord& word) { CollectReplyWord(word); }),
@@ -610,12 +615,17 @@ InverterIdentity CPowerCurveController::IdentityShown() {
     const SeriesIdentity series = Identity();
     InverterIdentity identity{link::SerialText(series.serialNumber), series.ratedPower,
                               series.protocolType, "COM" + std::to_string(currentPort_.load()), {}};
-    std::lock_guard lock(catalogLock_);
-    if (!catalog_) return identity;
-    for (const link::PortEntry& entry : catalog_->entries) {
-        if (entry.name == identity.portName) identity.device = entry.device;
-    }
+    identity.device = DeviceOf(identity.portName);
     return identity;
+}
+
+std::string CPowerCurveController::DeviceOf(const std::string& portName) {
+    std::lock_guard lock(catalogLock_);
+    if (!catalog_) return {};
+    for (const link::PortEntry& entry : catalog_->entries) {
+        if (entry.name == portName) return entry.device;
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------- history

@@ -143,6 +143,7 @@ private:
     InverterStatus StatusOf(size_t i) const;
     PhaseReadings PhasesOf(size_t i) const;
     InverterIdentity IdentityShown();
+    std::string DeviceOf(const std::string& portName);
     void RefreshIdentity();
     void CheckModelFamily();
 
