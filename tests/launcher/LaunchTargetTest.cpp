@@ -34,19 +34,19 @@ TEST(LaunchTargetTest, AFolderWithATrailingSeparatorGivesTheSamePath) {
 
 // A launcher run from its build tree sits in another folder than the builds.
 TEST(BuildFoldersTest, TheBuildTreesFolderOnlyForALauncherInsideIt) {
-    const BuildTree tree = {"/work/build", "/work/build/src/app"};
+    const BuildTree tree = {"/home/user/build", "/home/user/build/src/app"};
     struct Case {
         const char* launcher;
         BuildTree tree;
         std::vector<std::string> folders;
     };
     const Case cases[] = {
-        {"/work/build/src/launcher", tree, {"/work/build/src/launcher", "/work/build/src/app"}},
-        {"/work/build/src/launcher/", tree, {"/work/build/src/launcher/", "/work/build/src/app"}},
+        {"/home/user/build/src/launcher", tree, {"/home/user/build/src/launcher", "/home/user/build/src/app"}},
+        {"/home/user/build/src/launcher/", tree, {"/home/user/build/src/launcher/", "/home/user/build/src/app"}},
         {"/opt/pelorane/bin", tree, {"/opt/pelorane/bin"}},
-        {"/work/build-old/src/launcher", tree, {"/work/build-old/src/launcher"}},  // a name prefix only
-        {"/work/build/src/app", tree, {"/work/build/src/app"}},  // beside the builds already
-        {"/work/build/src/launcher", {}, {"/work/build/src/launcher"}},
+        {"/home/user/build-old/src/launcher", tree, {"/home/user/build-old/src/launcher"}},  // a name prefix only
+        {"/home/user/build/src/app", tree, {"/home/user/build/src/app"}},  // beside the builds already
+        {"/home/user/build/src/launcher", {}, {"/home/user/build/src/launcher"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BuildFolders(c.launcher, c.tree), c.folders) << c.launcher;
