@@ -165,11 +165,7 @@ bool CInvParP1::Send(const p1::WriteRequest& request) {
     return false;
 }
 
-void CInvParP1::OperationDone(bool done) {
-    if (done) Finished();
-    if (!commandsAllowed()) return;
-    for (int control : p1::CommandControls()) view().SetEnabled(control, done);
-}
+std::span<const int> CInvParP1::CommandControls() const { return p1::CommandControls(); }
 
 void CInvParP1::DecodeWord(int reg, uint16_t value) {
     if (protocolType_ == 2 && p1::IsUneditedCoveredRegister(reg)) lastRead_[reg] = value;

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,7 +75,7 @@ public:
 protected:
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
-    void OperationDone(bool done) override;
+    std::span<const int> CommandControls() const override;
 
 private:
     struct Placement {

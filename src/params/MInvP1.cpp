@@ -128,11 +128,7 @@ bool CMInvP1::SendWrite(int writeIndex) {
     return true;
 }
 
-void CMInvP1::OperationDone(bool done) {
-    if (done) Finished();
-    if (!commandsAllowed()) return;
-    for (int control : mp1::CommandControls()) view().SetEnabled(control, done);
-}
+std::span<const int> CMInvP1::CommandControls() const { return mp1::CommandControls(); }
 
 void CMInvP1::DecodeWord(int reg, uint16_t value) {
     const LiveRow* row = mp1::RowOfRegister(reg);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ public:
 protected:
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
-    void OperationDone(bool done) override;
+    std::span<const int> CommandControls() const override;
     void OperationAbandoned() override { TimedOut(); }
 
 private:

@@ -103,11 +103,7 @@ bool CMInvP2::Send(const Request& request) {
     return false;
 }
 
-void CMInvP2::OperationDone(bool done) {
-    if (done) Finished();
-    if (!commandsAllowed()) return;
-    for (int control : mp2::CommandControls()) view().SetEnabled(control, done);
-}
+std::span<const int> CMInvP2::CommandControls() const { return mp2::CommandControls(); }
 
 void CMInvP2::DecodeWord(int reg, uint16_t value) {
     const GridRow* row = mp2::RowOfRegister(reg);

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,7 @@ public:
 protected:
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
-    void OperationDone(bool done) override;
+    std::span<const int> CommandControls() const override;
 
 private:
     struct Request {

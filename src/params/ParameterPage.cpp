@@ -37,6 +37,12 @@ WriteResult CParameterPage::Begin(int operation, int subOperation, int count) {
     return WriteResult::Running;
 }
 
+void CParameterPage::OperationDone(bool done) {
+    if (done) Finished();
+    if (!commandsAllowed_) return;
+    for (int control : CommandControls()) view_.SetEnabled(control, done);
+}
+
 int CParameterPage::OnTick() {
     const int ticked = CInvComSet::OnTick();
     // A write or command that had not ended when the engine gave up: a request of it, or

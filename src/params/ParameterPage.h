@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,12 @@ public:
     void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
 
 protected:
+    // A command starts (false) or an exchange other than a block read has ended (true): the
+    // page's command controls follow while the page may send commands.
+    void OperationDone(bool done) final;
+    // The buttons, check boxes and combo boxes that OperationDone enables and disables.
+    virtual std::span<const int> CommandControls() const = 0;
+
     PageView& view() const { return view_; }
     bool commandsAllowed() const { return commandsAllowed_; }
     void MarkEditorsLoaded() { editorsLoaded_ = true; }
