@@ -1,6 +1,40 @@
 #include "app/ProgramOptions.h"
 
+#include <charconv>
+
 namespace pelorane::app {
+
+bool ProgramOptions::ParseMqtt(const std::vector<std::string>& arguments, size_t& i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--mqtt-password" || argument.rfind("--mqtt-password=", 0) == 0) {
+        error = "--mqtt-password: every user of this computer can read a command line; give "
+                "the password in PELORANE_MQTT_PASSWORD or with --mqtt-password-file FILE";
+        return true;
+    }
+    std::string* value = argument == "--mqtt"                 ? &mqtt.url
+                         : argument == "--mqtt-ca"            ? &mqtt.caFile
+                         : argument == "--mqtt-password-file" ? &mqtt.passwordFile
+                         : argument == "--mqtt-prefix"        ? &mqtt.topicPrefix
+                         : nullptr;
+    std::string queue;
+    if (argument == "--mqtt-queue") value = &queue;
+    if (!value) return false;
+    if (i + 1 == arguments.size()) {
+        error = argument + (argument == "--mqtt" ? " needs a URL such as mqtt://host:1883"
+                            : value == &queue    ? " needs a number of messages"
+                            : argument == "--mqtt-prefix" ? " needs a topic prefix"
+                                                          : " needs the path of a file");
+        return true;
+    }
+    *value = arguments[++i];
+    if (value == &queue) {
+        const auto [end, ec] = std::from_chars(queue.data(), queue.data() + queue.size(), mqtt.queueBound);
+        if (ec != std::errc() || end != queue.data() + queue.size() || mqtt.queueBound < 1) {
+            error = "--mqtt-queue needs a number of messages from 1 up, not " + queue;
+        }
+    }
+    return true;
+}
 
 ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) {
     ProgramOptions options;
@@ -44,6 +78,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             options.ports.push_back(arguments[++i]);
         } else if (argument.rfind("--port=", 0) == 0 && argument.size() > 7) {
             options.ports.push_back(argument.substr(7));
+        } else if (options.ParseMqtt(arguments, i)) {
+            if (!options.error.empty()) return options;
         } else {
             options.error = "unknown option: " + argument;
             return options;
@@ -52,12 +88,19 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
     if (options.setClock && (!options.standard.empty() || !options.settings.empty())) {
         options.error = "--set-clock writes only the clock: use it without --set and --standard";
     }
+    const MqttOptions& mqtt = options.mqtt;
+    if (options.error.empty() && mqtt.url.empty() &&
+        (!mqtt.caFile.empty() || !mqtt.passwordFile.empty() || !mqtt.topicPrefix.empty())) {
+        options.error = "--mqtt-ca, --mqtt-password-file and --mqtt-prefix go with --mqtt URL";
+    }
     return options;
 }
 
 std::string ProgramOptions::Usage(const std::string& program) {
     return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
        [--read-params [--standard NAME] [--set FIELD=VALUE]... | --set-clock]
+       [--mqtt URL [--mqtt-ca FILE] [--mqtt-password-file FILE] [--mqtt-prefix PREFIX]
+        [--mqtt-queue N]]
 
 Finds a photovoltaic inverter on the serial ports and monitors it.
 
@@ -81,6 +124,21 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
                  or a written value does not read back
   --set-clock    with --read-params (implied), three-phase builds: set the inverter's
                  clock to this PC's local time, read the page once more and print it
+  --mqtt URL     publish every monitoring cycle to an MQTT broker: URL is
+                 mqtt://[user@]host[:port] (port 1883 by default) or mqtts://... for TLS
+                 (port 8883); the topics are PREFIX/state (JSON) and PREFIX/availability
+                 ("online", "offline"), with Home Assistant discovery configs under
+                 homeassistant/sensor/; the console shows the connection's status
+  --mqtt-ca FILE the CA certificate that signed the broker's (mqtts://; without it the
+                 system's CAs)
+  --mqtt-password-file FILE
+                 the broker password is the first line of FILE; without this option it
+                 comes from the environment variable PELORANE_MQTT_PASSWORD, never from
+                 the command line
+  --mqtt-prefix PREFIX
+                 topic prefix instead of pelorane/<serial number>/
+  --mqtt-queue N at most N cycles wait for an absent broker, the oldest dropped first
+                 (64)
   --help         show this text
 )";
 }

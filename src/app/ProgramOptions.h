@@ -6,6 +6,16 @@
 
 namespace pelorane::app {
 
+// Where to publish each cycle over MQTT; no url, no publishing. The password never comes
+// from the command line.
+struct MqttOptions {
+    std::string url;           // mqtt://[user@]host[:port] or mqtts://...
+    std::string caFile;        // --mqtt-ca
+    std::string passwordFile;  // --mqtt-password-file
+    std::string topicPrefix;   // --mqtt-prefix; empty for pelorane/<serial number>/
+    int queueBound = 64;       // --mqtt-queue
+};
+
 // The command line of the Pelorane programs.
 struct ProgramOptions {
     bool headless = false;
@@ -17,10 +27,15 @@ struct ProgramOptions {
     std::vector<std::pair<std::string, std::string>> settings;  // field or label, value
     bool setClock = false;  // set the inverter's clock to the local time (implies readParams)
     std::vector<std::string> ports;
+    MqttOptions mqtt;
     std::string error;  // set when the command line cannot be used
 
     static ProgramOptions Parse(const std::vector<std::string>& arguments);
     static std::string Usage(const std::string& program);
+
+private:
+    // An --mqtt... option with its value at arguments[i]; false when it is none of them.
+    bool ParseMqtt(const std::vector<std::string>& arguments, size_t& i);
 };
 
 }  // namespace pelorane::app

@@ -30,5 +30,41 @@ TEST(ProgramOptions, Mistakes) {
     EXPECT_FALSE(ProgramOptions::Parse({"--set-clock", "--set", "vacHigh=270"}).error.empty());
 }
 
+TEST(ProgramOptions, Mqtt) {
+    const auto options =
+        ProgramOptions::Parse({"--headless", "--mqtt", "mqtts://logger@broker:8883", "--mqtt-ca",
+                               "ca.pem", "--mqtt-password-file", "pw", "--mqtt-prefix", "site/roof",
+                               "--mqtt-queue", "8"});
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.mqtt.url, "mqtts://logger@broker:8883");
+    EXPECT_EQ(options.mqtt.caFile, "ca.pem");
+    EXPECT_EQ(options.mqtt.passwordFile, "pw");
+    EXPECT_EQ(options.mqtt.topicPrefix, "site/roof");
+    EXPECT_EQ(options.mqtt.queueBound, 8);
+    EXPECT_EQ(ProgramOptions::Parse({}).mqtt.queueBound, 64);
+}
+
+TEST(ProgramOptions, MqttMistakes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::string noPassword =
+        "--mqtt-password: every user of this computer can read a command line; give the "
+        "password in PELORANE_MQTT_PASSWORD or with --mqtt-password-file FILE";
+    const Case cases[] = {
+        {{"--mqtt"}, "--mqtt needs a URL such as mqtt://host:1883"},
+        {{"--mqtt", "mqtt://h", "--mqtt-ca"}, "--mqtt-ca needs the path of a file"},
+        {{"--mqtt", "mqtt://h", "--mqtt-queue", "0"}, "--mqtt-queue needs a number of messages from 1 up, not 0"},
+        {{"--mqtt", "mqtt://h", "--mqtt-queue", "8x"}, "--mqtt-queue needs a number of messages from 1 up, not 8x"},
+        {{"--mqtt", "mqtt://h", "--mqtt-password", "secret"}, noPassword},
+        {{"--mqtt", "mqtt://h", "--mqtt-password=secret"}, noPassword},
+        {{"--mqtt-ca", "ca.pem"}, "--mqtt-ca, --mqtt-password-file and --mqtt-prefix go with --mqtt URL"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgramOptions::Parse(c.arguments).error, c.error) << c.arguments.back();
+    }
+}
+
 }  // namespace
 }  // namespace pelorane::app
