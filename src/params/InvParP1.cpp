@@ -165,6 +165,24 @@ bool CInvParP1::Send(const p1::WriteRequest& request) {
     return false;
 }
 
+std::vector<std::string> CInvParP1::RequestTexts() const {
+    using Kind = p1::WriteRequest::Kind;
+    std::lock_guard lock(planLock_);
+    std::vector<std::string> texts;
+    for (const p1::WriteRequest& request : plan_) {
+        switch (request.kind) {
+            case Kind::Registers:
+                texts.push_back(RegisterWriteText(protocolType_ == 2, request.first, request.words.size()));
+                break;
+            case Kind::Serial: texts.emplace_back("serial number"); break;
+            case Kind::Gfci: texts.emplace_back("GFCI switch"); break;
+            case Kind::Iso: texts.emplace_back("ISO switch"); break;
+            case Kind::Island: texts.emplace_back("island test switch"); break;
+        }
+    }
+    return texts;
+}
+
 std::span<const int> CInvParP1::CommandControls() const { return p1::CommandControls(); }
 
 void CInvParP1::DecodeWord(int reg, uint16_t value) {

@@ -71,6 +71,8 @@ public:
     uint64_t serialValue() const { return serialValue_; }
     const std::string& standardName() const { return standardName_; }
     const std::vector<std::string>& standardNames() const { return standardNames_; }
+    std::optional<StandardChoice> standard() const override { return StandardChoice{standardName_, standardCode_}; }
+    std::vector<std::string> RequestTexts() const override;
 
 protected:
     void DecodeWord(int reg, uint16_t value) override;

@@ -103,6 +103,21 @@ bool CMInvP2::Send(const Request& request) {
     return false;
 }
 
+std::vector<std::string> CMInvP2::RequestTexts() const {
+    using Kind = Request::Kind;
+    std::lock_guard lock(planLock_);
+    std::vector<std::string> texts;
+    for (const Request& request : plan_) {
+        switch (request.kind) {
+            case Kind::Registers: texts.push_back(RegisterWriteText(true, request.first, request.words.size())); break;
+            case Kind::Gfci: texts.emplace_back("GFCI switch"); break;
+            case Kind::Iso: texts.emplace_back("ISO switch"); break;
+            case Kind::Island: texts.emplace_back("island test switch"); break;
+        }
+    }
+    return texts;
+}
+
 std::span<const int> CMInvP2::CommandControls() const { return mp2::CommandControls(); }
 
 void CMInvP2::DecodeWord(int reg, uint16_t value) {

@@ -7,6 +7,14 @@ std::string BareLabel(std::string_view label) {
     return std::string(label);
 }
 
+std::string RegisterWriteText(bool registerNumbering, int first, size_t words) {
+    std::string text = registerNumbering ? "register" : "index";
+    if (words > 1) text += registerNumbering ? "s" : "es";
+    text += " " + std::to_string(first);
+    if (words > 1) text += "-" + std::to_string(first + static_cast<int>(words) - 1);
+    return text;
+}
+
 std::optional<FieldEntry> CParameterPage::FieldNamed(std::string_view name) const {
     for (FieldEntry& entry : Fields()) {
         if (name == entry.field || name == entry.label) return std::move(entry);

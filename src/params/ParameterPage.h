@@ -41,6 +41,16 @@ struct FieldEntry {
 // A label as a user names it: without its closing colon.
 std::string BareLabel(std::string_view label);
 
+// A request that writes registers as a user reads it: "registers 40201-40215",
+// "index 30" (index numbering).
+std::string RegisterWriteText(bool registerNumbering, int first, size_t words);
+
+// The grid standard a page writes: its name and code.
+struct StandardChoice {
+    std::string name;
+    int code = 0;
+};
+
 // What every parameter page offers its front ends (the Qt dialog, the console): the
 // handlers of its controls, the editing of a field by name, and how the last write or
 // command ended.
@@ -80,6 +90,12 @@ public:
     virtual std::vector<FieldEntry> Fields() const = 0;
     // The editor a user names by its field or its label.
     std::optional<FieldEntry> FieldNamed(std::string_view name) const;
+    // The standard the page would write; none on a page without one.
+    virtual std::optional<StandardChoice> standard() const { return std::nullopt; }
+    // The requests of the write or command running or last started, in the order they go
+    // out, each as a user reads it; with writeIndex() and operation() they tell which were
+    // answered when a write stops.
+    virtual std::vector<std::string> RequestTexts() const { return {}; }
 
     int OnTick() override;
 
