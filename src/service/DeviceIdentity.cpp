@@ -1,0 +1,34 @@
+#include "service/DeviceIdentity.h"
+
+#include <stdexcept>
+
+namespace pelorane::service {
+
+const char* FamilyName(link::ModelFamily family) {
+    return family == link::ModelFamily::ThreePhase ? "three-phase" : "single-phase";
+}
+
+nlohmann::json IdentityToJson(const DeviceIdentity& identity) {
+    return {{"serialNumber", identity.serialNumber},
+            {"model", identity.model},
+            {"firmware", identity.firmware},
+            {"protocolType", identity.protocolType},
+            {"family", FamilyName(identity.family)}};
+}
+
+DeviceIdentity IdentityFromJson(const nlohmann::json& object) {
+    DeviceIdentity identity;
+    identity.serialNumber = object.at("serialNumber").get<std::string>();
+    identity.model = object.at("model").get<std::string>();
+    identity.firmware = object.at("firmware").get<std::vector<std::string>>();
+    identity.protocolType = object.at("protocolType").get<int>();
+    const std::string family = object.at("family").get<std::string>();
+    if (family == FamilyName(link::ModelFamily::ThreePhase)) {
+        identity.family = link::ModelFamily::ThreePhase;
+    } else if (family != FamilyName(link::ModelFamily::SinglePhase)) {
+        throw std::runtime_error("unknown model family " + family);
+    }
+    return identity;
+}
+
+}  // namespace pelorane::service

@@ -1,0 +1,101 @@
+#include "service/ServiceJournal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace pelorane::service {
+namespace {
+
+// Closes the descriptor however the append ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A file created for the first record must still be there after a power cut.
+void SyncFolder(const std::filesystem::path& folder) {
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+bool EndsInNewline(int fd, off_t size) {
+    char last = '\n';
+    return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
+}
+
+}  // namespace
+
+std::filesystem::path CServiceJournal::InDataFolder(const std::filesystem::path& dataFolder) {
+    return dataFolder / "service-journal.jsonl";
+}
+
+recording::Status CServiceJournal::Failure(const std::string& what, int error) const {
+    return recording::Status::Error("The service journal " + file_.string() + " " + what + ": " +
+                                    std::strerror(error) + ". Earlier records are kept.");
+}
+
+recording::Status CServiceJournal::Append(const JournalRecord& record) const {
+    std::error_code folderError;
+    const std::filesystem::path folder = file_.parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, folderError);
+    const FileDescriptor fd(::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return Failure("cannot be opened for writing", errno);
+    struct stat before {};
+    if (::fstat(fd.get(), &before) != 0) return Failure("cannot be examined", errno);
+
+    std::string line = RecordToJson(record).dump() + "\n";
+    // A crash in the middle of the last record left it without its newline.
+    if (!EndsInNewline(fd.get(), before.st_size)) line.insert(line.begin(), '\n');
+    const ssize_t written = ::write(fd.get(), line.data(), line.size());
+    if (written != static_cast<ssize_t>(line.size())) {
+        const int error = written < 0 ? errno : ENOSPC;
+        // Part of a line would make the next record unreadable: take it back.
+        if (written > 0 && ::ftruncate(fd.get(), before.st_size) != 0) return Failure("was left with a torn record", errno);
+        return Failure("could not take the record", error);
+    }
+    if (::fsync(fd.get()) != 0) return Failure("could not be flushed to the disk", errno);
+    if (before.st_size == 0 && !folder.empty()) SyncFolder(folder);
+    return recording::Status::Ok();
+}
+
+JournalReading CServiceJournal::Read() const {
+    JournalReading reading;
+    std::error_code error;
+    if (!std::filesystem::exists(file_, error)) return reading;
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+        reading.error = "The service journal " + file_.string() + " cannot be opened.";
+        return reading;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty()) continue;
+        const bool lastAndTorn = in.eof();
+        try {
+            reading.records.push_back(RecordFromJson(nlohmann::json::parse(line)));
+        } catch (const std::exception&) {
+            reading.warnings.push_back(
+                lastAndTorn ? "The last record of " + file_.string() +
+                                  " is incomplete (the program stopped while writing it); it was skipped."
+                            : "Line " + std::to_string(number) + " of " + file_.string() +
+                                  " is damaged; it was skipped.");
+        }
+    }
+    return reading;
+}
+
+}  // namespace pelorane::service
