@@ -266,7 +266,8 @@ void CRegisterImage::WriteOne(const RegisterWrite& w) {
         return;
     }
     if (w.reg == kWriteEnableRegister) writeEnabled_ = w.value == kWriteEnableWord;
-    holding_[w.reg] = w.value;
+    const auto kept = config_.keptOnWrite.find(w.reg);
+    holding_[w.reg] = kept == config_.keptOnWrite.end() ? w.value : kept->second;
     const bool singlePhaseIndex = config_.family == link::ModelFamily::SinglePhase && UsesIndexes();
     if (singlePhaseIndex && w.reg == 141) model_.SetPowerLimitPercent(w.value);
     if (w.reg == 40403) model_.SetPowerLimitPercent(w.value / 10.0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "link/ModelFamily.h"
 
@@ -36,6 +37,9 @@ struct SimConfig {
     uint32_t seed = 1;
     // How long a self-test keeps the inverter off the grid, in clock milliseconds.
     uint32_t selfTestMs = 20000;
+    // Registers that take another value than the one written to them (a write the inverter
+    // alters or clamps): register -> the value it keeps. The write is acknowledged as usual.
+    std::map<int, uint16_t> keptOnWrite;
 };
 
 }  // namespace pelorane::sim

@@ -54,6 +54,19 @@ bool ParseFault(const std::string& text, SimOptions& o) {
     return true;
 }
 
+// "REG=VALUE", both decimal or 0x hex.
+bool ParseKeptOnWrite(const std::string& text, SimOptions& o) {
+    const auto equals = text.find('=');
+    long long reg = 0;
+    long long value = 0;
+    if (equals == std::string::npos || !InRange(text.substr(0, equals), 1, 0xFFFF, reg) ||
+        !InRange(text.substr(equals + 1), 0, 0xFFFF, value)) {
+        return false;
+    }
+    o.config.keptOnWrite[static_cast<int>(reg)] = static_cast<uint16_t>(value);
+    return true;
+}
+
 using Setter = std::function<bool(const std::string&, SimOptions&)>;
 
 const std::map<std::string, Setter>& Setters() {
@@ -107,6 +120,7 @@ const std::map<std::string, Setter>& Setters() {
          }},
         {"--link", [](const std::string& t, SimOptions& o) { return !t.empty() && (o.linkPath = t, true); }},
         {"--fault", ParseFault},
+        {"--keep-on-write", ParseKeptOnWrite},
         {"--fault-after", [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 0, 1000000, v) && (o.faultAfter = static_cast<int>(v), true);
@@ -198,6 +212,10 @@ Inverter:
                      for trying out what the program makes of a wrong word such as 0
   --firmware V       firmware version, for example 5.12 (default 5.12)
   --self-test S      seconds a self-test keeps the inverter off the grid (default 20)
+  --keep-on-write REG=VALUE
+                     a write to register REG is acknowledged but the register keeps
+                     VALUE (decimal or 0x hex), as an inverter that alters a setting;
+                     repeatable
 
 Day:
   --speed F          simulated seconds per real second; 60 runs an hour per minute (default 1)

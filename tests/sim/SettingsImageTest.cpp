@@ -131,6 +131,20 @@ TEST_F(SettingsImageTest, WritesChangeExactlyTheWrittenRegisters) {
     }
 }
 
+// An inverter told to alter one register acknowledges the write and keeps its own value
+// there; the other registers of the request take what was written.
+TEST_F(SettingsImageTest, ARegisterKeptOnWriteIgnoresTheWrittenValue) {
+    SimConfig config = Config(2);
+    config.keptOnWrite[40202] = 1234;
+    CInverterSim sim(config, clock_);
+    EnableWrites(sim);
+    ASSERT_EQ(WriteFunction(sim, 40201, {7, 8, 9}), kWriteFunction);
+    const Image image = sim.Image(ImagePart::Settings);
+    EXPECT_EQ(image.at(40201), 7);
+    EXPECT_EQ(image.at(40202), 1234);
+    EXPECT_EQ(image.at(40203), 9);
+}
+
 TEST_F(SettingsImageTest, ProtectedWritesNeedTheEnableWord) {
     struct Case {
         Block block;

@@ -13,7 +13,7 @@ TEST(SimOptions, ReadsEveryOption) {
         {"--type", "1", "--family", "1", "--serial", "001234567890", "--address", "17", "--power", "15000",
          "--firmware", "8.05", "--speed", "60", "--start", "06:30", "--seed", "9", "--self-test", "5",
          "--link", "here", "--fault", "wrong-crc:3", "--fault-after", "4", "--slow-byte", "40",
-         "--ignore-from", "41001"});
+         "--ignore-from", "41001", "--keep-on-write", "40206=2600", "--keep-on-write", "0x9C45=0x10"});
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
     EXPECT_EQ(o.config.protocolType, 1);
@@ -32,6 +32,7 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(o.faultAfter, 4);
     EXPECT_EQ(o.slowByteMs, 40u);
     EXPECT_EQ(o.ignoreFrom, 41001);
+    EXPECT_EQ(o.config.keptOnWrite, (std::map<int, uint16_t>{{40005, 0x10}, {40206, 2600}}));
     EXPECT_FALSE(o.help);
 }
 
@@ -44,6 +45,7 @@ TEST(SimOptions, RefusesWhatNoInverterCouldBe) {
         {"--fault", "lightning"}, {"--fault", "garbage:0"}, {"--fault-after", "-1"},
         {"--model-code", "0x10000"}, {"--ignore-from", "0"}, {"--ignore-from", "65536"},
         {"--model-word", "0x10000"}, {"--model-word", "-1"},
+        {"--keep-on-write", "40206"}, {"--keep-on-write", "40206=70000"}, {"--keep-on-write", "=5"},
         {"--type"},               {"--bogus", "1"},
     };
     for (const auto& args : bad) {
