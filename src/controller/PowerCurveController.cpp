@@ -7,6 +7,7 @@
 #include "controller/DisplayNumbers.h"
 #include "controller/LinkLossText.h"
 #include "controller/ModelFamilyCheck.h"
+#include "recording/TodaysHistory.h"
 #include "link/RegisterMap.h"
 #include "link/SignalMask.h"
 #include "link/StatusTexts.h"
@@ -423,6 +424,7 @@ void CPowerCurveController::Identify(const link::ReplyWord& word) {
         link_.SetFirmwareText(link::FirmwareText(word.value));
         firmwarePending_ = false;
         link_.SetLearnAddress(false);
+        RestoreToday();
         // The register scheme of a three-phase inverter starts as after the serial number
         // read of the other types; the index scheme starts at its first step anyway.
         cycle_.StartAfterSerialNumber(type);
@@ -487,6 +489,7 @@ void CPowerCurveController::DispatchMonitoring(const link::ReplyWord& word, int 
     bool cycleComplete = false;
     if (serialPhase_) {
         serialPhase_ = false;
+        RestoreToday();
         cycle_.StartAfterSerialNumber(link_.protocolType());
     } else {
         cycleComplete = cycle_.Advance(link_.protocolType());
@@ -549,18 +552,24 @@ void CPowerCurveController::RefreshPower(size_t i) {
     if (!firstSampleShown_) {
         firstSampleShown_ = true;
         std::tm now = clock_.LocalTime();
-        startTime_ = std::mktime(&now);
+        startTime_ = restoredStart_ ? *restoredStart_ : std::mktime(&now);
         ui_.displays.SetChartStart(startTime_);
         ui_.displays.SetYRange(0, ChartPowerTop(family_, type, store_.modelWord()));
+        for (size_t j = 0; j < restoredSamples_ && j < i; ++j) AddToCurve(j);
         ui_.displays.Repaint();
     }
+    AddToCurve(i);
     const float watts = store_.At(store::FloatSeries::Pac, i);
-    // A power the inverter did not have is no point of the curve; the gauge shows 0.
-    if (!store::IsNotAvailable(watts)) ui_.displays.AddSample(store_.sampleTicks()[i], watts);
     const int fullScale = GaugeFullScale(family_, type, store_.modelWord());
     if (fullScale != 0) ui_.displays.SetGaugePercent(GaugePercent(watts, fullScale));
     ui_.displays.SetPowerText(PowerText(watts));
     NoteReadingShown();
+}
+
+// A power the inverter did not have is no point of the curve; the gauge shows 0.
+void CPowerCurveController::AddToCurve(size_t i) {
+    const float watts = store_.At(store::FloatSeries::Pac, i);
+    if (!store::IsNotAvailable(watts)) ui_.displays.AddSample(store_.sampleTicks()[i], watts);
 }
 
 void CPowerCurveController::NoteReadingShown() { lastReadingShown_ = clock_.LocalTime(); }
@@ -644,6 +653,22 @@ void CPowerCurveController::StartNewSeries() {
     store_.ClearAll();
     ui_.displays.ClearSamples();
     firstSampleShown_ = false;
+    restoredStart_.reset();
+    restoredSamples_ = 0;
+}
+
+// Once the serial number is known and before the first live sample: the day's earlier
+// history of this inverter comes back, so the curve and the next history file hold the
+// whole day. A reconnection finds the store filled and keeps it.
+void CPowerCurveController::RestoreToday() {
+    const recording::RestoreOutcome outcome = recording::CTodaysHistory::Restore(
+        store_, historyFolder_, link::SerialText(link_.serialNumber()), clock_);
+    if (!outcome.skipped.empty()) {
+        poster_.Post([this, text = outcome.skipped] { ui_.messages.ShowMessage("Pelorane", text); });
+    }
+    if (!outcome.firstSample) return;
+    restoredStart_ = outcome.firstSample;
+    restoredSamples_ = store_.sampleTicks().size();
 }
 
 SeriesIdentity CPowerCurveController::Identity() const {

@@ -135,9 +135,11 @@ private:
     void RefreshDisplays(size_t i);
     void RefreshPower(size_t i);
     void RefreshEnergy(size_t i);
+    void AddToCurve(size_t i);
     void NoteReadingShown();
     void HistoryCheck();
     void StartNewSeries();
+    void RestoreToday();
     void ShowHistoryFailure(const std::string& failure);
     std::string StateTextOf(size_t i) const;
     InverterStatus StatusOf(size_t i) const;
@@ -189,6 +191,8 @@ private:
     InverterIdentity identityShown_;
     int32_t wrongFamilyToldFor_ = 0;  // the model word the wrong-family message was given for
     std::time_t startTime_ = 0;
+    std::optional<std::time_t> restoredStart_;  // first sample of the day read back
+    size_t restoredSamples_ = 0;
     CHistorySchedule history_;
     std::vector<link::ReplyWord> replyWords_;  // port worker thread: the reply being handed on
 

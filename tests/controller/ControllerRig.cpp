@@ -35,14 +35,14 @@ std::string FakeUi::WriteHistory(const store::CTestResult& store, const base::Wo
 
 ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
                              std::vector<PortKind> portKinds, std::time_t start,
-                             uint32_t firstTick)
+                             uint32_t firstTick, RigHistory history)
     : clock(start, firstTick) {
     config.family = family;
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
     ui.clock = &clock;
     controller = std::make_unique<CPowerCurveController>(
-        family, clock, [this] { return ports->Catalog(); }, "hisdata",
-        CPowerCurveController::Ui{queue, ui, ui, ui, ui});
+        family, clock, [this] { return ports->Catalog(); }, history.folder,
+        CPowerCurveController::Ui{queue, ui, ui, ui, history.writer ? *history.writer : ui});
 }
 
 ControllerRig::~ControllerRig() {

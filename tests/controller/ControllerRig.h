@@ -98,6 +98,13 @@ public:
 
 using sim::PortKind;
 
+// Where the rig's history goes: by default the fake records each write and no file is read
+// back; a real writer and folder make restarts testable.
+struct RigHistory {
+    std::string folder = "hisdata";
+    base::HistoryWriter* writer = nullptr;
+};
+
 // The controller driven tick by tick on the test thread, which is also its user interface
 // thread, against a simulated inverter on an in-memory line. Time is virtual: a tick
 // advances it by 200 ms and then waits (in real time, briefly) for the reply to arrive.
@@ -105,7 +112,7 @@ class ControllerRig {
 public:
     // firstTick: where the 32-bit millisecond tick starts, to put its wrap anywhere.
     ControllerRig(link::ModelFamily family, sim::SimConfig config, std::vector<PortKind> ports,
-                  std::time_t start, uint32_t firstTick = 1000);
+                  std::time_t start, uint32_t firstTick = 1000, RigHistory history = {});
     ~ControllerRig();
 
     void Tick();
