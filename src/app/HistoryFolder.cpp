@@ -45,18 +45,24 @@ std::string AccountHome() {
     return found->pw_dir;
 }
 
+// The XDG base directory rules: a relative $XDG_DATA_HOME is invalid and ignored.
+fs::path DataHome(const HistoryFolderPlaces& places) {
+    if (fs::path(places.xdgDataHome).is_absolute()) return places.xdgDataHome;
+    if (fs::path(places.home).is_absolute()) return fs::path(places.home) / ".local" / "share";
+    return {};
+}
+
 }  // namespace
+
+std::string ProgramDataFolder(const HistoryFolderPlaces& places) {
+    const fs::path dataHome = DataHome(places);
+    return dataHome.empty() ? std::string() : (dataHome / "pelorane").string();
+}
 
 HistoryFolderChoice ChooseHistoryFolder(const HistoryFolderPlaces& places) {
     const fs::path besideProgram = fs::path(places.programFolder) / "hisdata";
     if (!places.programFolder.empty() && Writable(besideProgram)) return {besideProgram.string(), {}};
-    // The XDG base directory rules: a relative $XDG_DATA_HOME is invalid and ignored.
-    fs::path dataHome;
-    if (fs::path(places.xdgDataHome).is_absolute()) {
-        dataHome = places.xdgDataHome;
-    } else if (fs::path(places.home).is_absolute()) {
-        dataHome = fs::path(places.home) / ".local" / "share";
-    }
+    const fs::path dataHome = DataHome(places);
     if (dataHome.empty()) {
         return {besideProgram.string(),
                 "History files cannot be saved: " + besideProgram.string() +

@@ -24,6 +24,10 @@ struct HistoryFolderPlaces {
 // $XDG_DATA_HOME/pelorane/hisdata (default ~/.local/share/pelorane/hisdata).
 HistoryFolderChoice ChooseHistoryFolder(const HistoryFolderPlaces& places);
 
+// $XDG_DATA_HOME/pelorane (default ~/.local/share/pelorane): where settings backups and the
+// service journal go. Empty when neither is known.
+std::string ProgramDataFolder(const HistoryFolderPlaces& places);
+
 // The places of the running program: its folder, and its environment, with the home folder
 // of the user's account when HOME is not set.
 HistoryFolderPlaces PlacesOfThisProgram();

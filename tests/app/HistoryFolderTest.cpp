@@ -74,6 +74,21 @@ TEST_F(HistoryFolderTest, NothingWritableIsReportedNotReplacedByATemporaryFolder
 }
 
 // Without HOME and XDG_DATA_HOME the running program still knows the account's home folder.
+// Settings backups and the journal never go beside the program: always the XDG data folder.
+TEST(ProgramDataFolder, IsTheXdgDataFolderOrUnderHome) {
+    struct Case {
+        HistoryFolderPlaces places;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{"/opt/pelorane", "/data", "/home/u"}, "/data/pelorane"},
+        {{"/opt/pelorane", "", "/home/u"}, "/home/u/.local/share/pelorane"},
+        {{"/opt/pelorane", "relative/data", "/home/u"}, "/home/u/.local/share/pelorane"},
+        {{"/opt/pelorane", "", ""}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProgramDataFolder(c.places), c.folder) << c.places.xdgDataHome;
+}
+
 TEST(HistoryFolder, WithoutHomeTheAccountsHomeFolder) {
     const char* savedHome = std::getenv("HOME");
     const std::string home = savedHome != nullptr ? savedHome : "";
