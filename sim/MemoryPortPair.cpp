@@ -47,14 +47,16 @@ public:
     explicit CMemoryPort(std::shared_ptr<CMemoryPortPair::Shared> shared) : shared_(std::move(shared)) {}
     ~CMemoryPort() override { Close(); }
 
-    bool Open() override {
-        if (open_ || !shared_->present) return false;
+    PortStatus Open() override {
+        if (!shared_->present) return PortStatus::Failed("CreateFile()", ENOENT);
         bool expected = false;
-        if (!shared_->engineOpen.compare_exchange_strong(expected, true)) return false;
+        if (open_ || !shared_->engineOpen.compare_exchange_strong(expected, true)) {
+            return PortStatus::Failed("CreateFile()", EBUSY);
+        }
         open_ = true;
         generation_ = shared_->generation;
         shared_->Drain();
-        return true;
+        return PortStatus::Ok();
     }
 
     PortStatus Configure() override {

@@ -11,6 +11,8 @@ CSimulatedPorts::CSimulatedPorts(const SimConfig& config, const link::Clock& day
                                            simLine_->SimulatorDescriptor());
     server_->SetTurnaroundMs(0);
     server_->Start();
+    busyHolder_ = busyLine_->MakeBackend();
+    busyHolder_->Open();
 }
 
 CSimulatedPorts::~CSimulatedPorts() { server_->Stop(); }
@@ -19,6 +21,7 @@ std::string CSimulatedPorts::DeviceName(PortKind kind) const {
     switch (kind) {
         case PortKind::Missing: return "/dev/pelorane-missing";
         case PortKind::Silent: return "/dev/ttyS7";
+        case PortKind::Busy: return "/dev/ttyUSB1";
         default: {
             std::lock_guard lock(deviceLock_);
             return inverterDevice_;
@@ -41,6 +44,7 @@ controller::PortCatalog CSimulatedPorts::Catalog() {
         switch (ports_[n - 1]) {
             case PortKind::Missing: return std::make_unique<link::CTermiosPort>(DeviceName(PortKind::Missing));
             case PortKind::Silent: return silentLine_->MakeBackend();
+            case PortKind::Busy: return busyLine_->MakeBackend();
             default: return simLine_->MakeBackend();
         }
     };

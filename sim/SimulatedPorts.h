@@ -16,7 +16,8 @@
 namespace pelorane::sim {
 
 // What stands behind one listed port.
-enum class PortKind { Missing, Silent, Inverter };
+// Busy: a line another program holds open.
+enum class PortKind { Missing, Silent, Busy, Inverter };
 
 // A row of serial ports for tests of the whole program: devices that do not open, lines
 // where nobody answers, and one simulated inverter on an in-memory line. The wire runs in
@@ -46,6 +47,8 @@ private:
     std::string inverterDevice_ = "/dev/pts/3";  // under deviceLock_
     std::unique_ptr<CMemoryPortPair> simLine_ = std::make_unique<CMemoryPortPair>();
     std::unique_ptr<CMemoryPortPair> silentLine_ = std::make_unique<CMemoryPortPair>();
+    std::unique_ptr<CMemoryPortPair> busyLine_ = std::make_unique<CMemoryPortPair>();
+    std::unique_ptr<link::CPortBackend> busyHolder_;  // the other program's open end
     std::unique_ptr<CInverterSim> inverter_;
     std::unique_ptr<CSimServer> server_;
 };

@@ -136,6 +136,7 @@ void CPowerCurveController::OpenNextPort() {
     }
     const int index = portIndex_;
     if (!catalog || index >= static_cast<int>(catalog->entries.size())) return;
+    if (index == 0) detectionReport_.Clear();
     if (linkOpen_) {
         link_.ClosePort();
         clock_.SleepMs(500);
@@ -147,6 +148,7 @@ void CPowerCurveController::OpenNextPort() {
     PostDetectLine(std::string(line) + " (" + entry.device + ")");
 
     if (!link_.OpenPort(currentPort_)) {
+        PostDetectLine(detectionReport_.OpenFailed(entry.name, link_.openStatus().errorCode()));
         portIndex_ = index + 1;
         if (portIndex_ >= static_cast<int>(catalog->entries.size())) {
             EndDetection();
@@ -187,6 +189,10 @@ void CPowerCurveController::EvaluateProbe() {
             ProbeWith(2, kProbeSlaveType2, 40012);
             break;
         default: {
+            // After "Abort" the last probes run out unseen.
+            if (detecting_ && dialogShown_) {
+                PostDetectLine(detectionReport_.NoAnswer("COM" + std::to_string(currentPort_.load())));
+            }
             std::lock_guard lock(catalogLock_);
             const int ports = catalog_ ? static_cast<int>(catalog_->entries.size()) : 0;
             if (portIndex_ < ports) {
@@ -199,6 +205,7 @@ void CPowerCurveController::EvaluateProbe() {
 }
 
 void CPowerCurveController::EndDetection() {
+    PostDetectLine(detectionReport_.Advice());
     PostDetectLine("Detecting End");
     detecting_ = false;
 }
@@ -404,6 +411,11 @@ void CPowerCurveController::OnInverterWord(const link::ReplyWord& word, int reg)
 }
 
 void CPowerCurveController::Identify(const link::ReplyWord& word) {
+    // The first word of the answer, said in the list before it closes.
+    if (detecting_ && dialogShown_) {
+        ui_.detectDialog.AddDetectLine(CDetectionReport::Found(
+            "COM" + std::to_string(currentPort_.load()), link_.protocolType(), link_.deviceAddress()[0]));
+    }
     detecting_ = false;
     linkOpen_ = true;
     if (dialogShown_) ui_.detectDialog.Close(DetectionDialog::kClosedByAnswer);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controller/DetectionDialog.h"
+#include "controller/DetectionReport.h"
 #include "controller/Displays.h"
 #include "base/GuardedPoster.h"
 #include "controller/HistorySchedule.h"
@@ -183,6 +184,7 @@ private:
     std::function<void()> openParameterDialog_;
 
     CLineRecovery recovery_;  // poll thread
+    CDetectionReport detectionReport_;  // poll thread
     bool echoNoted_ = false;  // poll thread
 
     // User interface thread only.

@@ -18,9 +18,10 @@ class CPortBackend {
 public:
     virtual ~CPortBackend() = default;
 
-    // Exclusive open of an existing device. False when absent or busy: no error is shown
-    // for that, the caller simply moves on.
-    virtual bool Open() = 0;
+    // Exclusive open of an existing device. A device that is absent, busy or not allowed
+    // fails with its errno ("CreateFile()"); no error box is shown for that, discovery says
+    // it in its list and moves on.
+    virtual PortStatus Open() = 0;
     // 9600 baud 8N1, no flow control, RTS on, reads that return at once with what is
     // queued. Stops at the first failing step and names it.
     virtual PortStatus Configure() = 0;

@@ -48,7 +48,8 @@ int CSerialPort::OpenPort(unsigned portNumber) {
     std::unique_lock lock(portLock_);
     if (port_) port_->Close();
     port_ = ports_ ? ports_(portNumber) : nullptr;
-    if (!port_ || !port_->Open()) {
+    openStatus_ = port_ ? port_->Open() : PortStatus::Failed("CreateFile()", ENOENT);
+    if (!openStatus_.ok()) {
         port_.reset();
         return 0;
     }

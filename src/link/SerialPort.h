@@ -34,10 +34,13 @@ public:
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
-    // 1 when the port was opened, 0 when it is absent or busy (nothing is shown then).
-    // Stops a running worker thread and closes the previous port first. A failure while
-    // setting the line up is shown but the port stays open.
+    // 1 when the port was opened, 0 when it is absent, busy or not allowed (nothing is
+    // shown then; openStatus() says why). Stops a running worker thread and closes the
+    // previous port first. A failure while setting the line up is shown but the port stays
+    // open.
     int OpenPort(unsigned portNumber);
+    // Why the last OpenPort failed; read by the thread that called it.
+    const PortStatus& openStatus() const { return openStatus_; }
     bool StartIoThread();
     // Bounded: asks the worker to stop for at most 10 rounds of 500 ms, then closes.
     void ClosePort();
@@ -90,6 +93,7 @@ private:
     PortProvider ports_;
     PortErrorSink errors_;
     std::atomic<unsigned> portNumber_{0};
+    PortStatus openStatus_ = PortStatus::Ok();
     std::atomic<bool> lineFailed_{false};
     std::thread ioThread_;
     std::atomic<bool> threadAlive_{false};

@@ -17,18 +17,26 @@ CTermiosPort::CTermiosPort(std::string devicePath) : devicePath_(std::move(devic
 
 CTermiosPort::~CTermiosPort() { Close(); }
 
-bool CTermiosPort::Open() {
+PortStatus CTermiosPort::Open() {
     Close();
     const int fd = open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Exclusive like a COM port: another program (or another instance) holding the line
-    // makes it busy. TIOCEXCL alone does not stop root, the lock covers that.
-    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+    if (fd < 0) return PortStatus::Failed("CreateFile()", errno);
+    int error = 0;
+    if (!isatty(fd)) {
+        error = ENOTTY;
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Exclusive like a COM port: another program (or another instance) holding the
+        // line makes it busy. TIOCEXCL alone does not stop root, the lock covers that.
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
+    } else if (ioctl(fd, TIOCEXCL) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         close(fd);
-        return false;
+        return PortStatus::Failed("CreateFile()", error);
     }
     fd_ = fd;
-    return true;
+    return PortStatus::Ok();
 }
 
 PortStatus CTermiosPort::Configure() {

@@ -12,7 +12,7 @@ public:
     explicit CTermiosPort(std::string devicePath);
     ~CTermiosPort() override;
 
-    bool Open() override;
+    PortStatus Open() override;
     PortStatus Configure() override;
     void Close() override;
     bool IsOpen() const override { return fd_ >= 0; }

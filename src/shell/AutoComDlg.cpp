@@ -17,6 +17,9 @@ CAutoComDlg::CAutoComDlg(QWidget* parent) : QDialog(parent) {
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("detectLines"));
     list_->setGeometry(du.Rect(7, 7, 240, 129));
+    // The advice at the end of a search that found nothing is a sentence or two.
+    list_->setWordWrap(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* abort = new QPushButton(QStringLiteral("Abort"), this);
     abort->setObjectName(QStringLiteral("abort"));
     abort->setGeometry(du.Rect(259, 7, 50, 14));

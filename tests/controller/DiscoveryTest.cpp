@@ -15,36 +15,44 @@ struct DiscoveryCase {
 
 class Discovery : public ::testing::TestWithParam<DiscoveryCase> {};
 
-TEST_P(Discovery, FindsTheInverterBehindADeadAndASilentPort) {
+TEST_P(Discovery, FindsTheInverterBehindAMissingABusyAndASilentPort) {
     sim::SimConfig config;
     config.protocolType = GetParam().type;
     config.slaveAddress = 7;
     ControllerRig rig(GetParam().family, config,
-                      {PortKind::Missing, PortKind::Silent, PortKind::Inverter},
+                      {PortKind::Missing, PortKind::Busy, PortKind::Silent, PortKind::Inverter},
                       link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Detect();
     auto& controller = *rig.controller;
 
-    ASSERT_EQ(rig.ui.detectLines.size(), 3u);
-    EXPECT_EQ(rig.ui.detectLines[0], "Detecting COM1 (/dev/pelorane-missing)");
-    EXPECT_EQ(rig.ui.detectLines[1], "Detecting COM2 (/dev/ttyS7)");
-    EXPECT_EQ(rig.ui.detectLines[2], "Detecting COM3 (/dev/pts/3)");
-    // The port that does not open is followed on the next tick; the silent one costs
-    // three probes of 2 s.
-    EXPECT_EQ(rig.ui.detectLineTicks[1] - rig.ui.detectLineTicks[0], 200u);
-    const uint32_t silent = rig.ui.detectLineTicks[2] - rig.ui.detectLineTicks[1];
+    const std::string found = GetParam().type == 0
+                                  ? "COM4: found protocol type 0"
+                                  : "COM4: found protocol type " + std::to_string(GetParam().type) +
+                                        ", address 7";
+    EXPECT_EQ(rig.ui.detectLines,
+              (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)",
+                                        "COM1: cannot open: no such device",
+                                        "Detecting COM2 (/dev/ttyUSB1)", "COM2: busy",
+                                        "Detecting COM3 (/dev/ttyS7)", "COM3: no answer",
+                                        "Detecting COM4 (/dev/pts/3)", found}));
+    ASSERT_EQ(rig.ui.detectLineTicks.size(), 8u);
+    // A port that does not open is followed on the next tick; the silent one costs three
+    // probes of 2 s.
+    EXPECT_EQ(rig.ui.detectLineTicks[2] - rig.ui.detectLineTicks[0], 200u);
+    EXPECT_EQ(rig.ui.detectLineTicks[4] - rig.ui.detectLineTicks[2], 200u);
+    const uint32_t silent = rig.ui.detectLineTicks[6] - rig.ui.detectLineTicks[4];
     EXPECT_GE(silent, 6000u);
     EXPECT_LE(silent, 7000u);
 
     EXPECT_EQ(rig.ui.dialogResult, DetectionDialog::kClosedByAnswer);
     EXPECT_TRUE(controller.linkOpen());
-    EXPECT_EQ(controller.currentPort(), 3u);
+    EXPECT_EQ(controller.currentPort(), 4u);
     EXPECT_EQ(controller.link().protocolType(), GetParam().type);
     ASSERT_FALSE(rig.ui.statusTexts.empty());
     for (const std::string& text : rig.ui.statusTexts) EXPECT_EQ(text, "Connected");
 
     // Probes go type 1, then 0, then 2, about 2 s apart.
-    const uint32_t answeredAfter = rig.Now() - rig.ui.detectLineTicks[2];
+    const uint32_t answeredAfter = rig.Now() - rig.ui.detectLineTicks[6];
     const uint32_t expected = GetParam().type == 1 ? 0 : GetParam().type == 0 ? 2000 : 4000;
     EXPECT_GE(answeredAfter, expected);
     EXPECT_LE(answeredAfter, expected + 600);
@@ -118,9 +126,11 @@ TEST(DiscoveryEnd, ASearchAfterAFailedOneTriesThePortsAgain) {
     for (int search = 0; search < 2; ++search) {
         rig.ui.detectLines.clear();
         rig.Detect(20);
-        EXPECT_EQ(rig.ui.detectLines,
-                  (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)", "Detecting End"}))
-            << "search " << search;
+        ASSERT_EQ(rig.ui.detectLines.size(), 4u) << "search " << search;
+        EXPECT_EQ(rig.ui.detectLines[0], "Detecting COM1 (/dev/pelorane-missing)");
+        EXPECT_EQ(rig.ui.detectLines[1], "COM1: cannot open: no such device");
+        EXPECT_NE(rig.ui.detectLines[2].find("plug in the cable or adapter"), std::string::npos);
+        EXPECT_EQ(rig.ui.detectLines[3], "Detecting End");
     }
 }
 
@@ -132,9 +142,14 @@ TEST(DiscoveryEnd, ExhaustedListSaysDetectingEnd) {
         for (int i = 0; i < 60; ++i) rig.Tick();
     };
     rig.controller->StartDetection();
-    EXPECT_EQ(rig.ui.detectLines,
+    ASSERT_EQ(rig.ui.detectLines.size(), 6u);
+    EXPECT_EQ(std::vector(rig.ui.detectLines.begin(), rig.ui.detectLines.begin() + 4),
               (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)",
-                                        "Detecting COM2 (/dev/ttyS7)", "Detecting End"}));
+                                        "COM1: cannot open: no such device",
+                                        "Detecting COM2 (/dev/ttyS7)", "COM2: no answer"}));
+    // Silence outweighs a missing device: the advice is about the inverter and the cable.
+    EXPECT_NE(rig.ui.detectLines[4].find("Check that the inverter is on"), std::string::npos);
+    EXPECT_EQ(rig.ui.detectLines[5], "Detecting End");
     EXPECT_FALSE(rig.controller->ParCommandEnabled());
 }
 

@@ -237,7 +237,8 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
         for (int i = 0; i < 100 && rig.ui.dialogOpen; ++i) rig.Tick();
     };
     rig.controller->OnComCommand();
-    EXPECT_EQ(rig.ui.detectLines, std::vector<std::string>{"Detecting COM1 (/dev/pts/3)"});
+    EXPECT_EQ(rig.ui.detectLines, (std::vector<std::string>{"Detecting COM1 (/dev/pts/3)",
+                                                            "COM1: found protocol type 2, address 1"}));
     EXPECT_TRUE(rig.controller->linkOpen());
 }
 

@@ -55,19 +55,37 @@ TEST(MainFrame, FixedSizeWindowWithItsPagesAndPanes) {
 
 TEST(MainFrame, DetectionDialogIsFilledByARealDiscovery) {
     ShellRig rig(link::ModelFamily::SinglePhase,
-                 {PortKind::Missing, PortKind::Silent, PortKind::Inverter}, kMorning);
-    QStringList seen;
-    rig.Detect([&] {
-        seen = rig.view().detectDialog().lines();
-        if (seen.size() == 3) SaveScreenshot(rig.view().detectDialog(), "detection-dialog");
-    });
-    ASSERT_EQ(seen.size(), 3);
+                 {PortKind::Missing, PortKind::Busy, PortKind::Silent, PortKind::Inverter}, kMorning);
+    rig.Detect();
+    // The list keeps its lines until the next search: the outcome of each port, the last
+    // one said before the dialog closed.
+    const QStringList seen = rig.view().detectDialog().lines();
+    SaveScreenshot(rig.view().detectDialog(), "detection-dialog");
+    ASSERT_EQ(seen.size(), 8);
     EXPECT_TRUE(seen[0].startsWith("Detecting COM1"));
-    EXPECT_TRUE(seen[1].startsWith("Detecting COM2"));
-    EXPECT_TRUE(seen[2].startsWith("Detecting COM3"));
+    EXPECT_EQ(seen[1], "COM1: cannot open: no such device");
+    EXPECT_EQ(seen[3], "COM2: busy");
+    EXPECT_EQ(seen[5], "COM3: no answer");
+    EXPECT_TRUE(seen[6].startsWith("Detecting COM4"));
+    EXPECT_TRUE(seen[7].startsWith("COM4: found protocol type "));
     EXPECT_FALSE(rig.view().detectDialog().isVisible());
     EXPECT_TRUE(rig.view().linkOpen());
     EXPECT_EQ(rig.frame->connectionText(), "Connected");
+}
+
+TEST(MainFrame, ASearchThatFindsNothingSaysWhatToDo) {
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Missing, PortKind::Silent}, kMorning);
+    QStringList seen;
+    rig.Detect([&] {
+        seen = rig.view().detectDialog().lines();
+        if (seen.size() < 6) return;
+        SaveScreenshot(rig.view().detectDialog(), "detection-nothing-found");
+        rig.view().detectDialog().Close(controller::DetectionDialog::kAbort);
+    });
+    ASSERT_EQ(seen.size(), 6);
+    EXPECT_TRUE(seen[4].startsWith("No inverter found. Check that the inverter is on"));
+    EXPECT_EQ(seen[5], "Detecting End");
+    EXPECT_FALSE(rig.view().linkOpen());
 }
 
 TEST(MainFrame, AbortEndsTheSearch) {

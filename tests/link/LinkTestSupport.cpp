@@ -81,10 +81,10 @@ void ScriptedPort::Record(std::string entry) {
     script_.log.push_back(std::move(entry));
 }
 
-bool ScriptedPort::Open() {
+PortStatus ScriptedPort::Open() {
     open_ = true;
     Record("open");
-    return true;
+    return PortStatus::Ok();
 }
 
 PortStatus ScriptedPort::Configure() {

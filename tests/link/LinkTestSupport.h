@@ -76,7 +76,7 @@ public:
     };
 
     explicit ScriptedPort(Script& script) : script_(script) {}
-    bool Open() override;
+    PortStatus Open() override;
     PortStatus Configure() override;
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }

@@ -233,7 +233,7 @@ protected:
         sim_ = std::make_unique<CInverterSim>(Config(type), day_);
         pair_ = std::make_unique<CMemoryPortPair>();
         port_ = pair_->MakeBackend();
-        ASSERT_TRUE(port_->Open());
+        ASSERT_TRUE(port_->Open().ok());
         ASSERT_TRUE(port_->Configure().ok());
         server_ = std::make_unique<CSimServer>(*sim_, faults_, wire_, pair_->SimulatorDescriptor());
         server_->Start();

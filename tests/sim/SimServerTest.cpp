@@ -30,7 +30,7 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(port_->Open());
+        ASSERT_TRUE(port_->Open().ok());
         ASSERT_TRUE(port_->Configure().ok());
         server_->Start();
     }
