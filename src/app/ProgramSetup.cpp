@@ -1,6 +1,10 @@
 #include "app/ProgramSetup.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "base/DataFiles.h"
+#include "controller/PortMemory.h"
 #include "link/PortList.h"
 #include "link/SignalMask.h"
 
@@ -37,10 +41,28 @@ std::string CProgramSetup::workbookProblem() const {
            "); the parameter pages use their built-in defaults and standard list.";
 }
 
+// The port that answered last time is tried first; each identified inverter's port is kept.
 controller::PortScanner CProgramSetup::scanner() const {
     std::vector<std::string> ports = options_.ports;
     if (simulator_) ports.push_back(simulator_->devicePath());
-    return [ports] { return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports)); };
+    const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
+    if (dataFolder.empty()) {
+        return [ports] { return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports)); };
+    }
+    auto memory = std::make_shared<controller::CPortMemory>(dataFolder + "/port.json");
+    return [ports, memory] {
+        auto catalog = controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
+        if (const auto remembered = memory->Load()) {
+            controller::CPortMemory::PreferRemembered(catalog, *remembered);
+        }
+        catalog.answered = [memory](const link::PortEntry& entry, int protocolType) {
+            const std::string failure = memory->Save({entry.device, protocolType});
+            if (!failure.empty()) {
+                std::fprintf(stderr, "Pelorane: the port that answered is not kept: %s\n", failure.c_str());
+            }
+        };
+        return catalog;
+    };
 }
 
 controller::CMonitoringProgram::Settings CProgramSetup::monitoring() const {

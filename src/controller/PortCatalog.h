@@ -14,6 +14,11 @@ namespace pelorane::controller {
 struct PortCatalog {
     std::vector<link::PortEntry> entries;
     link::PortProvider open;
+    // The protocol type to probe first on entries[0] (the port that answered last time);
+    // -1: the usual order.
+    int firstProtocol = -1;
+    // Told on the user interface thread when an inverter on a port has been identified.
+    std::function<void(const link::PortEntry& entry, int protocolType)> answered;
 
     static PortCatalog FromList(const link::CPortList& list) {
         return {list.entries(), list.Provider()};

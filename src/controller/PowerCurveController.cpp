@@ -159,8 +159,35 @@ void CPowerCurveController::OpenNextPort() {
     link_.StartIoThread();
     recovery_.Found(*catalog, entry);
     link_.SetLearnAddress(true);
-    ProbeWith(1, kProbeSlaveType1, 142);
+    probeOrder_ = ProbeOrder(index == 0 ? catalog->firstProtocol : -1);
+    probeStep_ = 0;
+    Probe(probeOrder_[0]);
     portIndex_ = index + 1;
+}
+
+// Probes go type 1, 0, then 2; a type that answered on the port before goes first.
+std::array<int, 3> CPowerCurveController::ProbeOrder(int first) {
+    std::array<int, 3> order{1, 0, 2};
+    const auto at = std::find(order.begin(), order.end(), first);
+    if (at != order.end()) std::rotate(order.begin(), at, at + 1);
+    return order;
+}
+
+void CPowerCurveController::Probe(int protocolType) {
+    switch (protocolType) {
+        case 0:
+            // Type 0 has no probe: the serial number request is the question.
+            serialPhase_ = true;
+            link_.ResetReceiver();
+            link_.SetProtocolType(0);
+            link_.RequestSerialNumber();
+            break;
+        case 1:
+            ProbeWith(1, kProbeSlaveType1, 142);
+            break;
+        default:
+            ProbeWith(2, kProbeSlaveType2, 40012);
+    }
 }
 
 void CPowerCurveController::ProbeWith(int protocolType, uint8_t slave, int reg) {
@@ -178,29 +205,20 @@ void CPowerCurveController::EvaluateProbe() {
         record.SinceSent(clock_.TickMs()) < kProbeTimeoutMs) {
         return;
     }
-    switch (link_.protocolType()) {
-        case 1:
-            serialPhase_ = true;
-            link_.ResetReceiver();
-            link_.SetProtocolType(0);
-            link_.RequestSerialNumber();
-            break;
-        case 0:
-            ProbeWith(2, kProbeSlaveType2, 40012);
-            break;
-        default: {
-            // After "Abort" the last probes run out unseen.
-            if (detecting_ && dialogShown_) {
-                PostDetectLine(detectionReport_.NoAnswer("COM" + std::to_string(currentPort_.load())));
-            }
-            std::lock_guard lock(catalogLock_);
-            const int ports = catalog_ ? static_cast<int>(catalog_->entries.size()) : 0;
-            if (portIndex_ < ports) {
-                link_.SetLearnAddress(false);
-            } else if (detecting_ && dialogShown_) {
-                EndDetection();
-            }
-        }
+    if (++probeStep_ < static_cast<int>(probeOrder_.size())) {
+        Probe(probeOrder_[probeStep_]);
+        return;
+    }
+    // After "Abort" the last probes run out unseen.
+    if (detecting_ && dialogShown_) {
+        PostDetectLine(detectionReport_.NoAnswer("COM" + std::to_string(currentPort_.load())));
+    }
+    std::lock_guard lock(catalogLock_);
+    const int ports = catalog_ ? static_cast<int>(catalog_->entries.size()) : 0;
+    if (portIndex_ < ports) {
+        link_.SetLearnAddress(false);
+    } else if (detecting_ && dialogShown_) {
+        EndDetection();
     }
 }
 
@@ -436,7 +454,7 @@ void CPowerCurveController::Identify(const link::ReplyWord& word) {
         link_.SetFirmwareText(link::FirmwareText(word.value));
         firmwarePending_ = false;
         link_.SetLearnAddress(false);
-        RestoreToday();
+        OnIdentified();
         // The register scheme of a three-phase inverter starts as after the serial number
         // read of the other types; the index scheme starts at its first step anyway.
         cycle_.StartAfterSerialNumber(type);
@@ -501,7 +519,7 @@ void CPowerCurveController::DispatchMonitoring(const link::ReplyWord& word, int 
     bool cycleComplete = false;
     if (serialPhase_) {
         serialPhase_ = false;
-        RestoreToday();
+        OnIdentified();
         cycle_.StartAfterSerialNumber(link_.protocolType());
     } else {
         cycleComplete = cycle_.Advance(link_.protocolType());
@@ -667,6 +685,21 @@ void CPowerCurveController::StartNewSeries() {
     firstSampleShown_ = false;
     restoredStart_.reset();
     restoredSamples_ = 0;
+}
+
+// The serial number is known; no live sample has been taken yet.
+void CPowerCurveController::OnIdentified() {
+    RestoreToday();
+    std::shared_ptr<const PortCatalog> catalog;
+    {
+        std::lock_guard lock(catalogLock_);
+        catalog = catalog_;
+    }
+    if (!catalog || !catalog->answered) return;
+    const std::string name = "COM" + std::to_string(currentPort_.load());
+    for (const link::PortEntry& entry : catalog->entries) {
+        if (entry.name == name) catalog->answered(entry, link_.protocolType());
+    }
 }
 
 // Once the serial number is known and before the first live sample: the day's earlier

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <ctime>
@@ -109,6 +110,8 @@ private:
     void NoteEcho();
     bool LeftByDialog(const link::ExchangeRecord& record) const;
     void EndDetection();
+    static std::array<int, 3> ProbeOrder(int first);
+    void Probe(int protocolType);
     void ProbeWith(int protocolType, uint8_t slave, int reg);
 
     // Monitoring.
@@ -140,6 +143,7 @@ private:
     void NoteReadingShown();
     void HistoryCheck();
     void StartNewSeries();
+    void OnIdentified();
     void RestoreToday();
     void ShowHistoryFailure(const std::string& failure);
     std::string StateTextOf(size_t i) const;
@@ -185,6 +189,8 @@ private:
 
     CLineRecovery recovery_;  // poll thread
     CDetectionReport detectionReport_;  // poll thread
+    std::array<int, 3> probeOrder_{1, 0, 2};  // poll thread: the protocol types to try on a port
+    int probeStep_ = 0;                      // poll thread
     bool echoNoted_ = false;  // poll thread
 
     // User interface thread only.

@@ -41,7 +41,13 @@ ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
     ui.clock = &clock;
     controller = std::make_unique<CPowerCurveController>(
-        family, clock, [this] { return ports->Catalog(); }, history.folder,
+        family, clock,
+        [this] {
+            PortCatalog catalog = ports->Catalog();
+            if (catalogHook) catalogHook(catalog);
+            return catalog;
+        },
+        history.folder,
         CPowerCurveController::Ui{queue, ui, ui, ui, history.writer ? *history.writer : ui});
 }
 

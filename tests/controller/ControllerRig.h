@@ -125,6 +125,8 @@ public:
     // Discovery and identification, up to the first request of the monitoring cycle.
     void Connect();
     uint32_t Now() const { return clock.TickMs(); }
+    // Changes the port list of each search, as the program's remembered port does.
+    std::function<void(PortCatalog&)> catalogHook;
     // Real time a tick waits for an outstanding reply; long runs shorten it.
     std::chrono::milliseconds settleLimit{40};
 

@@ -93,6 +93,25 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, Discovery,
                                     "Type" + std::to_string(info.param.type);
                          });
 
+TEST(DiscoveryMemory, ThePortAndTypeThatAnsweredLastTimeGoFirst) {
+    sim::SimConfig config;
+    config.protocolType = 2;
+    ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Silent, PortKind::Inverter},
+                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    std::vector<std::pair<std::string, int>> told;
+    rig.catalogHook = [&](PortCatalog& catalog) {
+        std::swap(catalog.entries[0], catalog.entries[1]);
+        catalog.firstProtocol = 2;
+        catalog.answered = [&](const link::PortEntry& entry, int type) { told.emplace_back(entry.device, type); };
+    };
+    rig.Connect();
+    EXPECT_EQ(rig.ui.detectLines, (std::vector<std::string>{"Detecting COM2 (/dev/pts/3)",
+                                                            "COM2: found protocol type 2, address 1"}));
+    // Type 2 answered first, without the 4 s of the type 1 and type 0 probes.
+    EXPECT_LT(rig.Now() - rig.ui.detectLineTicks[0], 1000u);
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int>>{{"/dev/pts/3", 2}}));
+}
+
 TEST(DiscoveryAbort, StopsFurtherPorts) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Silent, PortKind::Inverter},

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "controller/PortCatalog.h"
+
+namespace pelorane::controller {
+
+// The port and protocol type on which an inverter answered last.
+struct RememberedPort {
+    std::string device;
+    int protocolType = -1;
+
+    bool operator==(const RememberedPort&) const = default;
+};
+
+// Keeps the port that answered between runs, so that the next search tries it first: a
+// small JSON file in the program's data folder, replaced whole on each save.
+class CPortMemory {
+public:
+    explicit CPortMemory(std::string file) : file_(std::move(file)) {}
+
+    // Nothing when no port was kept or the file cannot be used; the search then takes the
+    // ports in their usual order.
+    std::optional<RememberedPort> Load() const;
+    // Empty when saved, otherwise a message naming the file.
+    std::string Save(const RememberedPort& port) const;
+
+    // Puts the remembered device first with its protocol type; a device the system no
+    // longer lists changes nothing.
+    static void PreferRemembered(PortCatalog& catalog, const RememberedPort& port);
+
+private:
+    std::string file_;
+};
+
+}  // namespace pelorane::controller
