@@ -1,0 +1,66 @@
+// A restart later the same day: the window draws the morning from the history files, the time
+// the program was not running as a gap, and the new samples after it.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Screenshots.h"
+#include "ShellRig.h"
+#include "shell/FlowPane.h"
+
+namespace pelorane::shell::testing {
+namespace {
+
+using link::CVirtualClock;
+
+// Moves the history files of one run into the folder of the next.
+void CopyHistory(const QString& from, const QString& to) {
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QString& name : QDir(from).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(from + "/" + name, to + "/" + name)) << name.toStdString();
+    }
+}
+
+TEST(PowerView, ARestartRedrawsTheMorning) {
+    QTemporaryDir kept;
+    {
+        ShellRig morning(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+                         CVirtualClock::LocalMoment(2026, 6, 15, 9, 0));
+        morning.Connect();
+        morning.Monitor(30 * 60'000);
+        morning.view().Shutdown();  // as closing the window does: the history file is complete
+        CopyHistory(morning.TempPath("hisdata"), kept.path());
+    }
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+                 CVirtualClock::LocalMoment(2026, 6, 15, 10, 0));
+    CopyHistory(kept.path(), rig.TempPath("hisdata"));
+    rig.Connect();
+    rig.Monitor(5 * 60'000);
+    // The chart starts with the morning's first sample, taken once the inverter was found.
+    EXPECT_NEAR(static_cast<double>(rig.controller().startTime()),
+                static_cast<double>(CVirtualClock::LocalMoment(2026, 6, 15, 9, 0)), 30);
+
+    CFlowPane& chart = rig.view().chart();
+    chart.SetXRange(0, 70);
+    QApplication::processEvents();
+    SaveScreenshot(*rig.frame, QStringLiteral("power-view-restart"));
+    const QImage curve = chart.grab().toImage();
+    chart.ClearSamples();
+    const QImage empty = chart.grab().toImage();
+    const PlotRect& p = chart.plotRect();
+    const auto columnAt = [&](double minute) { return p.left + static_cast<int>(minute / 70 * (p.right - p.left)); };
+    const auto drawn = [&](double minute) {
+        const int x = columnAt(minute);
+        for (int y = p.top + 3; y < p.bottom; ++y) {
+            if (curve.pixel(x, y) != empty.pixel(x, y)) return true;
+        }
+        return false;
+    };
+    for (double minute : {5.0, 25.0, 62.0}) EXPECT_TRUE(drawn(minute)) << minute;
+    for (double minute : {40.0, 50.0}) EXPECT_FALSE(drawn(minute)) << minute;
+}
+
+}  // namespace
+}  // namespace pelorane::shell::testing
