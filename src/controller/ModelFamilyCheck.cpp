@@ -25,6 +25,12 @@ std::optional<ModelFamily> ForeignFamilyOf(ModelFamily build, int protocolType,
     return std::nullopt;
 }
 
+std::optional<ModelFamily> ForeignFamilyByPower(ModelFamily build, float watts) {
+    constexpr float kBeyondSinglePhaseWatts = 6000;
+    if (build == ModelFamily::SinglePhase && watts > kBeyondSinglePhaseWatts) return ModelFamily::ThreePhase;
+    return std::nullopt;
+}
+
 std::string WrongFamilyText(ModelFamily inverter) {
     if (inverter == ModelFamily::ThreePhase) {
         return "This inverter is a three-phase model, but this Pelorane is a single-phase build: "

@@ -16,6 +16,11 @@ namespace pelorane::controller {
 std::optional<link::ModelFamily> ForeignFamilyOf(link::ModelFamily build, int protocolType,
                                                  int32_t modelWord);
 
+// What the model word leaves open the power can tell: no single-phase model delivers much
+// more than its 5 kW, so a single-phase build that reads more than 6 kW is talking to a
+// three-phase inverter. A three-phase inverter at low power says nothing.
+std::optional<link::ModelFamily> ForeignFamilyByPower(link::ModelFamily build, float watts);
+
 // The one message for an inverter of the other family: which build and which launcher
 // choice fit it, and that monitoring goes on meanwhile.
 std::string WrongFamilyText(link::ModelFamily inverter);

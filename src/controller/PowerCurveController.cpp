@@ -558,17 +558,23 @@ void CPowerCurveController::RefreshDisplays(size_t i) {
     ui_.displays.SetInverterStatus(StatusOf(i));
     if (family_ == ModelFamily::ThreePhase) ui_.displays.SetPhaseReadings(PhasesOf(i));
     RefreshIdentity();
-    CheckModelFamily();
+    CheckModelFamily(i < store_.SeriesLength(store::FloatSeries::Pac) ? store_.At(store::FloatSeries::Pac, i)
+                                                                      : store::kNotAvailableFloat);
 }
 
 // Said once per model word, posted like the history failure: a box shown from inside the
 // word task would run the next words in its nested loop.
-void CPowerCurveController::CheckModelFamily() {
+void CPowerCurveController::CheckModelFamily(float watts) {
     const int32_t modelWord = store_.modelWord();
-    if (modelWord == wrongFamilyToldFor_) return;
-    const auto foreign = ForeignFamilyOf(family_, link_.protocolType(), modelWord);
+    if (modelWord == wrongFamilyToldFor_ || wrongFamilyToldByPower_) return;
+    auto foreign = ForeignFamilyOf(family_, link_.protocolType(), modelWord);
+    if (foreign) {
+        wrongFamilyToldFor_ = modelWord;
+    } else if (!store::IsNotAvailable(watts)) {
+        foreign = ForeignFamilyByPower(family_, watts);
+        wrongFamilyToldByPower_ = foreign.has_value();
+    }
     if (!foreign) return;
-    wrongFamilyToldFor_ = modelWord;
     poster_.Post([this, text = WrongFamilyText(*foreign)] {
         ui_.messages.ShowMessage("Pelorane", text);
     });

@@ -152,7 +152,7 @@ private:
     InverterIdentity IdentityShown();
     std::string DeviceOf(const std::string& portName);
     void RefreshIdentity();
-    void CheckModelFamily();
+    void CheckModelFamily(float watts);
 
     void PollThreadMain();
 
@@ -198,6 +198,7 @@ private:
     std::optional<std::tm> lastReadingShown_;  // local time of the values on display
     InverterIdentity identityShown_;
     int32_t wrongFamilyToldFor_ = 0;  // the model word the wrong-family message was given for
+    bool wrongFamilyToldByPower_ = false;  // told from a power no build's own model has
     std::time_t startTime_ = 0;
     std::optional<std::time_t> restoredStart_;  // first sample of the day read back
     size_t restoredSamples_ = 0;

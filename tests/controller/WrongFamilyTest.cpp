@@ -44,6 +44,12 @@ TEST(ForeignFamily, ModelWordsThatCannotBeTheBuildsOwn) {
     }
 }
 
+TEST(ForeignFamily, APowerNoSinglePhaseModelHas) {
+    EXPECT_EQ(ForeignFamilyByPower(ModelFamily::SinglePhase, 5200), std::nullopt);
+    EXPECT_EQ(ForeignFamilyByPower(ModelFamily::SinglePhase, 6500), ModelFamily::ThreePhase);
+    EXPECT_EQ(ForeignFamilyByPower(ModelFamily::ThreePhase, 300), std::nullopt);
+}
+
 TEST(ForeignFamily, TheMessageNamesTheBuildAndTheLaunchersChoice) {
     const std::string toThreePhase = WrongFamilyText(ModelFamily::ThreePhase);
     EXPECT_NE(toThreePhase.find("Pelorane-mp1"), std::string::npos);
@@ -65,6 +71,7 @@ struct RigCase {
     int protocolType;
     int modelWord;  // as the simulated inverter reports it; -1 its own
     size_t messages;
+    int ratedPower = 0;  // of the simulated inverter; 0 the family's usual
 };
 
 TEST(WrongFamily, ToldOnceWhileMonitoringGoesOn) {
@@ -73,6 +80,9 @@ TEST(WrongFamily, ToldOnceWhileMonitoringGoesOn) {
         {ModelFamily::SinglePhase, ModelFamily::SinglePhase, 1, 100, 1},
         {ModelFamily::ThreePhase, ModelFamily::ThreePhase, 2, -1, 0},
         {ModelFamily::ThreePhase, ModelFamily::ThreePhase, 2, 0x8000, 1},
+        // A model code that fits either family; the noon power of 10 kW gives it away.
+        {ModelFamily::SinglePhase, ModelFamily::SinglePhase, 2, 0x2000, 1, 10000},
+        {ModelFamily::SinglePhase, ModelFamily::SinglePhase, 2, 0x2000, 0, 5000},
     };
     for (const RigCase& c : cases) {
         SCOPED_TRACE("build " + std::to_string(static_cast<int>(c.build)) + ", model word " +
@@ -81,6 +91,7 @@ TEST(WrongFamily, ToldOnceWhileMonitoringGoesOn) {
         config.family = c.inverter;
         config.protocolType = c.protocolType;
         config.modelWord = c.modelWord;
+        config.ratedPower = c.ratedPower;
         ControllerRig rig(c.build, config, {PortKind::Inverter},
                           link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
         rig.Connect();
