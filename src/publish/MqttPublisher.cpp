@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mosquitto.h>
 
+#include "link/SignalMask.h"
 #include "publish/DiscoveryMessages.h"
 #include "publish/StateJson.h"
 
@@ -77,6 +78,7 @@ PublisherStatus CMqttPublisher::status() const {
 }
 
 void CMqttPublisher::Run() {
+    link::BlockTerminationSignals();
     std::unique_lock lock(mutex_);
     while (WaitForWork(lock)) {
         if (deviceChanged_) {
@@ -272,7 +274,9 @@ std::string CMqttPublisher::FailureText(int code) const {
     }
     const std::string detail = code == MOSQ_ERR_ERRNO ? std::strerror(error) : mosquitto_strerror(code);
     // A broker that goes away shows as a reset, a broken pipe or an end of stream.
-    if (connected_) return "lost the connection (" + detail + ")";
+    if (connected_) {
+        return code == MOSQ_ERR_CONN_LOST ? "lost the connection" : "lost the connection (" + detail + ")";
+    }
     return detail;
 }
 

@@ -132,7 +132,7 @@ TEST(MqttPublisher, BrokerAwayAndBack) {
     broker.Stop();
     const auto retrying = log.WaitFor(Connection::Retrying);
     ASSERT_TRUE(retrying);
-    EXPECT_EQ(retrying->lastError.rfind("lost the connection (", 0), 0u) << retrying->lastError;
+    EXPECT_EQ(retrying->lastError.rfind("lost the connection", 0), 0u) << retrying->lastError;
     for (int watts = 1; watts <= 6; ++watts) publisher.Publish(Cycle(static_cast<float>(watts)));
     PublisherStatus away = publisher.status();
     EXPECT_EQ(away.queued, 3u);
