@@ -1,7 +1,12 @@
 #include "app/ConsoleProgram.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 
+#include "app/PublisherSettings.h"
+#include "app/PublishingDisplays.h"
 #include "base/PumpedQueue.h"
 #include "console/ConsoleFrontEnd.h"
 #include "console/ParameterReading.h"
@@ -61,11 +66,30 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     return stopRequested ? 1 : reading.Finish(stdout, stderr);
 }
 
+// The publisher's status as a console line, printed on the main thread.
+std::unique_ptr<publish::CMqttPublisher> StartPublisher(const PublisherChoice& choice,
+                                                        base::UiQueue& queue) {
+    if (!choice.settings) return nullptr;
+    return std::make_unique<publish::CMqttPublisher>(
+        *choice.settings, [&queue](const publish::PublisherStatus& status) {
+            queue.Post([line = publish::StatusText(status)] {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            });
+        });
+}
+
 }  // namespace
 
 int RunConsoleProgram(CProgramSetup& setup) {
     const link::CTerminationSignals terminations;
     const std::atomic<bool>& stopRequested = terminations.received();
+    const PublisherChoice publishing =
+        ChoosePublisher(setup.options().mqtt, std::getenv("PELORANE_MQTT_PASSWORD"));
+    if (!publishing.error.empty()) {
+        std::fprintf(stderr, "%s\n", publishing.error.c_str());
+        return 1;
+    }
     if (!setup.Start()) {
         std::fprintf(stderr, "%s\n", setup.error().c_str());
         return 1;
@@ -81,8 +105,14 @@ int RunConsoleProgram(CProgramSetup& setup) {
 
     base::CPumpedQueue queue;
     console::CConsoleFrontEnd frontEnd(queue, stdout, stderr, stopRequested);
+    const std::unique_ptr<publish::CMqttPublisher> publisher = StartPublisher(publishing, queue);
+    std::optional<CPublishingDisplays> publishingDisplays;
+    if (publisher) publishingDisplays.emplace(frontEnd, queue, *publisher, setup.family());
+    controller::Displays& displays =
+        publishingDisplays ? static_cast<controller::Displays&>(*publishingDisplays) : frontEnd;
     controller::CMonitoringProgram program(setup.monitoring(),
-                                           {queue, frontEnd, frontEnd, frontEnd});
+                                           {queue, displays, frontEnd, frontEnd});
+    if (publishingDisplays) publishingDisplays->SetStore(program.controller().store());
     controller::CPowerCurveController& controller = program.controller();
     const link::Clock& clock = setup.clock();
     program.Start();
