@@ -227,6 +227,7 @@ void CMainFrame::ShowIdentity(const controller::InverterIdentity& identity) {
 void CMainFrame::ShowInverterStatus(const controller::InverterStatus& status) {
     lastStatus_ = status;
     inverterStatus_->setText(InverterStatusHtml(lastStatus_, statusStale_));
+    inverterStatus_->setToolTip(FaultListText(lastStatus_));
 }
 
 // The state shown is as old as the readings: greyed with them, until the next cycle.

@@ -42,10 +42,20 @@ QString InverterStatusHtml(const controller::InverterStatus& status, bool stale)
     if (status.faultTexts.empty()) return html;
     QStringList faults;
     for (const std::string& fault : status.faultTexts) {
+        if (faults.size() == kFaultsShown) break;
         faults << QString::fromStdString(fault).toHtmlEscaped();
     }
+    QString named = faults.join(QStringLiteral(", "));
+    const auto more = static_cast<int>(status.faultTexts.size()) - kFaultsShown;
+    if (more > 0) named += QStringLiteral(" (+%1 more)").arg(more);
     return html + QStringLiteral(" <span style=\"color:%1\">%2</span>")
-                      .arg((stale ? kStaleText : kFaultText).name(), faults.join(QStringLiteral(", ")));
+                      .arg((stale ? kStaleText : kFaultText).name(), named);
+}
+
+QString FaultListText(const controller::InverterStatus& status) {
+    QStringList faults;
+    for (const std::string& fault : status.faultTexts) faults << QString::fromStdString(fault);
+    return faults.join(QLatin1Char('\n'));
 }
 
 QString IdentityText(const controller::InverterIdentity& identity) {

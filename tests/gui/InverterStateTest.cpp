@@ -7,6 +7,7 @@
 
 #include "Screenshots.h"
 #include "ShellRig.h"
+#include "shell/StatusBarTexts.h"
 
 namespace pelorane::shell::testing {
 namespace {
@@ -59,6 +60,18 @@ TEST(InverterState, ATripShowsFaultInRedWithItsFaultTextsAndClearsAgain) {
         rig.ports->inverter().SetFaultWords(0, 0);
         EXPECT_TRUE(rig.TickUntil([&] { return !rig.frame->inverterStatusText().contains(c.faultText); }, 300));
     }
+}
+
+// A trip that raises many faults keeps the status field short; the tooltip lists them all.
+TEST(InverterState, ManyFaultsAreCountedBeyondTheFirstTwo) {
+    const controller::InverterStatus status{
+        "Fault", controller::StateTone::Fault, {"Grid Volt Fault", "Grid Freq Fault", "PV Over Voltage", "Isolation Fault"}};
+    const QString html = InverterStatusHtml(status, false);
+    EXPECT_TRUE(html.contains("Grid Volt Fault, Grid Freq Fault (+2 more)")) << html.toStdString();
+    EXPECT_FALSE(html.contains("Isolation Fault"));
+    EXPECT_EQ(FaultListText(status), "Grid Volt Fault\nGrid Freq Fault\nPV Over Voltage\nIsolation Fault");
+    const controller::InverterStatus two{"Fault", controller::StateTone::Fault, {"Grid Volt Fault", "PV Over Voltage"}};
+    EXPECT_FALSE(InverterStatusHtml(two, false).contains("more"));
 }
 
 }  // namespace
