@@ -6,10 +6,9 @@ A case may list cells that must read as empty ("empty": [[row, column], ...]), w
 program wrote no value, and number cells ("numbers": [[row, column, shown], ...]) with the
 text their number format shows; xlrd checks that they are numbers and the others texts.
 xlrd reads every case, the 3.4-million-string workbook included. LibreOffice converts each
-case to CSV, where a number shows as its format makes it; without soffice the check is
-skipped (exit code 77).
+case to CSV with every text cell quoted, where a number is bare and shows as its format
+makes it; without soffice the check is skipped (exit code 77).
 """
-import csv
 import json
 import os
 import re
@@ -64,21 +63,53 @@ def read_with_xlrd(path, numbers):
                 raise AssertionError("cell %d,%d is of type %d" % (row, column, cell.ctype))
 
 
+def csv_fields(text):
+    """Splits CSV text into rows of (value, quoted); a quoted field may hold commas, doubled
+    quotes and line breaks."""
+    rows, row, value, quoted, inside, at = [], [], [], False, False, 0
+    while at < len(text):
+        c = text[at]
+        if inside:
+            if c == '"' and text[at + 1:at + 2] == '"':
+                value.append('"')
+                at += 1
+            elif c == '"':
+                inside = False
+            else:
+                value.append(c)
+        elif c == '"':
+            inside = quoted = True
+        elif c in ",\n":
+            row.append(("".join(value), quoted))
+            value, quoted = [], False
+            if c == "\n":
+                rows.append(row)
+                row = []
+        elif c != "\r":
+            value.append(c)
+        at += 1
+    if row or value:
+        row.append(("".join(value), quoted))
+        rows.append(row)
+    return rows
+
+
 def read_with_libreoffice(path, work):
     out = os.path.join(work, "csv")
     profile = "file://" + os.path.join(work, "profile")
-    # UTF-8 (76), comma separated, quoted texts.
+    # UTF-8 (76), comma separated, every text cell quoted: an unquoted value is a number cell.
     subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
-                    "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                    "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true",
                     "--outdir", out, path],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
     name = os.path.splitext(os.path.basename(path))[0] + ".csv"
     yield None  # CSV carries no sheet name
     with open(os.path.join(out, name), encoding="utf-8", newline="") as f:
-        for row, values in enumerate(csv.reader(f)):
-            for column, value in enumerate(values):
-                if value != "":
-                    yield row, column, value, None
+        rows = csv_fields(f.read())
+    for row, values in enumerate(rows):
+        for column, (value, quoted) in enumerate(values):
+            if value != "":
+                yield row, column, value, not quoted
 
 
 def compare(name, case, cells):
