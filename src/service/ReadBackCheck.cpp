@@ -44,7 +44,8 @@ std::vector<FieldDifference> CReadBackCheck::Differences(const params::CParamete
         if (!fields.empty() && std::find(fields.begin(), fields.end(), entry.field) == fields.end()) continue;
         const std::string editor = view.Text(entry.editor);
         const std::string inverter = view.Text(entry.display);
-        if (!SameValue(editor, inverter)) differences.push_back({entry.field, entry.label, editor, inverter});
+        // An empty display has not been read (this protocol type does not read it).
+        if (!inverter.empty() && !SameValue(editor, inverter)) differences.push_back({entry.field, entry.label, editor, inverter});
     }
     return differences;
 }

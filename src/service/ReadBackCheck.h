@@ -37,7 +37,7 @@ public:
     // others when the texts are, without trailing blanks.
     static bool SameValue(const std::string& a, const std::string& b);
 
-    // Fields with a display whose editor differs from it; with `fields` only those.
+    // Fields with a filled display whose editor differs from it; with `fields` only those.
     static std::vector<FieldDifference> Differences(const params::CParameterPage& page, const params::PageView& view,
                                                     const std::vector<std::string>& fields = {});
     // "vacHigh (sent 260.0, reads 250.0)" for each difference.

@@ -32,6 +32,7 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
+// Needs a descriptor open for reading too.
 bool EndsInNewline(int fd, off_t size) {
     char last = '\n';
     return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
@@ -52,7 +53,7 @@ recording::Status CServiceJournal::Append(const JournalRecord& record) const {
     std::error_code folderError;
     const std::filesystem::path folder = file_.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, folderError);
-    const FileDescriptor fd(::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    const FileDescriptor fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) return Failure("cannot be opened for writing", errno);
     struct stat before {};
     if (::fstat(fd.get(), &before) != 0) return Failure("cannot be examined", errno);

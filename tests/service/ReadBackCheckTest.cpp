@@ -59,6 +59,9 @@ TEST_F(ReadBackOnGridPage, ATypedValueIsPendingUntilTheInverterReportsIt) {
     EXPECT_EQ(pending[0].editor, "260");
     EXPECT_EQ(pending[0].inverter, "270.0");
     EXPECT_TRUE(CReadBackCheck::Differences(*page_, *view_, {"vacLow"}).empty());
+    view_->texts[1090].clear();  // as a display this protocol type never reads
+    EXPECT_TRUE(CReadBackCheck::Differences(*page_, *view_).empty()) << "nothing reported, nothing pending";
+    view_->texts[1090] = "270.0";
     EXPECT_EQ(CReadBackCheck::MismatchTexts(pending),
               std::vector<std::string>{pending[0].field + " (sent 260, reads 270.0)"});
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -48,6 +49,8 @@ TEST(ServiceJournal, RecordsComeBackAsAppendedWithAMissingFileAnEmptyJournal) {
     EXPECT_EQ(reading.records[0], Record(1));
     EXPECT_EQ(reading.records[1], stopped);
     EXPECT_TRUE(reading.warnings.empty());
+    const std::string text = Contents(journal.file());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "one line per record:\n" << text;
 }
 
 TEST(ServiceJournal, OutcomeTexts) {
