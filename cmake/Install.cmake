@@ -99,3 +99,25 @@ pelorane_install_desktop_entry(Pelorane-sp2 pelorane "Pelorane 1-5K"
   "Monitor and service a single-phase photovoltaic inverter")
 pelorane_install_desktop_entry(Pelorane-mp1 pelorane "Pelorane 6-20K"
   "Monitor and service a three-phase photovoltaic inverter")
+
+# A systemd unit per build that runs it as a logger for one serial port with MQTT, written
+# when installing: ExecStart names the installed program by its full path.
+function(pelorane_install_logger_unit program)
+  string(TOLOWER ${program} unit_prefix)
+  set(unit_prefix "${unit_prefix}-logger")
+  set(unit "${CMAKE_CURRENT_BINARY_DIR}/systemd/${unit_prefix}@.service")
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/systemd/${unit_prefix}.cmake")
+  set(template "${PROJECT_SOURCE_DIR}/assets/systemd/pelorane-logger@.service.in")
+  file(CONFIGURE OUTPUT ${script} @ONLY CONTENT [==[
+set(PROGRAM "@program@")
+set(UNIT_PREFIX "@unit_prefix@")
+set(BINDIR "${CMAKE_INSTALL_PREFIX}/bin")
+configure_file("@template@" "@unit@" @ONLY)
+file(INSTALL "@unit@" DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/system")
+]==])
+  install(SCRIPT ${script})
+endfunction()
+
+foreach(program Pelorane-sp1 Pelorane-sp2 Pelorane-mp1)
+  pelorane_install_logger_unit(${program})
+endforeach()

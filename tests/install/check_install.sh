@@ -47,6 +47,24 @@ for program in $programs; do
     fi
 done
 
+# The logger units start the installed builds; systemd checks them where it is at hand.
+for program in Pelorane-sp1 Pelorane-sp2 Pelorane-mp1; do
+    unit_prefix=$(echo "$program" | tr 'A-Z' 'a-z')-logger
+    unit=$prefix/lib/systemd/system/$unit_prefix@.service
+    if [ ! -f "$unit" ]; then
+        fail "no logger unit for $program"
+        continue
+    fi
+    grep -q "^ExecStart=\"$prefix/bin/$program\" --headless --port /dev/%I --mqtt " "$unit" ||
+        fail "$unit does not start $prefix/bin/$program as a logger"
+    if command -v systemd-analyze >/dev/null; then
+        mkdir -p "$scratch/units"
+        cp "$unit" "$scratch/units/$unit_prefix@ttyUSB0.service"
+        systemd-analyze verify "$scratch/units/$unit_prefix@ttyUSB0.service" ||
+            fail "systemd finds fault with $unit"
+    fi
+done
+
 for data in datacfg-sp.xls datacfg-mp.xls; do
     [ -f "$prefix/share/pelorane/$data" ] || fail "share/pelorane/$data is not installed"
 done
