@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/PublisherSettings.h"
-#include "app/PublishingDisplays.h"
+#include "publish/PublisherSettings.h"
+#include "publish/PublishingDisplays.h"
 #include "base/PumpedQueue.h"
 #include "console/ConsoleFrontEnd.h"
 #include "console/ParameterReading.h"
@@ -67,7 +67,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
 }
 
 // The publisher's status as a console line, printed on the main thread.
-std::unique_ptr<publish::CMqttPublisher> StartPublisher(const PublisherChoice& choice,
+std::unique_ptr<publish::CMqttPublisher> StartPublisher(const publish::PublisherChoice& choice,
                                                         base::UiQueue& queue) {
     if (!choice.settings) return nullptr;
     return std::make_unique<publish::CMqttPublisher>(
@@ -84,8 +84,8 @@ std::unique_ptr<publish::CMqttPublisher> StartPublisher(const PublisherChoice& c
 int RunConsoleProgram(CProgramSetup& setup) {
     const link::CTerminationSignals terminations;
     const std::atomic<bool>& stopRequested = terminations.received();
-    const PublisherChoice publishing =
-        ChoosePublisher(setup.options().mqtt, std::getenv("PELORANE_MQTT_PASSWORD"));
+    const publish::PublisherChoice publishing =
+        publish::ChoosePublisher(setup.options().mqtt, std::getenv("PELORANE_MQTT_PASSWORD"));
     if (!publishing.error.empty()) {
         std::fprintf(stderr, "%s\n", publishing.error.c_str());
         return 1;
@@ -106,7 +106,7 @@ int RunConsoleProgram(CProgramSetup& setup) {
     base::CPumpedQueue queue;
     console::CConsoleFrontEnd frontEnd(queue, stdout, stderr, stopRequested);
     const std::unique_ptr<publish::CMqttPublisher> publisher = StartPublisher(publishing, queue);
-    std::optional<CPublishingDisplays> publishingDisplays;
+    std::optional<publish::CPublishingDisplays> publishingDisplays;
     if (publisher) publishingDisplays.emplace(frontEnd, queue, *publisher, setup.family());
     controller::Displays& displays =
         publishingDisplays ? static_cast<controller::Displays&>(*publishingDisplays) : frontEnd;

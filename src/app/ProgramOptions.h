@@ -4,17 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "publish/PublisherSettings.h"
+
 namespace pelorane::app {
 
-// Where to publish each cycle over MQTT; no url, no publishing. The password never comes
-// from the command line.
-struct MqttOptions {
-    std::string url;           // mqtt://[user@]host[:port] or mqtts://...
-    std::string caFile;        // --mqtt-ca
-    std::string passwordFile;  // --mqtt-password-file
-    std::string topicPrefix;   // --mqtt-prefix; empty for pelorane/<serial number>/
-    int queueBound = 64;       // --mqtt-queue
-};
+using publish::MqttOptions;
 
 // The command line of the Pelorane programs.
 struct ProgramOptions {

@@ -1,11 +1,11 @@
-#include "app/PublisherSettings.h"
+#include "publish/PublisherSettings.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace pelorane::app {
+namespace pelorane::publish {
 namespace {
 
 class PasswordFile {
@@ -66,4 +66,4 @@ TEST(PublisherSettings, Refusals) {
 }
 
 }  // namespace
-}  // namespace pelorane::app
+}  // namespace pelorane::publish

@@ -1,4 +1,4 @@
-#include "app/PublishingDisplays.h"
+#include "publish/PublishingDisplays.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include "store/SampleValues.h"
 #include "support/FakeClock.h"
 
-namespace pelorane::app {
+namespace pelorane::publish {
 namespace {
 
 using link::ModelFamily;
@@ -105,4 +105,4 @@ TEST(ModelText, NamesFamilyAndPowerOnceKnown) {
 }
 
 }  // namespace
-}  // namespace pelorane::app
+}  // namespace pelorane::publish

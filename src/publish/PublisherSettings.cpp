@@ -1,10 +1,10 @@
-#include "app/PublisherSettings.h"
+#include "publish/PublisherSettings.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-namespace pelorane::app {
+namespace pelorane::publish {
 namespace {
 
 // The first line, without its line end; the error names the file, never its content.
@@ -24,9 +24,9 @@ std::optional<std::string> ReadPassword(const std::string& path, std::string& er
 
 PublisherChoice ChoosePublisher(const MqttOptions& options, const char* environmentPassword) {
     if (options.url.empty()) return {};
-    const publish::MqttUrlParse parsed = publish::ParseMqttUrl(options.url);
+    const MqttUrlParse parsed = ParseMqttUrl(options.url);
     if (!parsed.error.empty()) return {std::nullopt, parsed.error};
-    publish::CMqttPublisher::Settings settings;
+    CMqttPublisher::Settings settings;
     settings.url = parsed.url;
     settings.caFile = options.caFile;
     settings.topicPrefix = options.topicPrefix;
@@ -49,4 +49,4 @@ PublisherChoice ChoosePublisher(const MqttOptions& options, const char* environm
     return {settings, {}};
 }
 
-}  // namespace pelorane::app
+}  // namespace pelorane::publish

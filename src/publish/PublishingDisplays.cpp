@@ -1,12 +1,12 @@
-#include "app/PublishingDisplays.h"
+#include "publish/PublishingDisplays.h"
 
-namespace pelorane::app {
+namespace pelorane::publish {
 namespace {
 
 // The values of the latest sample that the state topic carries and the cycle report does
 // not. The store grows every series by one value per sample.
-publish::CycleState StateOf(const controller::CycleReport& report, const store::CTestResult* store) {
-    publish::CycleState state{};
+CycleState StateOf(const controller::CycleReport& report, const store::CTestResult* store) {
+    CycleState state{};
     state.time = report.time;
     state.powerWatts = report.powerWatts;
     state.todayKwh = report.todayKwh;
@@ -28,7 +28,7 @@ publish::CycleState StateOf(const controller::CycleReport& report, const store::
 }  // namespace
 
 CPublishingDisplays::CPublishingDisplays(controller::Displays& shown, base::UiQueue& queue,
-                                         publish::StatePublisher& publisher,
+                                         StatePublisher& publisher,
                                          link::ModelFamily family)
     : shown_(shown), queue_(queue), publisher_(publisher), family_(family) {}
 
@@ -57,7 +57,7 @@ void CPublishingDisplays::CycleDone(const controller::CycleReport& report) {
 
 void CPublishingDisplays::PublishPending() {
     if (!pending_) return;
-    publish::CycleState state = std::move(*pending_);
+    CycleState state = std::move(*pending_);
     pending_.reset();
     // The status of this very cycle: it arrived after CycleDone.
     if (!status_.stateText.empty()) state.stateText = status_.stateText;
@@ -73,4 +73,4 @@ std::string ModelText(link::ModelFamily family, int ratedPowerWatts) {
     return text;
 }
 
-}  // namespace pelorane::app
+}  // namespace pelorane::publish

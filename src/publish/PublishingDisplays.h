@@ -8,7 +8,7 @@
 #include "publish/StatePublisher.h"
 #include "store/TestResult.h"
 
-namespace pelorane::app {
+namespace pelorane::publish {
 
 // Shows everything on the front end's displays and also hands each finished cycle to a
 // publisher. The controller reports a cycle's state, faults and phases just after
@@ -17,7 +17,7 @@ namespace pelorane::app {
 class CPublishingDisplays final : public controller::Displays {
 public:
     CPublishingDisplays(controller::Displays& shown, base::UiQueue& queue,
-                        publish::StatePublisher& publisher, link::ModelFamily family);
+                        StatePublisher& publisher, link::ModelFamily family);
 
     // The store the controller fills, once the program exists; cycles before it are only
     // shown.
@@ -47,15 +47,15 @@ private:
 
     controller::Displays& shown_;
     base::UiQueue& queue_;
-    publish::StatePublisher& publisher_;
+    StatePublisher& publisher_;
     const link::ModelFamily family_;
     const store::CTestResult* store_ = nullptr;
     controller::InverterStatus status_;
     controller::PhaseReadings phases_{};
-    std::optional<publish::CycleState> pending_;
+    std::optional<CycleState> pending_;
 };
 
 // "Single-phase inverter, 5000 W"; without the power while the model word is unknown.
 std::string ModelText(link::ModelFamily family, int ratedPowerWatts);
 
-}  // namespace pelorane::app
+}  // namespace pelorane::publish
