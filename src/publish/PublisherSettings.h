@@ -15,6 +15,8 @@ struct MqttOptions {
     std::string passwordFile;  // --mqtt-password-file
     std::string topicPrefix;   // --mqtt-prefix; empty for pelorane/<serial number>/
     int queueBound = 64;       // --mqtt-queue
+
+    bool operator==(const MqttOptions&) const = default;
 };
 
 // The publisher's settings from the command line and the password's sources; nothing
