@@ -180,6 +180,13 @@ void CMqttPublisher::Service() {
         Retry(refusal_);
     } else if (code != MOSQ_ERR_SUCCESS) {
         Retry(FailureText(code));
+    } else if (accepted_) {
+        // Published here rather than in the callback, which runs under the library's locks.
+        accepted_ = false;
+        connected_ = true;
+        retryDelay_ = settings_.firstRetry;
+        Announce();
+        SetConnection(Connection::Connected);
     } else if (connected_) {
         Drain();
     }
@@ -192,10 +199,7 @@ void CMqttPublisher::OnConnect(mosquitto*, void* self, int code) {
             "the broker refused the connection: " + std::string(mosquitto_connack_string(code));
         return;
     }
-    publisher->connected_ = true;
-    publisher->retryDelay_ = publisher->settings_.firstRetry;
-    publisher->Announce();
-    publisher->SetConnection(Connection::Connected);
+    publisher->accepted_ = true;
 }
 
 // Retained, so a subscriber that comes later (Home Assistant after a restart) learns them;
@@ -231,6 +235,7 @@ void CMqttPublisher::Retry(std::string why) {
     if (socketOpen_) mosquitto_disconnect(client_);
     socketOpen_ = false;
     connected_ = false;
+    accepted_ = false;
     refusal_.clear();
     nextAttempt_ = std::chrono::steady_clock::now() + retryDelay_;
     const int retryIn = Seconds(retryDelay_);

@@ -88,7 +88,8 @@ private:
     DeviceInfo current_;
     Topics topics_;
     bool socketOpen_ = false;
-    bool connected_ = false;  // the broker accepted us
+    bool accepted_ = false;   // the broker's acceptance, not yet acted on
+    bool connected_ = false;  // the broker accepted us and knows who we are
     std::string refusal_;     // why the broker refused the last connect
     std::string setupError_;  // why the client cannot connect at all
     std::chrono::milliseconds retryDelay_;
