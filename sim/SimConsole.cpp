@@ -41,6 +41,7 @@ std::string CSimConsole::Run(const std::string& line) {
         return "bye";
     }
     if (command == "status") return StatusLine();
+    if (command == "settings") return SettingsLine();
     if (command == "fault") return Fault(args);
     if (command == "ignore" && args.size() == 1) return Ignore(args[0]);
     if (command == "ignore") return "usage: ignore REGISTER|off";
@@ -50,7 +51,15 @@ std::string CSimConsole::Run(const std::string& line) {
         return "cable plugged in";
     }
     if (command == "trip") return Trip(arg(0), arg(1));
-    return "unknown command " + command + " (fault, ignore, pull, plug, trip, status, quit)";
+    return "unknown command " + command + " (fault, ignore, pull, plug, trip, status, settings, quit)";
+}
+
+std::string CSimConsole::SettingsLine() {
+    std::string line = "settings";
+    for (const auto& [reg, value] : sim_.Image(ImagePart::Settings)) {
+        line += " " + std::to_string(reg) + "=" + std::to_string(value);
+    }
+    return line;
 }
 
 std::string CSimConsole::Fault(const std::vector<std::string>& args) {

@@ -22,6 +22,9 @@ public:
     bool quitRequested() const { return quit_; }
 
     std::string StatusLine();
+    // "settings REG=VALUE ...": every register the inverter keeps as written, in order, to
+    // compare two inverters after settings went from one to the other.
+    std::string SettingsLine();
 
 private:
     // fault KIND [COUNT] [after SKIP]

@@ -250,6 +250,7 @@ Commands on standard input while it runs:
   plug               put the cable back at once
   trip WORD1 [WORD2] set the inverter's fault words (decimal or 0x hex); "trip 0" clears
   status             one line with the time, state, power, energy and counters
+  settings           one line with every register kept as written: REG=VALUE ...
   quit               stop
 )";
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/HistoryFolder.h"
 #include "publish/PublisherSettings.h"
 #include "publish/PublishingDisplays.h"
 #include "base/PumpedQueue.h"
@@ -49,8 +50,15 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     const workbook::ModelWorkbook* workbook =
         setup.workbookProblem().empty() ? &setup.modelWorkbook() : nullptr;
     const ProgramOptions& options = setup.options();
-    console::CParameterReading reading(controller, queue, frontEnd, workbook,
-                                       {options.standard, options.settings, options.setClock});
+    const console::ParameterChanges changes{options.standard, options.settings, options.setClock,
+                                            options.loadParams, options.saveParams};
+    const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
+    if (dataFolder.empty() && (changes.any() || !changes.saveFile.empty())) {
+        std::fprintf(stderr, "--read-params: neither XDG_DATA_HOME nor a home folder is known: there is no "
+                             "place for the settings backup and the service journal; nothing was written\n");
+        return 1;
+    }
+    console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder);
     controller.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
     const uint32_t asked = clock.TickMs();

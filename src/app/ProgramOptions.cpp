@@ -36,6 +36,32 @@ bool ProgramOptions::ParseMqtt(const std::vector<std::string>& arguments, size_t
     return true;
 }
 
+bool ProgramOptions::ParseSettingsFile(const std::vector<std::string>& arguments, size_t& i) {
+    const std::string& argument = arguments[i];
+    std::string* file = argument == "--save-params" ? &saveParams : argument == "--load-params" ? &loadParams : nullptr;
+    if (!file) return false;
+    if (i + 1 == arguments.size()) {
+        error = argument + " needs the path of a settings file";
+        return true;
+    }
+    *file = arguments[++i];
+    readParams = true;
+    headless = true;
+    return true;
+}
+
+void ProgramOptions::CheckParameterJobs() {
+    const bool typing = !standard.empty() || !settings.empty();
+    if (setClock && typing) {
+        error = "--set-clock writes only the clock: use it without --set and --standard";
+    } else if (!saveParams.empty() && (typing || setClock || !loadParams.empty())) {
+        error = "--save-params writes nothing to the inverter: use it without --set, --standard, "
+                "--set-clock and --load-params";
+    } else if (!loadParams.empty() && (typing || setClock)) {
+        error = "--load-params writes the whole file: use it without --set, --standard and --set-clock";
+    }
+}
+
 ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) {
     ProgramOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -78,16 +104,14 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             options.ports.push_back(arguments[++i]);
         } else if (argument.rfind("--port=", 0) == 0 && argument.size() > 7) {
             options.ports.push_back(argument.substr(7));
-        } else if (options.ParseMqtt(arguments, i)) {
+        } else if (options.ParseMqtt(arguments, i) || options.ParseSettingsFile(arguments, i)) {
             if (!options.error.empty()) return options;
         } else {
             options.error = "unknown option: " + argument;
             return options;
         }
     }
-    if (options.setClock && (!options.standard.empty() || !options.settings.empty())) {
-        options.error = "--set-clock writes only the clock: use it without --set and --standard";
-    }
+    options.CheckParameterJobs();
     const MqttOptions& mqtt = options.mqtt;
     if (options.error.empty() && mqtt.url.empty() &&
         (!mqtt.caFile.empty() || !mqtt.passwordFile.empty() || !mqtt.topicPrefix.empty())) {
@@ -98,7 +122,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
 
 std::string ProgramOptions::Usage(const std::string& program) {
     return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
-       [--read-params [--standard NAME] [--set FIELD=VALUE]... | --set-clock]
+       [--read-params [--standard NAME] [--set FIELD=VALUE]... | --set-clock |
+        --save-params FILE | --load-params FILE]
        [--mqtt URL [--mqtt-ca FILE] [--mqtt-password-file FILE] [--mqtt-prefix PREFIX]
         [--mqtt-queue N]]
 
@@ -124,6 +149,20 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
                  or a written value does not read back
   --set-clock    with --read-params (implied), three-phase builds: set the inverter's
                  clock to this PC's local time, read the page once more and print it
+  --save-params FILE
+                 with --read-params (implied): save the settings page as read (every
+                 editor with its unit, the checks, the standard, the inverter's identity)
+                 to FILE; nothing is written to the inverter
+  --load-params FILE
+                 with --read-params (implied): load a saved settings file into the
+                 editors as typing would (a file of another model family is refused,
+                 another model or serial number is warned of), write it, read the page
+                 once more and check every value; the exit status is not 0 when a value
+                 reads back otherwise, naming the field
+                 Every write first backs the settings as read up under
+                 $XDG_DATA_HOME/pelorane/settings-backup/ (no backup, no write) and goes
+                 with its outcome into $XDG_DATA_HOME/pelorane/service-journal.jsonl, as
+                 does a saved file
   --mqtt URL     publish every monitoring cycle to an MQTT broker: URL is
                  mqtt://[user@]host[:port] (port 1883 by default) or mqtts://... for TLS
                  (port 8883); the topics are PREFIX/state (JSON) and PREFIX/availability

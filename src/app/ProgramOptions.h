@@ -20,6 +20,9 @@ struct ProgramOptions {
     std::string standard;
     std::vector<std::pair<std::string, std::string>> settings;  // field or label, value
     bool setClock = false;  // set the inverter's clock to the local time (implies readParams)
+    // A settings file written from the page, or loaded into it and written (imply readParams).
+    std::string saveParams;
+    std::string loadParams;
     std::vector<std::string> ports;
     MqttOptions mqtt;
     std::string error;  // set when the command line cannot be used
@@ -30,6 +33,10 @@ struct ProgramOptions {
 private:
     // An --mqtt... option with its value at arguments[i]; false when it is none of them.
     bool ParseMqtt(const std::vector<std::string>& arguments, size_t& i);
+    // --save-params or --load-params with its file; false when it is neither.
+    bool ParseSettingsFile(const std::vector<std::string>& arguments, size_t& i);
+    // Options that cannot go together.
+    void CheckParameterJobs();
 };
 
 }  // namespace pelorane::app

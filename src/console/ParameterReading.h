@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "controller/MessageSink.h"
 #include "params/InverterComLink.h"
 #include "params/ParameterPage.h"
+#include "service/ServiceSession.h"
 
 namespace pelorane::controller {
 class CPowerCurveController;
@@ -27,12 +29,15 @@ namespace pelorane::console {
 
 // What a user would change on the settings page before writing: a standard first, then
 // single editors, each named by its field (such as "vacHigh") or its label; or the
-// inverter's clock set to the PC's local time.
+// inverter's clock set to the PC's local time; or a settings file loaded into the editors.
+// A settings file can also be saved from the page instead, writing nothing.
 struct ParameterChanges {
     std::string standard;
     std::vector<std::pair<std::string, std::string>> fields;
     bool setClock = false;
-    bool any() const { return !standard.empty() || !fields.empty() || setClock; }
+    std::string loadFile;
+    std::string saveFile;
+    bool any() const { return !standard.empty() || !fields.empty() || setClock || !loadFile.empty(); }
 };
 
 // The parameter pages without windows: they open where the monitoring cycle ends, and each
@@ -40,12 +45,16 @@ struct ParameterChanges {
 // the last page (the one with the grid settings) as a user would, its write button sends
 // them, and one more whole cycle is read to check that every changed value reads back.
 // Then the displays of every page are printed.
+//
+// The settings as read are backed up before the write, and the write goes into the
+// service journal with its outcome (as does a saved settings file), both in the data folder.
 class CParameterReading {
 public:
     // `workbook`: the model workbook read at start-up, or nullptr without one.
+    // `dataFolder`: where the settings backup and the service journal go.
     CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                       controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
-                      ParameterChanges changes);
+                      ParameterChanges changes, const std::filesystem::path& dataFolder);
     ~CParameterReading();
     CParameterReading(const CParameterReading&) = delete;
     CParameterReading& operator=(const CParameterReading&) = delete;
@@ -75,7 +84,16 @@ private:
     void ReadNextPage();
     void ApplyChanges();
     bool TypeChanges();
+    bool LoadSettings();
+    bool BackUp();
+    void SaveSettings();
+    void WriteStopped();
+    void Journalled(const recording::Status& status);
+    std::string PageName() const;
+    service::DeviceIdentity Identity() const;
+    service::CSettingsSnapshot Snapshot() const;
     void Fail(const std::string& why);
+    void KeepReadFields();
     bool ReadAgain() const;
     void CheckReadBack();
     void Close();
@@ -98,6 +116,9 @@ private:
     int lastBlock_ = 0;
     int wraps_ = 0;  // times the read cycle went back to its first block
     std::vector<params::FieldEntry> changed_;
+    service::CServiceSession session_;
+    std::vector<std::string> notes_;  // warnings for standard error
+    std::vector<std::string> done_;   // files written, for standard output
 };
 
 }  // namespace pelorane::console

@@ -19,6 +19,12 @@ TEST(ProgramOptions, Parse) {
     EXPECT_TRUE(reading.headless);
     const ProgramOptions clock = ProgramOptions::Parse({"--set-clock"});
     EXPECT_TRUE(clock.setClock && clock.readParams && clock.headless);
+    const ProgramOptions save = ProgramOptions::Parse({"--save-params", "site.json"});
+    EXPECT_EQ(save.saveParams, "site.json");
+    EXPECT_TRUE(save.readParams && save.headless);
+    const ProgramOptions load = ProgramOptions::Parse({"--load-params", "site.json"});
+    EXPECT_EQ(load.loadParams, "site.json");
+    EXPECT_TRUE(load.readParams && load.headless);
 }
 
 TEST(ProgramOptions, Mistakes) {
@@ -28,6 +34,13 @@ TEST(ProgramOptions, Mistakes) {
     EXPECT_TRUE(ProgramOptions::Parse({"-h"}).help);
     // A clock write and a settings write are two separate jobs.
     EXPECT_FALSE(ProgramOptions::Parse({"--set-clock", "--set", "vacHigh=270"}).error.empty());
+    // So are a settings file and other changes.
+    const std::vector<std::vector<std::string>> apart = {
+        {"--save-params", "a.json", "--set", "vacHigh=270"}, {"--save-params", "a.json", "--load-params", "b.json"},
+        {"--load-params", "a.json", "--standard", "G59"},    {"--set-clock", "--load-params", "a.json"},
+        {"--save-params", "a.json", "--set-clock"}};
+    for (const auto& arguments : apart) EXPECT_FALSE(ProgramOptions::Parse(arguments).error.empty()) << arguments[2];
+    EXPECT_EQ(ProgramOptions::Parse({"--load-params"}).error, "--load-params needs the path of a settings file");
 }
 
 TEST(ProgramOptions, Mqtt) {

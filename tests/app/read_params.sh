@@ -7,6 +7,8 @@ program=$1
 simulator=$2
 work=$(mktemp -d)
 cd "$work"
+# Writes leave a settings backup and a journal record in the data folder: keep them here.
+export XDG_DATA_HOME="$work/data"
 result=0
 fail() { echo "$1" >&2; result=1; }
 
