@@ -146,6 +146,7 @@ void CMainFrame::CreateMenus() {
     QMenu* setting = menuBar()->addMenu(QStringLiteral("Setting"));
     setting->addAction(AddCommand(kIdCom, QStringLiteral("Com..."), false));
     setting->addAction(AddCommand(kIdPar, QStringLiteral("Par..."), false));
+    setting->addAction(QStringLiteral("MQTT..."), this, &CMainFrame::mqttSettingsRequested);
     QMenu* function = menuBar()->addMenu(QStringLiteral("Function"));
     function->addAction(AddCommand(kIdSaveData, QStringLiteral("Save data"), false));
     function->addAction(AddCommand(kIdPosition, QStringLiteral("Postion"), true));
@@ -198,6 +199,12 @@ void CMainFrame::CreateStatusBar() {
     inverterStatus_->setTextFormat(Qt::RichText);
     inverterStatus_->setObjectName(QStringLiteral("inverterStatus"));
     statusBar()->addPermanentWidget(inverterStatus_);
+    publisherStatus_ = new QLabel;
+    publisherStatus_->setObjectName(QStringLiteral("publisherStatus"));
+    // The whole line, queue figures and all, is in the tooltip.
+    publisherStatus_->setMaximumWidth(440);
+    publisherStatus_->hide();
+    statusBar()->addPermanentWidget(publisherStatus_);
     connection_ = new QLabel(QStringLiteral("Dis-connected"));
     connection_->setMinimumWidth(connection_->sizeHint().width() + 16);
     statusBar()->addPermanentWidget(connection_);
@@ -208,6 +215,14 @@ void CMainFrame::CreateStatusBar() {
     historyStatus_->hide();
     statusBar()->addWidget(historyStatus_);
 }
+
+void CMainFrame::SetPublisherStatus(const QString& text) {
+    publisherStatus_->setText(text);
+    publisherStatus_->setToolTip(text);
+    publisherStatus_->setVisible(!text.isEmpty());
+}
+
+QString CMainFrame::publisherStatusText() const { return publisherStatus_->text(); }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) return true;

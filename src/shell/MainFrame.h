@@ -37,8 +37,15 @@ public:
     // The inverter's state and faults as the status bar shows them (rich text).
     QString inverterStatusText() const;
     QString identityText() const;
+    // The MQTT publisher's status field; empty hides it (nothing is published).
+    void SetPublisherStatus(const QString& text);
+    QString publisherStatusText() const;
     // Brings enabled states and check marks up to date, as an idle update would.
     void UpdateCommands();
+
+signals:
+    // "MQTT..." in the Setting menu: whoever runs the publisher opens its dialog.
+    void mqttSettingsRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +74,7 @@ private:
     controller::InverterStatus lastStatus_;
     bool statusStale_ = false;
     QLabel* historyStatus_ = nullptr;
+    QLabel* publisherStatus_ = nullptr;
     CHelpViewer* help_ = nullptr;  // made at the first request, kept for the next
     std::map<int, QAction*> actions_;
     bool fitted_ = false;
