@@ -8,7 +8,7 @@ const char* FamilyName(link::ModelFamily family) {
     return family == link::ModelFamily::ThreePhase ? "three-phase" : "single-phase";
 }
 
-nlohmann::json IdentityToJson(const DeviceIdentity& identity) {
+nlohmann::ordered_json IdentityToJson(const DeviceIdentity& identity) {
     return {{"serialNumber", identity.serialNumber},
             {"model", identity.model},
             {"firmware", identity.firmware},

@@ -22,9 +22,10 @@ struct DeviceIdentity {
 // "single-phase" or "three-phase": the words a settings file and the journal use.
 const char* FamilyName(link::ModelFamily family);
 
-// The identity as an object of a settings file or journal line, and back; reading throws a
+// The identity as an object of a settings file or journal line (members in a reader's
+// order), and back; reading throws a
 // std::exception when a member is missing, of another type, or names no model family.
-nlohmann::json IdentityToJson(const DeviceIdentity& identity);
+nlohmann::ordered_json IdentityToJson(const DeviceIdentity& identity);
 DeviceIdentity IdentityFromJson(const nlohmann::json& object);
 
 }  // namespace pelorane::service

@@ -47,8 +47,8 @@ std::string JournalRecord::OutcomeText() const {
     }
 }
 
-json RecordToJson(const JournalRecord& record) {
-    json changes = json::array();
+nlohmann::ordered_json RecordToJson(const JournalRecord& record) {
+    nlohmann::ordered_json changes = nlohmann::ordered_json::array();
     for (const FieldChange& c : record.changes) {
         changes.push_back({{"field", c.field}, {"label", c.label}, {"before", c.before}, {"after", c.after}});
     }

@@ -41,7 +41,7 @@ struct JournalRecord {
     std::string OutcomeText() const;
 };
 
-nlohmann::json RecordToJson(const JournalRecord& record);
+nlohmann::ordered_json RecordToJson(const JournalRecord& record);
 // Throws a std::exception for an object that is not a journal record.
 JournalRecord RecordFromJson(const nlohmann::json& object);
 

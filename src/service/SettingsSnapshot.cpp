@@ -11,6 +11,7 @@ namespace pelorane::service {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 constexpr const char* kFormatName = "pelorane-settings";
 
 std::string Trimmed(std::string text) {
@@ -18,16 +19,16 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-json FieldsToJson(const std::vector<SnapshotField>& fields) {
-    json list = json::array();
+ordered_json FieldsToJson(const std::vector<SnapshotField>& fields) {
+    ordered_json list = ordered_json::array();
     for (const SnapshotField& f : fields) {
         list.push_back({{"field", f.field}, {"label", f.label}, {"value", f.value}, {"unit", f.unit}});
     }
     return list;
 }
 
-json ChecksToJson(const std::vector<SnapshotCheck>& checks) {
-    json list = json::array();
+ordered_json ChecksToJson(const std::vector<SnapshotCheck>& checks) {
+    ordered_json list = ordered_json::array();
     for (const SnapshotCheck& c : checks) list.push_back({{"label", c.label}, {"checked", c.checked}});
     return list;
 }
@@ -66,7 +67,7 @@ CSettingsSnapshot CSettingsSnapshot::Capture(const params::CParameterPage& page,
 }
 
 std::string CSettingsSnapshot::ToJson() const {
-    const json document = {
+    const ordered_json document = {
         {"format", kFormatName},
         {"version", formatVersion_},
         {"program", programVersion_},
