@@ -14,7 +14,10 @@
 
 #include "Screenshots.h"
 #include "ShellRig.h"
+#include "controller/PowerCurveController.h"
 #include "publish/Broker.h"
+#include "publish/PublishingDisplays.h"
+#include "publish/Subscriber.h"
 #include "shell/MqttSetDlg.h"
 #include "shell/PublishingControl.h"
 
@@ -153,6 +156,45 @@ TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
     EXPECT_EQ(next.Current(), OnAt(broker.port()));
     next.publisher().SetDevice(kInverter);
     EXPECT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().startsWith("MQTT: connected to"); }));
+}
+
+TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesOn) {
+    publish::test::CBroker first;
+    publish::test::CBroker second;
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    publish::test::CSubscriber atFirst(first.port());
+    publish::test::CSubscriber atSecond(second.port());
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    // The rig's program again, its displays publishing as the window program's do.
+    CPublishingControl control(*rig.frame, rig.TempPath(QStringLiteral("mqtt.json")).toStdString(), {});
+    const controller::CMonitoringProgram::FrontEnd shown = rig.view().frontEnd();
+    publish::CPublishingDisplays displays(shown.displays, shown.queue, control.publisher(),
+                                          link::ModelFamily::SinglePhase);
+    rig.program.reset();
+    rig.program = std::make_unique<controller::CMonitoringProgram>(
+        controller::CMonitoringProgram::Settings{link::ModelFamily::SinglePhase, rig.clock,
+                                                 [catalog = rig.ports->Catalog()] { return catalog; },
+                                                 rig.TempPath(QStringLiteral("hisdata")).toStdString()},
+        controller::CMonitoringProgram::FrontEnd{shown.queue, displays, shown.detectDialog, shown.messages});
+    displays.SetStore(rig.controller().store());
+    rig.frame->Attach(*rig.program);
+
+    ASSERT_EQ(control.Apply(OnAt(first.port())), "");
+    rig.Connect();
+    rig.Monitor(60'000);
+    EXPECT_FALSE(atFirst.WaitFor("roof/state").topic.empty());
+    const size_t samples = rig.controller().store().sampleTicks().size();
+
+    ASSERT_EQ(control.Apply(OnAt(second.port())), "");
+    EXPECT_TRUE(atFirst.Saw("roof/availability", "offline"));
+    rig.Monitor(60'000);
+    EXPECT_TRUE(rig.controller().linkOpen());
+    EXPECT_GT(rig.controller().store().sampleTicks().size(), samples);
+    // The new connection knows the inverter without a new identification.
+    EXPECT_TRUE(atSecond.Saw("roof/availability", "online"));
+    EXPECT_FALSE(atSecond.WaitFor("roof/state").topic.empty());
+    EXPECT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().contains(QString::number(second.port())); }));
 }
 
 TEST(MqttStatusField, TheCommandLineWinsOverSavedSettingsForTheRun) {
