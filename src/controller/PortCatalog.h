@@ -21,7 +21,10 @@ struct PortCatalog {
     std::function<void(const link::PortEntry& entry, int protocolType)> answered;
 
     static PortCatalog FromList(const link::CPortList& list) {
-        return {list.entries(), list.Provider()};
+        PortCatalog catalog;
+        catalog.entries = list.entries();
+        catalog.open = list.Provider();
+        return catalog;
     }
 };
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Screenshots.h"
+#include "CurveColumns.h"
 #include "ShellRig.h"
-#include "shell/FlowPane.h"
 
 namespace pelorane::shell::testing {
 namespace {
@@ -28,22 +28,12 @@ TEST(PowerView, APulledCableLeavesAGapInTheCurve) {
     chart.SetXRange(0, 10);
     QApplication::processEvents();
     SaveScreenshot(*rig.frame, QStringLiteral("power-view-outage"));
-    const QImage curve = chart.grab().toImage();
-    chart.ClearSamples();
-    const QImage empty = chart.grab().toImage();
-    const PlotRect& p = chart.plotRect();
-    const auto columnAt = [&](double minute) { return p.left + static_cast<int>(minute / 10 * (p.right - p.left)); };
-    const auto sameColumn = [&](int x) {
-        for (int y = p.top + 3; y < p.bottom; ++y) {
-            if (curve.pixel(x, y) != empty.pixel(x, y)) return false;
-        }
-        return true;
-    };
-    EXPECT_FALSE(sameColumn(columnAt(2)));
-    EXPECT_FALSE(sameColumn(columnAt(8.5)));
+    const CurveColumns columns(chart, 10);
+    EXPECT_TRUE(columns.Drawn(2));
+    EXPECT_TRUE(columns.Drawn(8.5));
     // The outage from minute 4 to 7, give or take the time the link took to be found lost
     // and to come back.
-    for (double minute : {4.5, 5.5, 6.5}) EXPECT_TRUE(sameColumn(columnAt(minute))) << minute;
+    for (double minute : {4.5, 5.5, 6.5}) EXPECT_FALSE(columns.Drawn(minute)) << minute;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Screenshots.h"
+#include "CurveColumns.h"
 #include "ShellRig.h"
-#include "shell/FlowPane.h"
 
 namespace pelorane::shell::testing {
 namespace {
@@ -46,20 +46,9 @@ TEST(PowerView, ARestartRedrawsTheMorning) {
     chart.SetXRange(0, 70);
     QApplication::processEvents();
     SaveScreenshot(*rig.frame, QStringLiteral("power-view-restart"));
-    const QImage curve = chart.grab().toImage();
-    chart.ClearSamples();
-    const QImage empty = chart.grab().toImage();
-    const PlotRect& p = chart.plotRect();
-    const auto columnAt = [&](double minute) { return p.left + static_cast<int>(minute / 70 * (p.right - p.left)); };
-    const auto drawn = [&](double minute) {
-        const int x = columnAt(minute);
-        for (int y = p.top + 3; y < p.bottom; ++y) {
-            if (curve.pixel(x, y) != empty.pixel(x, y)) return true;
-        }
-        return false;
-    };
-    for (double minute : {5.0, 25.0, 62.0}) EXPECT_TRUE(drawn(minute)) << minute;
-    for (double minute : {40.0, 50.0}) EXPECT_FALSE(drawn(minute)) << minute;
+    const CurveColumns columns(chart, 70);
+    for (double minute : {5.0, 25.0, 62.0}) EXPECT_TRUE(columns.Drawn(minute)) << minute;
+    for (double minute : {40.0, 50.0}) EXPECT_FALSE(columns.Drawn(minute)) << minute;
 }
 
 }  // namespace
