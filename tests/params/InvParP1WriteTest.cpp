@@ -118,6 +118,28 @@ struct RefusalCase {
 
 // A bound taken from another field uses the value just taken from its editor; the first
 // refused editor gets the prompt and nothing at all is sent.
+// The names of the requests of "Set all pars" follow the requests as they went out, so
+// that a write stopped part of the way names the right ones.
+TEST_F(PageWrites, TheRequestsOfAWriteAreNamedInTheOrderTheyGoOut) {
+    for (const int type : {0, 2}) {
+        SCOPED_TRACE(::testing::Message() << "protocol type " << type);
+        Load(type);
+        const auto sent = SetAll();
+        const std::vector<std::string> names = page_->RequestTexts();
+        ASSERT_EQ(names.size(), sent.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const std::string expected = sent[i].kind == Kind::Serial
+                                             ? "serial number"
+                                             : RegisterWriteText(type == 2, sent[i].reg, static_cast<size_t>(sent[i].count));
+            EXPECT_EQ(names[i], expected) << "request " << i;
+        }
+    }
+    EXPECT_EQ(RegisterWriteText(true, 40201, 18), "registers 40201-40218");
+    EXPECT_EQ(RegisterWriteText(true, 40011, 1), "register 40011");
+    EXPECT_EQ(RegisterWriteText(false, 92, 23), "indexes 92-114");
+    EXPECT_EQ(RegisterWriteText(false, 138, 1), "index 138");
+}
+
 TEST_F(PageWrites, ARefusedEditorStopsTheTransferAndNothingIsSent) {
     const std::vector<RefusalCase> cases = {
         {"low voltage under the ultra-low one", {{"vacLower", "205"}, {"vacLow", "200"}}, 1102,
