@@ -68,10 +68,10 @@ CTavrolinDlg::CTavrolinDlg(const QString& launcherFolder, QWidget* parent)
 void CTavrolinDlg::CreateFamilyGroup() {
     const CDialogUnits units(font());
     int index = 0;
-    for (const FamilyButton& spec : kFamilyButtons) {
-        auto* button = new QRadioButton(QString::fromUtf8(spec.text), this);
-        button->setGeometry(units.Rect(spec.x, spec.y, spec.width, spec.height));
-        button->setVisible(spec.visible);
+    for (const FamilyButton& family : kFamilyButtons) {
+        auto* button = new QRadioButton(QString::fromUtf8(family.text), this);
+        button->setGeometry(units.Rect(family.x, family.y, family.width, family.height));
+        button->setVisible(family.visible);
         familyGroup_->addButton(button, index++);
     }
     familyGroup_->button(familyIndex_)->setChecked(true);
