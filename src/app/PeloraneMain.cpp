@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ConsoleProgram.h"
+#include "app/HistoryFolder.h"
 #include "app/ProgramOptions.h"
 #ifdef PELORANE_WITH_QT
 #include "shell/QtProgram.h"
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
             warning += workbookProblem;
             const pelorane::shell::QtProgramStart start{
                 setup.monitoring(), warning, started ? std::string() : setup.error(),
-                workbookProblem.empty() ? &setup.modelWorkbook() : nullptr};
+                workbookProblem.empty() ? &setup.modelWorkbook() : nullptr,
+                pelorane::app::ProgramDataFolder(pelorane::app::PlacesOfThisProgram())};
             return pelorane::shell::RunQtProgram(start, argc, argv);
         }
         std::fprintf(stderr, "%s: no display found; running the console front end (--headless)\n",

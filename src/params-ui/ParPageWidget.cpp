@@ -27,6 +27,9 @@ constexpr int kLongLabel = 26;
 constexpr int kFaultLines = 4;
 // Width of the boxes of controls that are no table row.
 constexpr int kExtraDigits = 8;
+// Editors whose value waits to be written, and those the inverter did not take.
+const QColor kPendingColour(255, 236, 150);
+const QColor kMismatchColour(255, 170, 170);
 
 }  // namespace
 
@@ -270,6 +273,7 @@ bool CParPageWidget::isSelection(int control) const { return Find<QComboBox>(con
 void CParPageWidget::SetText(int control, const std::string& text) {
     if (auto* box = Find<QLineEdit>(control)) box->setText(QString::fromStdString(text));
     if (auto* picker = Find<CPickerBox>(control)) picker->SetText(QString::fromStdString(text));
+    emit textSet(control);
 }
 
 std::string CParPageWidget::Text(int control) const {
@@ -345,6 +349,39 @@ void CParPageWidget::PromptInvalid(int editor, const std::string& prompt) {
         });
     }
     message->open();
+}
+
+void CParPageWidget::MarkEditor(int editor, Mark mark, const QString& tooltip) {
+    QWidget* widget = control(editor);
+    if (!widget || this->mark(editor) == mark) {
+        if (widget) widget->setToolTip(tooltip);
+        return;
+    }
+    marks_[editor] = mark;
+    widget->setToolTip(tooltip);
+    if (mark == Mark::None) {
+        widget->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, mark == Mark::Pending ? kPendingColour : kMismatchColour);
+    widget->setPalette(palette);
+}
+
+CParPageWidget::Mark CParPageWidget::mark(int editor) const {
+    const auto found = marks_.find(editor);
+    return found == marks_.end() ? Mark::None : found->second;
+}
+
+void CParPageWidget::InsertBefore(int control, QWidget* widget) {
+    QWidget* target = this->control(control);
+    auto* line = target ? qobject_cast<QBoxLayout*>(target->parentWidget()->layout()) : nullptr;
+    if (!line) return;
+    line->insertWidget(line->indexOf(target), widget);
+}
+
+void CParPageWidget::AddFooter(QWidget* footer) {
+    if (auto* page = qobject_cast<QBoxLayout*>(layout())) page->addWidget(footer);
 }
 
 void CParPageWidget::keyPressEvent(QKeyEvent* event) {

@@ -47,10 +47,23 @@ public:
     int icon() const { return icon_; }
     int defaultButton() const { return defaultButton_; }
 
+    // How an editor is marked: its value waits to be written, or the inverter kept
+    // another value than the one written.
+    enum class Mark { None, Pending, Mismatch };
+    void MarkEditor(int editor, Mark mark, const QString& tooltip);
+    Mark mark(int editor) const;
+    // Places a widget of the front end just before a control, on the control's line.
+    void InsertBefore(int control, QWidget* widget);
+    // Adds a line of widgets under the page's commands.
+    void AddFooter(QWidget* footer);
+
 signals:
     // The user clicked a button or check box or chose a combo entry; Enter in the page
     // counts as a click of the default button.
     void commandClicked(int control);
+    // The page logic gave a control its text (a display is set on every read of its
+    // register, changed or not).
+    void textSet(int control);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,6 +89,7 @@ private:
     std::unordered_map<int, QWidget*> controls_;
     int icon_ = 0;
     int defaultButton_ = -1;
+    std::unordered_map<int, Mark> marks_;
 };
 
 }  // namespace pelorane::params_ui

@@ -7,11 +7,15 @@
 #include "controller/MonitoringProgram.h"
 #include "controller/PowerCurveController.h"
 #include "params-ui/MonitorWindow.h"
+#include "params-ui/PageService.h"
 #include "params-ui/ParPageWidget.h"
 #include "params/InvParP1.h"
 #include "params/MInvP1.h"
 #include "params/MInvP2.h"
+#include "params/GridSettingsTable.h"
 #include "params/MonitorDlg.h"
+#include "params/SinglePhaseTable.h"
+#include "service/PageIdentity.h"
 
 namespace pelorane::params_ui {
 namespace {
@@ -33,12 +37,14 @@ void Connect(CParPageWidget& widgets, params::CParameterPage& page, QObject* con
 }  // namespace
 
 CParameterSession::CParameterSession(controller::CMonitoringProgram& program, base::UiQueue& queue,
-                                     const workbook::ModelWorkbook* workbook, QWidget* parent)
+                                     const workbook::ModelWorkbook* workbook,
+                                     std::filesystem::path dataFolder, QWidget* parent)
     : controller_(program.controller()),
       family_(program.family()),
       clock_(program.clock()),
       queue_(queue),
       workbook_(workbook),
+      dataFolder_(std::move(dataFolder)),
       parent_(parent),
       link_(controller_.link()) {}
 
@@ -62,12 +68,13 @@ void CParameterSession::Open() {
     QTimer::singleShot(0, window_, [this] { Run(); });
 }
 
-// The pages in tab order, each over its widgets, all allowed to send commands.
+// The pages in tab order, each over its widgets, all allowed to send commands; the page
+// with the grid settings with its service tools.
 void CParameterSession::AddPages() {
     if (family_ == link::ModelFamily::SinglePhase) {
         auto& page = dialog_->AddPage(
             std::make_unique<params::CInvParP1>(link_, window_->page(0), workbook_, true));
-        Connect(window_->page(0), page, window_);
+        AddService(window_->page(0), page, "Read Par.", params::p1::kSetAllButton);
         return;
     }
     auto& live = dialog_->AddPage(std::make_unique<params::CMInvP1>(link_, window_->page(0), true));
@@ -75,8 +82,27 @@ void CParameterSession::AddPages() {
     auto& settings = dialog_->AddPage(
         std::make_unique<params::CMInvP2>(link_, window_->page(1), workbook_, true));
     settings.SetLocalClock(clock_);
-    Connect(window_->page(1), settings, window_);
+    AddService(window_->page(1), settings, "Par. Set", params::mp2::kSetAllButton);
 }
+
+void CParameterSession::AddService(CParPageWidget& widgets, params::CParameterPage& page,
+                                   const char* tab, int writeButton) {
+    CPageService::Setup setup{dataFolder_, clock_, [this] { return Identity(); }, tab, writeButton};
+    service_ = new CPageService(widgets, page, std::move(setup), window_);
+    QObject::connect(&widgets, &CParPageWidget::commandClicked, service_,
+                     [service = service_.data()](int control) { service->OnCommand(control); });
+}
+
+service::DeviceIdentity CParameterSession::Identity() const {
+    std::vector<service::ShownPage> pages;
+    for (int tab = 0; tab < dialog_->pageCount(); ++tab) {
+        const auto& page = static_cast<const params::CParameterPage&>(dialog_->page(tab));
+        pages.push_back({&page, &window_->page(tab)});
+    }
+    return service::IdentityOfPages(pages, family_, link_.protocolType());
+}
+
+CPageService* CParameterSession::service() const { return service_.data(); }
 
 void CParameterSession::Run() {
     if (!dialog_) return;
@@ -94,6 +120,8 @@ void CParameterSession::Close() {
         return;
     }
     dialog_->Close();
+    // Before the pages it uses go; its widgets go with the window.
+    delete service_.data();
     controller_.SetParameterDialog(nullptr);
     if (window_) {
         // Taking the tabs down as the window goes changes the current one.

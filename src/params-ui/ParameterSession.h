@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QPointer>
+#include <filesystem>
 #include <memory>
 
 #include "base/UiQueue.h"
 #include "link/ModelFamily.h"
 #include "params-ui/MonitorWindow.h"
 #include "params/InverterComLink.h"
+#include "service/DeviceIdentity.h"
 
 namespace pelorane::controller {
 class CMonitoringProgram;
@@ -17,12 +19,16 @@ class Clock;
 }
 namespace pelorane::params {
 class CMonitorDlg;
-}
+class CParameterPage;
+}  // namespace pelorane::params
 namespace pelorane::workbook {
 class ModelWorkbook;
 }
 
 namespace pelorane::params_ui {
+
+class CPageService;
+class CParPageWidget;
 
 // One opening of the parameter dialog over the controller's link: the window with the
 // pages of the program's model family, the page cycle behind it, and the hand-over of the
@@ -30,9 +36,11 @@ namespace pelorane::params_ui {
 // interface thread only.
 class CParameterSession {
 public:
-    // `workbook` may be null: the pages' built-in defaults and standard lists.
+    // `workbook` may be null: the pages' built-in defaults and standard lists. Settings
+    // backups and the service journal go into `dataFolder`; empty: writes go without them.
     CParameterSession(controller::CMonitoringProgram& program, base::UiQueue& queue,
-                      const workbook::ModelWorkbook* workbook, QWidget* parent);
+                      const workbook::ModelWorkbook* workbook, std::filesystem::path dataFolder,
+                      QWidget* parent);
     ~CParameterSession();
     CParameterSession(const CParameterSession&) = delete;
     CParameterSession& operator=(const CParameterSession&) = delete;
@@ -50,9 +58,14 @@ public:
     bool isOpen() const { return dialog_ != nullptr; }
     CMonitorWindow* window() const { return window_; }
     params::CMonitorDlg* dialog() const { return dialog_.get(); }
+    // The service tools of the settings page while the dialog is open.
+    CPageService* service() const;
 
 private:
     void AddPages();
+    void AddService(CParPageWidget& widgets, params::CParameterPage& page, const char* tab,
+                    int writeButton);
+    service::DeviceIdentity Identity() const;
     void Run();
 
     controller::CPowerCurveController& controller_;
@@ -60,10 +73,12 @@ private:
     const link::Clock& clock_;
     base::UiQueue& queue_;
     const workbook::ModelWorkbook* const workbook_;
+    const std::filesystem::path dataFolder_;
     QWidget* parent_;
     params::CInverterComLink link_;
     QPointer<CMonitorWindow> window_;
     std::unique_ptr<params::CMonitorDlg> dialog_;  // uses the window's pages
+    QPointer<CPageService> service_;              // uses the settings page of the dialog
     bool running_ = false;
 };
 

@@ -71,7 +71,8 @@ void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
     std::tm now = program.clock().LocalTime();
     chart_->startTime = std::mktime(&now);
     chart_->SetXRange(0, 1);
-    parameters_ = std::make_unique<params_ui::CParameterSession>(program, queue_, workbook_, this);
+    parameters_ = std::make_unique<params_ui::CParameterSession>(program, queue_, workbook_,
+                                                                 dataFolder_, this);
     program.controller().SetParameterDialogOpener([this] { parameters_->Open(); });
 }
 

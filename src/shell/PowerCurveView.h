@@ -47,6 +47,9 @@ public:
     // Before Attach: the workbook the parameter pages take grid-standard values from (null:
     // their built-in defaults and standard list).
     void SetModelWorkbook(const workbook::ModelWorkbook* workbook) { workbook_ = workbook; }
+    // Before Attach: where the parameter dialog keeps settings backups and the service
+    // journal (empty: its writes go without them).
+    void SetDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
     // Before the view is shown; the program is shut down through Shutdown and destroyed
     // before the view.
     void Attach(controller::CMonitoringProgram& program);
@@ -140,6 +143,7 @@ private:
     QLabel* staleNote_ = nullptr;
     QCheckBox* trackingBox_ = nullptr;
     const workbook::ModelWorkbook* workbook_ = nullptr;
+    std::string dataFolder_;
     std::unique_ptr<params_ui::CParameterSession> parameters_;
     bool shutDown_ = false;
     std::string exportSaved_;  // what the export running wrote, told when it ends

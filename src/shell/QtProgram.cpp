@@ -28,6 +28,7 @@ int RunQtProgram(const QtProgramStart& start, int& argc, char** argv) {
 
     CMainFrame frame;
     frame.powerView().SetModelWorkbook(start.workbook);
+    frame.powerView().SetDataFolder(start.dataFolder);
     // Declared after the window, so destroyed before it: the program reports to the window.
     controller::CMonitoringProgram program(start.monitoring, frame.powerView().frontEnd());
     frame.Attach(program);

@@ -18,6 +18,8 @@ struct QtProgramStart {
     // The family's model workbook for the parameter pages; null: their built-in defaults
     // and standard list. It outlives the program.
     const workbook::ModelWorkbook* workbook = nullptr;
+    // Where the parameter dialog keeps settings backups and the service journal.
+    std::string dataFolder;
 };
 
 // Runs the monitor with its windows until the main window closes or SIGTERM, SIGINT, SIGHUP

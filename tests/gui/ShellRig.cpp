@@ -37,6 +37,7 @@ ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
     frame = std::make_unique<CMainFrame>();
     frame->powerView().SetModelWorkbook(workbook);
+    frame->powerView().SetDataFolder(temp.filePath("data").toStdString());
     program = std::make_unique<controller::CMonitoringProgram>(
         controller::CMonitoringProgram::Settings{config.family, clock,
                                                  [catalog = ports->Catalog()] { return catalog; },
