@@ -25,6 +25,8 @@ mkdir "$work/bin"
 cp "$program" "$work/bin/"
 binary=$work/bin/$(basename "$program")
 cd "$work" || exit 1
+# Remembered port and saved settings of whoever runs the test stay out of it.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mosquitto=$(PATH=$PATH:/usr/sbin command -v mosquitto) || { echo "no mosquitto" >&2; exit 1; }
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
