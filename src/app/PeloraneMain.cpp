@@ -7,6 +7,7 @@
 #include "app/ConsoleProgram.h"
 #include "app/HistoryFolder.h"
 #include "app/ProgramOptions.h"
+#include "publish/MqttSettingsFile.h"
 #ifdef PELORANE_WITH_QT
 #include "shell/QtProgram.h"
 #endif
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
             const pelorane::shell::QtProgramStart start{
                 setup.monitoring(), warning, started ? std::string() : setup.error(),
                 workbookProblem.empty() ? &setup.modelWorkbook() : nullptr,
-                pelorane::app::ProgramDataFolder(pelorane::app::PlacesOfThisProgram())};
+                pelorane::app::ProgramDataFolder(pelorane::app::PlacesOfThisProgram()),
+                options.mqtt,
+                pelorane::publish::CMqttSettingsFile::DefaultPath(std::getenv("XDG_CONFIG_HOME"),
+                                                                  std::getenv("HOME"))};
             return pelorane::shell::RunQtProgram(start, argc, argv);
         }
         std::fprintf(stderr, "%s: no display found; running the console front end (--headless)\n",

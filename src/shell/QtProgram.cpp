@@ -5,7 +5,9 @@
 #include <QSocketNotifier>
 
 #include "link/TerminationSignals.h"
+#include "publish/PublishingDisplays.h"
 #include "shell/MainFrame.h"
+#include "shell/PublishingControl.h"
 
 namespace pelorane::shell {
 
@@ -29,9 +31,21 @@ int RunQtProgram(const QtProgramStart& start, int& argc, char** argv) {
     CMainFrame frame;
     frame.powerView().SetModelWorkbook(start.workbook);
     frame.powerView().SetDataFolder(start.dataFolder);
-    // Declared after the window, so destroyed before it: the program reports to the window.
-    controller::CMonitoringProgram program(start.monitoring, frame.powerView().frontEnd());
+    // Declared in the order they report to each other, so each is destroyed before what it
+    // reports to: the program to the displays, the displays to the publisher and the window.
+    CPublishingControl publishing(frame, start.mqttSettingsFile, start.mqtt);
+    QObject::connect(&frame, &CMainFrame::mqttSettingsRequested, &publishing, &CPublishingControl::OpenDialog);
+    const controller::CMonitoringProgram::FrontEnd shown = frame.powerView().frontEnd();
+    publish::CPublishingDisplays displays(shown.displays, shown.queue, publishing.publisher(),
+                                          start.monitoring.family);
+    controller::CMonitoringProgram program(start.monitoring,
+                                           {shown.queue, displays, shown.detectDialog, shown.messages});
+    displays.SetStore(program.controller().store());
     frame.Attach(program);
+    std::string warning = start.warning;
+    if (const std::string problem = publishing.Start(); !problem.empty()) {
+        warning += (warning.empty() ? "" : "\n\n") + problem;
+    }
     // However the event loop ends (a signal, the last window closed), the history is written
     // before the controller stops; after the window's own close this does nothing.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &frame,
@@ -39,9 +53,9 @@ int RunQtProgram(const QtProgramStart& start, int& argc, char** argv) {
     frame.show();
     frame.Start();
     // Said once, without holding monitoring up: a window nobody attends still starts.
-    if (!start.warning.empty()) {
+    if (!warning.empty()) {
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"),
-                                    QString::fromStdString(start.warning), QMessageBox::Ok, &frame);
+                                    QString::fromStdString(warning), QMessageBox::Ok, &frame);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controller/MonitoringProgram.h"
+#include "publish/PublisherSettings.h"
 
 namespace pelorane::workbook {
 class ModelWorkbook;
@@ -20,6 +21,10 @@ struct QtProgramStart {
     const workbook::ModelWorkbook* workbook = nullptr;
     // Where the parameter dialog keeps settings backups and the service journal.
     std::string dataFolder;
+    // --mqtt and its options: for this run they win over the saved publishing settings.
+    publish::MqttOptions mqtt;
+    // Where "MQTT..." keeps its settings between runs; empty: they are not kept.
+    std::string mqttSettingsFile;
 };
 
 // Runs the monitor with its windows until the main window closes or SIGTERM, SIGINT, SIGHUP
