@@ -51,7 +51,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
         setup.workbookProblem().empty() ? &setup.modelWorkbook() : nullptr;
     const ProgramOptions& options = setup.options();
     const console::ParameterChanges changes{options.standard, options.settings, options.setClock,
-                                            options.loadParams, options.saveParams};
+                                            options.loadParams, options.saveParams, options.withoutBackup};
     const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
     if (dataFolder.empty() && (changes.any() || !changes.saveFile.empty())) {
         std::fprintf(stderr, "--read-params: neither XDG_DATA_HOME nor a home folder is known: there is no "

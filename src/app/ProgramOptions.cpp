@@ -90,6 +90,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             }
             options.readParams = true;
             options.headless = true;
+        } else if (argument == "--write-without-backup") {
+            options.withoutBackup = true;
         } else if (argument == "--set-clock") {
             options.setClock = true;
             options.readParams = true;
@@ -123,7 +125,7 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
 std::string ProgramOptions::Usage(const std::string& program) {
     return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
        [--read-params [--standard NAME] [--set FIELD=VALUE]... | --set-clock |
-        --save-params FILE | --load-params FILE]
+        --save-params FILE | --load-params FILE] [--write-without-backup]
        [--mqtt URL [--mqtt-ca FILE] [--mqtt-password-file FILE] [--mqtt-prefix PREFIX]
         [--mqtt-queue N]]
 
@@ -163,6 +165,9 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
                  $XDG_DATA_HOME/pelorane/settings-backup/ (no backup, no write) and goes
                  with its outcome into $XDG_DATA_HOME/pelorane/service-journal.jsonl, as
                  does a saved file
+  --write-without-backup
+                 write even when the settings as read cannot be backed up (the journal
+                 record says so)
   --mqtt URL     publish every monitoring cycle to an MQTT broker: URL is
                  mqtt://[user@]host[:port] (port 1883 by default) or mqtts://... for TLS
                  (port 8883); the topics are PREFIX/state (JSON) and PREFIX/availability

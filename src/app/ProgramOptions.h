@@ -23,6 +23,7 @@ struct ProgramOptions {
     // A settings file written from the page, or loaded into it and written (imply readParams).
     std::string saveParams;
     std::string loadParams;
+    bool withoutBackup = false;  // write even when the settings as read cannot be backed up
     std::vector<std::string> ports;
     MqttOptions mqtt;
     std::string error;  // set when the command line cannot be used

@@ -148,14 +148,19 @@ void CParameterReading::ApplyChanges() {
     phase_ = Phase::Writing;
 }
 
-// Nobody is there to choose to write without the backup: no backup, no write.
+// No backup, no write, unless the command line chose to write without it.
 bool CParameterReading::BackUp() {
     const recording::Status backedUp = session_.BeforeWrite(LocalNow());
-    if (!backedUp.ok()) {
-        Fail(backedUp.message() + " Nothing was written.");
+    if (backedUp.ok()) {
+        done_.push_back("Settings as read backed up to " + session_.backup().file().string());
+        return true;
+    }
+    if (!changes_.withoutBackup) {
+        Fail(backedUp.message() + " Nothing was written (--write-without-backup writes anyway).");
         return false;
     }
-    done_.push_back("Settings as read backed up to " + session_.backup().file().string());
+    notes_.push_back(backedUp.message() + " Written without a backup.");
+    session_.WriteWithoutBackup(backedUp.message());
     return true;
 }
 

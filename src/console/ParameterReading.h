@@ -37,6 +37,7 @@ struct ParameterChanges {
     bool setClock = false;
     std::string loadFile;
     std::string saveFile;
+    bool withoutBackup = false;  // a backup that fails does not stop the write
     bool any() const { return !standard.empty() || !fields.empty() || setClock || !loadFile.empty(); }
 };
 

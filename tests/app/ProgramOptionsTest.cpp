@@ -25,6 +25,8 @@ TEST(ProgramOptions, Parse) {
     const ProgramOptions load = ProgramOptions::Parse({"--load-params", "site.json"});
     EXPECT_EQ(load.loadParams, "site.json");
     EXPECT_TRUE(load.readParams && load.headless);
+    EXPECT_TRUE(ProgramOptions::Parse({"--load-params", "a.json", "--write-without-backup"}).withoutBackup);
+    EXPECT_FALSE(load.withoutBackup);
 }
 
 TEST(ProgramOptions, Mistakes) {

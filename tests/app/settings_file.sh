@@ -52,10 +52,12 @@ if [[ $family -eq 0 ]]; then
     changes=(--standard VDE-NEW --set "Vac low-voltage(V)=200.0")
     other=1
     altered=40206  # the register of an editor the single-phase page writes
+    altered_field="Vac high-voltage(V)"
 else
     changes=(--standard VDE-0126 --set "VacHigh(V)=260")
     other=0
     altered=40206
+    altered_field="VacHigh(V)"
 fi
 
 start first
@@ -106,4 +108,21 @@ grep -qE 'written values do not read back: .*(vacHigh|VacHigh\(V\)|Vac high-volt
     altered.err || fail "the altered field is not named"
 grep -q '"outcome":"mismatch"' data/pelorane/service-journal.jsonl || fail "no mismatch in the journal"
 [[ $result -eq 0 ]] || { cat refused.err altered.err >&2; }
+
+# No place for the backup: nothing is written unless the command line says so. (The journal
+# has no place either, so even the write that goes ahead ends with a status that is not 0.)
+settings second > second-unbacked.txt
+XDG_DATA_HOME="$work/site.json/data" run --port "$work/second" --set "$altered_field=250" > unbacked.txt 2> unbacked.err
+status=$?
+[[ $status -ne 0 && $status -ne 124 ]] || fail "exit status $status without a backup"
+grep -q 'The settings could not be backed up: .* Nothing was written' unbacked.err || fail "no refusal without a backup"
+settings second > second-unbacked-after.txt
+cmp -s second-unbacked.txt second-unbacked-after.txt || fail "written without a backup"
+XDG_DATA_HOME="$work/site.json/data" run --port "$work/second" --set "$altered_field=250" --write-without-backup \
+    > anyway.txt 2> anyway.err
+grep -q 'Written without a backup.' anyway.err || fail "no note of the write without a backup"
+grep -q 'The service journal .* cannot be opened for writing' anyway.err || fail "no journal failure"
+settings second > second-anyway.txt
+cmp -s second-unbacked.txt second-anyway.txt && fail "not written with --write-without-backup"
+[[ $result -eq 0 ]] || { cat unbacked.err anyway.err >&2; }
 exit $result
