@@ -14,12 +14,14 @@ namespace pelorane::shell {
 namespace {
 
 // The checks are the command line's, whose messages start with the option they are about
-// ("--mqtt: ..."); here the field says which.
+// ("--mqtt: the URL ..."); here the sentence starts with what it is about.
 QString WithoutOptionName(const std::string& message) {
     const size_t colon = message.find(": ");
     const bool named = message.rfind("--", 0) == 0 && colon != std::string::npos &&
                        message.find(' ') == colon + 1;
-    return QString::fromStdString(named ? message.substr(colon + 2) : message);
+    QString text = QString::fromStdString(named ? message.substr(colon + 2) : message);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(MqttDialog, RefusesABadUrlWithTheParsersMessageAndTakesAGoodOne) {
         const std::string error = publish::ParseMqttUrl(c.url).error;
         ASSERT_FALSE(dialog.message().isEmpty());
         // The parser's message without the command-line option it starts with.
-        EXPECT_TRUE(error.ends_with(dialog.message().toStdString())) << error;
+        EXPECT_TRUE(QString::fromStdString(error).endsWith(dialog.message(), Qt::CaseInsensitive)) << error;
         EXPECT_FALSE(dialog.message().startsWith(QStringLiteral("--")));
     }
     url->setText(QStringLiteral("http://broker.lan"));
@@ -154,6 +154,10 @@ TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
     CPublishingControl next(*rig.frame, file, {});
     EXPECT_EQ(next.Start(), "");
     EXPECT_EQ(next.Current(), OnAt(broker.port()));
+    CMqttSetDlg reopened(next.Current(), rig.frame.get());
+    reopened.show();
+    EXPECT_EQ(reopened.settings(), OnAt(broker.port()));
+    SaveScreenshot(reopened, QStringLiteral("mqtt-dialog-next-start"));
     next.publisher().SetDevice(kInverter);
     EXPECT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().startsWith("MQTT: connected to"); }));
 }
