@@ -27,6 +27,9 @@ struct PublisherStatus {
 };
 
 // One line: "MQTT: connected to host:port", "MQTT: retrying host:port in 4 s: <why>", ...
+// followed by the queue's figures.
 std::string StatusText(const PublisherStatus& status);
+// The same without the queue's figures, for a field with little room.
+std::string StatusSummary(const PublisherStatus& status);
 
 }  // namespace pelorane::publish

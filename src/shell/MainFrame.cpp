@@ -216,9 +216,10 @@ void CMainFrame::CreateStatusBar() {
     statusBar()->addWidget(historyStatus_);
 }
 
-void CMainFrame::SetPublisherStatus(const QString& text) {
-    publisherStatus_->setText(text);
-    publisherStatus_->setToolTip(text);
+void CMainFrame::SetPublisherStatus(const QString& text, const QString& detail) {
+    publisherStatus_->setText(
+        publisherStatus_->fontMetrics().elidedText(text, Qt::ElideRight, publisherStatus_->maximumWidth()));
+    publisherStatus_->setToolTip(detail.isEmpty() ? text : detail);
     publisherStatus_->setVisible(!text.isEmpty());
 }
 

@@ -38,7 +38,8 @@ public:
     QString inverterStatusText() const;
     QString identityText() const;
     // The MQTT publisher's status field; empty hides it (nothing is published).
-    void SetPublisherStatus(const QString& text);
+    // The field shows `text`, cut with "..." where it is too long; the tooltip `detail`.
+    void SetPublisherStatus(const QString& text, const QString& detail = {});
     QString publisherStatusText() const;
     // Brings enabled states and check marks up to date, as an idle update would.
     void UpdateCommands();

@@ -64,8 +64,9 @@ std::string CPublishingControl::Restart(const publish::PublisherChoice& choice) 
     publisher_.Restart(choice.settings, [this, generation](const publish::PublisherStatus& status) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation, text = QString::fromStdString(publish::StatusText(status))] {
-                if (generation == generation_) frame_.SetPublisherStatus(text);
+            [this, generation, text = QString::fromStdString(publish::StatusSummary(status)),
+             detail = QString::fromStdString(publish::StatusText(status))] {
+                if (generation == generation_) frame_.SetPublisherStatus(text, detail);
             },
             Qt::QueuedConnection);
     });

@@ -210,7 +210,7 @@ TEST(MqttStatusField, TheCommandLineWinsOverSavedSettingsForTheRun) {
     CPublishingControl control(*rig.frame, file, commandLine);
     EXPECT_EQ(control.Start(), "");
     EXPECT_EQ(control.Current().options.url, commandLine.url);
-    EXPECT_TRUE(PublisherField(*rig.frame).text().endsWith(
+    EXPECT_TRUE(PublisherField(*rig.frame).toolTip().endsWith(
         QString::fromStdString(publish::ParseMqttUrl(commandLine.url).url.Endpoint())));
     // The saved settings are untouched by a run that did not apply any.
     EXPECT_EQ(publish::CMqttSettingsFile(file).Load().settings, OnAt(1883));
