@@ -30,6 +30,9 @@ QString Joined(const std::vector<std::string>& parts) {
     return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "));
 }
 
+// How often a read-back is checked for a page that gave up.
+constexpr int kReadBackPoll = 250;
+
 QString PendingText(int count) {
     if (count == 0) return QStringLiteral("No changes pending");
     return count == 1 ? QStringLiteral("1 change pending")
@@ -160,7 +163,11 @@ void CPageService::OnResult(params::WriteResult result) {
         Stopped();
     } else if (result == params::WriteResult::Done) {
         phase_ = Phase::ReadingBack;
-        if (awaiting_.empty()) CheckReadBack();
+        if (awaiting_.empty()) {
+            CheckReadBack();
+        } else {
+            WatchReadBack();
+        }
     }
 }
 
@@ -196,16 +203,33 @@ void CPageService::CheckReadBack() {
     emit writeEnded();
 }
 
+// A page that stops tells no result once its write has ended: the reads that should bring
+// the written values back are watched until they come or the page gives up.
+void CPageService::WatchReadBack() {
+    QTimer::singleShot(kReadBackPoll, this, [this] {
+        if (phase_ != Phase::ReadingBack) return;
+        if (page_.stopped()) {
+            Stopped();
+        } else {
+            WatchReadBack();
+        }
+    });
+}
+
 // The page's own message tells of the time-out; this one which requests went out.
 void CPageService::Stopped() {
+    const bool written = phase_ == Phase::ReadingBack;
     phase_ = Phase::Idle;
     const service::WriteProgress progress = service::CReadBackCheck::Progress(page_);
     QString sent = Joined(progress.answered);
     if (!progress.unanswered.empty()) {
         sent += QStringLiteral("; no answer to ") + QString::fromStdString(progress.unanswered);
     }
-    Tell(QStringLiteral("The write stopped after a time-out.\nSent: %1\nNot sent: %2")
-             .arg(sent, Joined(progress.notSent)));
+    const QString what = written ? QStringLiteral(
+                                       "The inverter stopped answering before the values "
+                                       "written were read back.")
+                                 : QStringLiteral("The write stopped after a time-out.");
+    Tell(what + QStringLiteral("\nSent: %1\nNot sent: %2").arg(sent, Joined(progress.notSent)));
     if (session_) Journalled(session_->WriteStopped(progress));
     emit writeEnded();
 }

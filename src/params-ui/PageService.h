@@ -77,6 +77,7 @@ private:
     void OnResult(params::WriteResult result);
     void OnTextSet(int control);
     void CheckReadBack();
+    void WatchReadBack();
     void Stopped();
     void Journalled(const recording::Status& status);
     void ScheduleMarks();
