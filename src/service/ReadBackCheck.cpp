@@ -53,7 +53,7 @@ std::vector<FieldDifference> CReadBackCheck::Differences(const params::CParamete
 std::vector<std::string> CReadBackCheck::MismatchTexts(const std::vector<FieldDifference>& differences) {
     std::vector<std::string> texts;
     for (const FieldDifference& d : differences) {
-        texts.push_back(d.field + " (sent " + d.editor + ", reads " + d.inverter + ")");
+        texts.push_back((d.label.empty() ? d.field : d.label) + " (sent " + d.editor + ", reads " + d.inverter + ")");
     }
     return texts;
 }

@@ -40,7 +40,8 @@ public:
     // Fields with a filled display whose editor differs from it; with `fields` only those.
     static std::vector<FieldDifference> Differences(const params::CParameterPage& page, const params::PageView& view,
                                                     const std::vector<std::string>& fields = {});
-    // "vacHigh (sent 260.0, reads 250.0)" for each difference.
+    // "Vac high-voltage(V) (sent 260.0, reads 250.0)" for each difference: the label the user
+    // sees, or the field name of a field without one.
     static std::vector<std::string> MismatchTexts(const std::vector<FieldDifference>& differences);
 
     // A write of `requests` that ran until `answered` of them had their reply; `stopped`

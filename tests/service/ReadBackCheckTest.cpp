@@ -63,7 +63,7 @@ TEST_F(ReadBackOnGridPage, ATypedValueIsPendingUntilTheInverterReportsIt) {
     EXPECT_TRUE(CReadBackCheck::Differences(*page_, *view_).empty()) << "nothing reported, nothing pending";
     view_->texts[1090] = "270.0";
     EXPECT_EQ(CReadBackCheck::MismatchTexts(pending),
-              std::vector<std::string>{pending[0].field + " (sent 260, reads 270.0)"});
+              std::vector<std::string>{"VacHigh(V) (sent 260, reads 270.0)"});
 
     // The fake inverter keeps what it had: after the write the value reads back otherwise.
     Click(params::mp2::kSetAllButton);
