@@ -217,13 +217,14 @@ void CParameterReading::Journalled(const recording::Status& status) {
     }
 }
 
-// The tab's title without its brackets; the single-phase dialog has one untitled page.
+// The tab's title without its brackets, as the window names the page; the single-phase sheet
+// has no title of its own and is the window's "Read Par." tab.
 std::string CParameterReading::PageName() const {
     std::string name;
     for (const char* c = writing().title; *c != '\0'; ++c) {
         if (*c != '[' && *c != ']') name += *c;
     }
-    return name.empty() ? "Parameters" : name;
+    return name.empty() ? "Read Par." : name;
 }
 
 service::DeviceIdentity CParameterReading::Identity() const {
