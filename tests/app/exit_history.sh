@@ -26,22 +26,9 @@ cp "$program" "$work/bin/"
 binary=$work/bin/$(basename "$program")
 cd "$work" || exit 1
 
-fail() {
-    echo "$mode: $*" >&2
-    for f in out.txt err.txt sim.err; do
-        [[ -s $f ]] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
-    done
-    exit 1
-}
-
-# Waits up to $2 seconds for the condition $1.
-wait_for() {
-    local deadline=$((SECONDS + $2))
-    until eval "$1"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+fail_logs=(out.txt err.txt sim.err)
+# shellcheck source=../scripts/wait_and_fail.sh
+source "$(dirname "$0")/../scripts/wait_and_fail.sh"
 
 cycle='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}  Pac '
 cycles() { grep -cE "$cycle" out.txt; }

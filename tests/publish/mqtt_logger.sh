@@ -30,22 +30,9 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mosquitto=$(PATH=$PATH:/usr/sbin command -v mosquitto) || { echo "no mosquitto" >&2; exit 1; }
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
-fail() {
-    echo "$mode: $*" >&2
-    for f in out*.txt err*.txt sub*.txt; do
-        [[ -s $f ]] && { echo "--- $f" >&2; tail -n 30 "$f" | cut -c1-300 >&2; }
-    done
-    exit 1
-}
-
-# Waits up to $2 seconds for the condition $1.
-wait_for() {
-    local deadline=$((SECONDS + $2))
-    until eval "$1"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+fail_logs=('out*.txt' 'err*.txt' 'sub*.txt')
+# shellcheck source=../scripts/wait_and_fail.sh
+source "$here/../scripts/wait_and_fail.sh"
 
 start_broker() {
     "$mosquitto" -c broker.conf 2> /dev/null &
