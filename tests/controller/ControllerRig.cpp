@@ -7,6 +7,14 @@
 
 namespace pelorane::controller::testing {
 
+sim::SimConfig HistoryInverter() {
+    sim::SimConfig config;
+    config.protocolType = 2;
+    config.serialNumber = 123456789012ULL;
+    config.ratedPower = 2000;
+    return config;
+}
+
 int FakeUi::Exec() {
     dialogOpen = true;
     dialogResult = kCancel;

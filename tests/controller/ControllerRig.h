@@ -98,6 +98,9 @@ public:
 
 using sim::PortKind;
 
+// A type 2 inverter of 2 kW with serial number 123456789012, as history file names show it.
+sim::SimConfig HistoryInverter();
+
 // Where the rig's history goes: by default the fake records each write and no file is read
 // back; a real writer and folder make restarts testable.
 struct RigHistory {

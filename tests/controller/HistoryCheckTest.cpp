@@ -16,16 +16,9 @@ std::tm Local(std::time_t time) {
 class HistoryCheck : public ::testing::Test {
 protected:
     HistoryCheck()
-        : rig(ModelFamily::SinglePhase, Config(), {PortKind::Inverter},
+        : rig(ModelFamily::SinglePhase, HistoryInverter(), {PortKind::Inverter},
               link::CVirtualClock::LocalMoment(2026, 6, 15, 23, 31)) {
         rig.Connect();
-    }
-    static sim::SimConfig Config() {
-        sim::SimConfig config;
-        config.protocolType = 2;
-        config.serialNumber = 123456789012ULL;
-        config.ratedPower = 2000;
-        return config;
     }
     // Runs monitoring until the virtual clock reads the given local time.
     void RunUntil(int hour, int minute, int day = 15) {

@@ -17,16 +17,9 @@ using link::ModelFamily;
 
 class Restart : public ::testing::Test {
 protected:
-    static sim::SimConfig Config() {
-        sim::SimConfig config;
-        config.protocolType = 2;
-        config.serialNumber = 123456789012ULL;
-        config.ratedPower = 2000;
-        return config;
-    }
     std::unique_ptr<ControllerRig> StartAt(int hour, int minute, uint32_t firstTick) {
         auto rig = std::make_unique<ControllerRig>(
-            ModelFamily::SinglePhase, Config(), std::vector{PortKind::Inverter},
+            ModelFamily::SinglePhase, HistoryInverter(), std::vector{PortKind::Inverter},
             CVirtualClock::LocalMoment(2026, 6, 15, hour, minute), firstTick,
             RigHistory{hisdata, &files});
         rig->Connect();
