@@ -42,6 +42,11 @@ std::optional<std::pair<std::string, long>> StartOf(const std::string& name,
     return std::make_pair(minute, std::stol(number));
 }
 
+link::ModelFamily OtherFamily(link::ModelFamily family) {
+    return family == link::ModelFamily::SinglePhase ? link::ModelFamily::ThreePhase
+                                                    : link::ModelFamily::SinglePhase;
+}
+
 std::string DayText(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
@@ -75,11 +80,18 @@ RestoredDay CTodaysHistory::Read(const std::string& folder, const std::string& s
                                  link::ModelFamily family, std::time_t now) {
     RestoredDay day;
     std::vector<std::pair<std::time_t, store::SampleValues>> samples;
+    int otherBuild = 0;
     for (const std::string& path : FilesOf(folder, serialText, now)) {
         HistoryFileContents contents;
         const Status status = CHistoryFileReader::Read(path, family, contents);
         if (!status.ok()) {
-            day.skipped.push_back(status.message());
+            // The other family's build, started first on this inverter, wrote files in its own
+            // layout: nothing is wrong with them, so they are counted, not listed one by one.
+            if (CHistoryFileReader::Read(path, OtherFamily(family), contents).ok()) {
+                ++otherBuild;
+            } else {
+                day.skipped.push_back(status.message());
+            }
             continue;
         }
         if (contents.serialText != serialText) {
@@ -90,6 +102,12 @@ RestoredDay CTodaysHistory::Read(const std::string& folder, const std::string& s
         for (size_t i = 0; i < contents.times.size(); ++i) {
             if (contents.times[i] <= now) samples.emplace_back(contents.times[i], contents.samples[i]);
         }
+    }
+    if (otherBuild > 0) {
+        day.skipped.push_back(std::to_string(otherBuild) + " history file" + (otherBuild == 1 ? "" : "s") +
+                              " of this inverter from the " +
+                              (family == link::ModelFamily::SinglePhase ? "three-phase" : "single-phase") +
+                              " build " + (otherBuild == 1 ? "is" : "are") + " left out.");
     }
     std::stable_sort(samples.begin(), samples.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -339,6 +339,24 @@ TEST_F(HistoryFolder, AFileThatCannotBeUsedIsSkippedWithOneMessage) {
         << day.skipped[1];
 }
 
+// The three-phase build was started first on this inverter: its files are counted in one
+// line, not listed.
+TEST_F(HistoryFolder, FilesOfTheOtherBuildAreCountedInOneLine) {
+    WriteDay("123456789012,2000,2024-05-01 06-12.xls", 0, 2);
+    link::CVirtualClock clock(MorningStart());
+    CTestResult threePhase(ModelFamily::ThreePhase, clock);
+    SampleValues sample;
+    sample[F::Pac] = 9000;
+    threePhase.AppendSample(0, sample);
+    for (const char* name : {"123456789012,10000,2024-05-01 05-00.xls", "123456789012,10000,2024-05-01 05-30.xls"}) {
+        ASSERT_TRUE(CDataWorkbook::Write(threePhase, HistoryRequest((folder / name).string(), noon - 3600, 2)).ok());
+    }
+    const RestoredDay day =
+        CTodaysHistory::Read(folder.path().string(), kSerialText, ModelFamily::SinglePhase, noon);
+    EXPECT_EQ(Powers(day), (std::vector<float>{0, 1}));
+    EXPECT_EQ(day.skipped, std::vector<std::string>{"2 history files of this inverter from the three-phase build are left out."});
+}
+
 // After a restart at noon the morning's samples lie behind the present tick, a minute
 // apart as they were taken; a store that holds samples already is not touched.
 TEST_F(HistoryFolder, RestoreFillsAnEmptyStoreBehindThePresentTick) {
