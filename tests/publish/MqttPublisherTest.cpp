@@ -1,6 +1,10 @@
 #include "publish/MqttPublisher.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "Broker.h"
@@ -103,6 +107,12 @@ TEST(MqttPublisher, PublishesDiscoveryAvailabilityAndState) {
         EXPECT_EQ(json::parse(pac.payload)["device"]["serial_number"], "A1B2");
         publisher.Publish(Cycle(200.0f));
         EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 200); }).topic.empty());
+        // The network thread counts a message once the library took it, which can be after
+        // the broker has already passed it on to the subscriber.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (publisher.status().published < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_EQ(publisher.status().published, 2u);
     }
     // Ended cleanly, it says so itself; the last will is for a crash.
