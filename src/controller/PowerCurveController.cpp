@@ -49,7 +49,7 @@ CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clo
           [this](const std::string& title, const std::string& error) {
               const std::string text =
                   link_.lineFailed()
-                      ? LinkLossText(error, DeviceOf("COM" + std::to_string(currentPort_.load())))
+                      ? LinkLossText(error, DeviceOf(CurrentPortName()))
                       : error;
               poster_.Post([this, title, text] { ui_.messages.ShowMessage(title, text); });
           },
@@ -211,7 +211,7 @@ void CPowerCurveController::EvaluateProbe() {
     }
     // After "Abort" the last probes run out unseen.
     if (detecting_ && dialogShown_) {
-        PostDetectLine(detectionReport_.NoAnswer("COM" + std::to_string(currentPort_.load())));
+        PostDetectLine(detectionReport_.NoAnswer(CurrentPortName()));
     }
     std::lock_guard lock(catalogLock_);
     const int ports = catalog_ ? static_cast<int>(catalog_->entries.size()) : 0;
@@ -432,7 +432,7 @@ void CPowerCurveController::Identify(const link::ReplyWord& word) {
     // The first word of the answer, said in the list before it closes.
     if (detecting_ && dialogShown_) {
         ui_.detectDialog.AddDetectLine(CDetectionReport::Found(
-            "COM" + std::to_string(currentPort_.load()), link_.protocolType(), link_.deviceAddress()[0]));
+            CurrentPortName(), link_.protocolType(), link_.deviceAddress()[0]));
     }
     detecting_ = false;
     linkOpen_ = true;
@@ -659,9 +659,13 @@ void CPowerCurveController::RefreshIdentity() {
 InverterIdentity CPowerCurveController::IdentityShown() {
     const SeriesIdentity series = Identity();
     InverterIdentity identity{link::SerialText(series.serialNumber), series.ratedPower,
-                              series.protocolType, "COM" + std::to_string(currentPort_.load()), {}};
+                              series.protocolType, CurrentPortName(), {}};
     identity.device = DeviceOf(identity.portName);
     return identity;
+}
+
+std::string CPowerCurveController::CurrentPortName() const {
+    return "COM" + std::to_string(currentPort_.load());
 }
 
 std::string CPowerCurveController::DeviceOf(const std::string& portName) {
@@ -702,7 +706,7 @@ void CPowerCurveController::OnIdentified() {
         catalog = catalog_;
     }
     if (!catalog || !catalog->answered) return;
-    const std::string name = "COM" + std::to_string(currentPort_.load());
+    const std::string name = CurrentPortName();
     for (const link::PortEntry& entry : catalog->entries) {
         if (entry.name == name) catalog->answered(entry, link_.protocolType());
     }

@@ -150,6 +150,7 @@ private:
     InverterStatus StatusOf(size_t i) const;
     PhaseReadings PhasesOf(size_t i) const;
     InverterIdentity IdentityShown();
+    std::string CurrentPortName() const;
     std::string DeviceOf(const std::string& portName);
     void RefreshIdentity();
     void CheckModelFamily(float watts);
