@@ -50,15 +50,26 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     const workbook::ModelWorkbook* workbook =
         setup.workbookProblem().empty() ? &setup.modelWorkbook() : nullptr;
     const ProgramOptions& options = setup.options();
-    const console::ParameterChanges changes{options.standard, options.settings, options.setClock,
-                                            options.loadParams, options.saveParams, options.withoutBackup};
+    console::ParameterChanges changes;
+    changes.standard = options.standard;
+    changes.fields = options.settings;
+    changes.setClock = options.setClock;
+    changes.loadFile = options.loadParams;
+    changes.saveFile = options.saveParams;
+    changes.switches = options.switches;
+    changes.clearEnergy = options.clearEnergy;
+    changes.selfTest = options.selfTest;
+    changes.withoutBackup = options.withoutBackup;
+    changes.withoutJournal = options.withoutJournal;
+    changes.yes = options.yes;
+    changes.force = options.force;
     const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
     if (dataFolder.empty() && (changes.any() || !changes.saveFile.empty())) {
         std::fprintf(stderr, "--read-params: neither XDG_DATA_HOME nor a home folder is known: there is no "
                              "place for the settings backup and the service journal; nothing was written\n");
-        return 1;
+        return console::kRefused;
     }
-    console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder);
+    console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder, clock);
     controller.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
     const uint32_t asked = clock.TickMs();
@@ -69,9 +80,10 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
         }
         queue.WaitAndRun(std::chrono::milliseconds(200));
     }
+    if (stopRequested) reading.Interrupt("the program was stopped by a signal");
     // The page's time-out message is posted; let it reach the console before the end.
     queue.WaitAndRun(std::chrono::milliseconds(50));
-    return stopRequested ? 1 : reading.Finish(stdout, stderr);
+    return reading.Finish(stdout, stderr);
 }
 
 // The publisher's status as a console line, printed on the main thread.

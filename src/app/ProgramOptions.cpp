@@ -50,15 +50,42 @@ bool ProgramOptions::ParseSettingsFile(const std::vector<std::string>& arguments
     return true;
 }
 
+bool ProgramOptions::ParseServiceOption(const std::vector<std::string>& arguments, size_t& i) {
+    const std::string& argument = arguments[i];
+    bool* flag = argument == "--clear-energy"            ? &clearEnergy
+                 : argument == "--self-test"             ? &selfTest
+                 : argument == "--yes"                   ? &yes
+                 : argument == "--force"                 ? &force
+                 : argument == "--write-without-backup"  ? &withoutBackup
+                 : argument == "--write-without-journal" ? &withoutJournal
+                                                         : nullptr;
+    if (flag) {
+        *flag = true;
+        if (flag == &clearEnergy || flag == &selfTest) readParams = headless = true;
+        return true;
+    }
+    if (argument != "--set-switch") return false;
+    const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
+    const size_t equals = value.rfind('=');
+    const std::string state = equals == std::string::npos ? std::string() : value.substr(equals + 1);
+    if (equals == std::string::npos || equals == 0 || (state != "on" && state != "off")) {
+        error = "--set-switch needs NAME=on or NAME=off" + (value.empty() ? std::string() : ", not " + value);
+        return true;
+    }
+    switches.emplace_back(value.substr(0, equals), state == "on");
+    readParams = headless = true;
+    return true;
+}
+
 void ProgramOptions::CheckParameterJobs() {
     const bool typing = !standard.empty() || !settings.empty();
-    if (setClock && typing) {
-        error = "--set-clock writes only the clock: use it without --set and --standard";
-    } else if (!saveParams.empty() && (typing || setClock || !loadParams.empty())) {
-        error = "--save-params writes nothing to the inverter: use it without --set, --standard, "
-                "--set-clock and --load-params";
-    } else if (!loadParams.empty() && (typing || setClock)) {
-        error = "--load-params writes the whole file: use it without --set, --standard and --set-clock";
+    const int jobs = (typing ? 1 : 0) + (setClock ? 1 : 0) + (!saveParams.empty() ? 1 : 0) + (!loadParams.empty() ? 1 : 0) +
+                     (!switches.empty() ? 1 : 0) + (clearEnergy ? 1 : 0) + (selfTest ? 1 : 0);
+    if (jobs > 1) {
+        error = "one parameter job at a time: --set/--standard, --set-clock, --save-params, --load-params, "
+                "--set-switch, --clear-energy and --self-test do not go together";
+    } else if (switches.size() > 1) {
+        error = "--set-switch writes one switch at a time";
     }
 }
 
@@ -90,8 +117,6 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             }
             options.readParams = true;
             options.headless = true;
-        } else if (argument == "--write-without-backup") {
-            options.withoutBackup = true;
         } else if (argument == "--set-clock") {
             options.setClock = true;
             options.readParams = true;
@@ -106,7 +131,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             options.ports.push_back(arguments[++i]);
         } else if (argument.rfind("--port=", 0) == 0 && argument.size() > 7) {
             options.ports.push_back(argument.substr(7));
-        } else if (options.ParseMqtt(arguments, i) || options.ParseSettingsFile(arguments, i)) {
+        } else if (options.ParseMqtt(arguments, i) || options.ParseSettingsFile(arguments, i) ||
+                   options.ParseServiceOption(arguments, i)) {
             if (!options.error.empty()) return options;
         } else {
             options.error = "unknown option: " + argument;
@@ -125,7 +151,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
 std::string ProgramOptions::Usage(const std::string& program) {
     return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
        [--read-params [--standard NAME] [--set FIELD=VALUE]... | --set-clock |
-        --save-params FILE | --load-params FILE] [--write-without-backup]
+        --save-params FILE | --load-params FILE [--force] | --set-switch NAME=on|off |
+        --clear-energy | --self-test] [--yes] [--write-without-backup] [--write-without-journal]
        [--mqtt URL [--mqtt-ca FILE] [--mqtt-password-file FILE] [--mqtt-prefix PREFIX]
         [--mqtt-queue N]]
 
@@ -145,29 +172,42 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
                  with --read-params (implied): after the first read, choose the grid
                  standard, then type each value into its editor (FIELD is the editor's
                  field name such as vacHigh, or its label; --set is repeatable) on the
-                 grid settings page, press its write button ("Set all pars", "Set All
-                 Pars"), read the page once more and print it; the exit status is not 0
-                 when a value is refused (nothing is sent then), the write does not end,
-                 or a written value does not read back
-  --set-clock    with --read-params (implied), three-phase builds: set the inverter's
-                 clock to this PC's local time, read the page once more and print it
+                 grid settings page and write what its write button ("Set all pars",
+                 "Set All Pars") sends
+  --set-clock    three-phase builds: set the inverter's clock to this PC's local time
   --save-params FILE
-                 with --read-params (implied): save the settings page as read (every
-                 editor with its unit, the checks, the standard, the inverter's identity)
-                 to FILE; nothing is written to the inverter
+                 save the settings page as read (every register word, every editor with
+                 its unit, the checks, the standard, the inverter's identity) to FILE;
+                 nothing is written to the inverter
   --load-params FILE
-                 with --read-params (implied): load a saved settings file into the
-                 editors as typing would (a file of another model family is refused,
-                 another model or serial number is warned of), write it, read the page
-                 once more and check every value; the exit status is not 0 when a value
-                 reads back otherwise, naming the field
-                 Every write first backs the settings as read up under
-                 $XDG_DATA_HOME/pelorane/settings-backup/ (no backup, no write) and goes
-                 with its outcome into $XDG_DATA_HOME/pelorane/service-journal.jsonl, as
-                 does a saved file
+                 write the settings of a saved file: only the registers whose words differ
+                 from the inverter's are changed (a value edited in the file by hand is
+                 taken as typed); the serial number and slave address are never written
+                 from a file; a file of another model family is refused, one of another
+                 model or serial number needs --force
+  --set-switch NAME=on|off
+                 switch one of the page's switches (NAME as its label, such as "GFCI
+                 function"); needs --yes
+  --clear-energy clear the inverter's energy counters; needs --yes
+  --self-test    start the inverter's self-test (it leaves the grid); needs --yes
+                 Each of these implies --read-params: the pages are read, the write is
+                 planned on register words and its changes printed (nothing is sent when
+                 nothing changes), sent, and every register written is read back and
+                 compared. Every write first backs the settings as read up under
+                 $XDG_DATA_HOME/pelorane/settings-backup/ and goes into
+                 $XDG_DATA_HOME/pelorane/service-journal.jsonl before its first request,
+                 with its outcome after it, as does a saved file. Exit status: 0 written
+                 and checked (or nothing to write), 1 the pages could not be read, 2 refused:
+                 nothing was sent, 3 sent but not taken (a setting reads back otherwise, or
+                 the inverter refused a request), 4 stopped: the inverter stopped answering
+                 or the program was stopped during the write
+  --yes          send a command or switch that --clear-energy, --self-test or --set-switch asks for
+  --force        load a settings file saved from another inverter of the same family
   --write-without-backup
                  write even when the settings as read cannot be backed up (the journal
                  record says so)
+  --write-without-journal
+                 write even when the service journal cannot take the record
   --mqtt URL     publish every monitoring cycle to an MQTT broker: URL is
                  mqtt://[user@]host[:port] (port 1883 by default) or mqtts://... for TLS
                  (port 8883); the topics are PREFIX/state (JSON) and PREFIX/availability

@@ -23,7 +23,13 @@ struct ProgramOptions {
     // A settings file written from the page, or loaded into it and written (imply readParams).
     std::string saveParams;
     std::string loadParams;
-    bool withoutBackup = false;  // write even when the settings as read cannot be backed up
+    std::vector<std::pair<std::string, bool>> switches;  // --set-switch NAME=on|off
+    bool clearEnergy = false;
+    bool selfTest = false;
+    bool withoutBackup = false;   // write even when the settings as read cannot be backed up
+    bool withoutJournal = false;  // write even when the service journal cannot take the record
+    bool yes = false;             // commands that cannot be undone may go
+    bool force = false;           // a settings file of another inverter may be loaded
     std::vector<std::string> ports;
     MqttOptions mqtt;
     std::string error;  // set when the command line cannot be used
@@ -36,6 +42,9 @@ private:
     bool ParseMqtt(const std::vector<std::string>& arguments, size_t& i);
     // --save-params or --load-params with its file; false when it is neither.
     bool ParseSettingsFile(const std::vector<std::string>& arguments, size_t& i);
+    // --set-switch, --clear-energy, --self-test and the flags that go with writes; false when
+    // the argument is none of them.
+    bool ParseServiceOption(const std::vector<std::string>& arguments, size_t& i);
     // Options that cannot go together.
     void CheckParameterJobs();
 };

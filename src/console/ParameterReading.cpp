@@ -1,25 +1,23 @@
 #include "console/ParameterReading.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 
 #include "controller/PowerCurveController.h"
+#include "link/Clock.h"
 #include "params/GridSettingsTable.h"
 #include "params/InvParP1.h"
 #include "params/MInvP1.h"
 #include "params/MInvP2.h"
 #include "params/MonitorDlg.h"
+#include "params/SinglePhaseTable.h"
+#include "params/ThreePhaseLiveTable.h"
 #include "service/PageIdentity.h"
 
 namespace pelorane::console {
 using params::WriteResult;
 namespace {
-
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
 
 std::string TimeText(const std::tm& time) {
     char text[32];
@@ -27,25 +25,40 @@ std::string TimeText(const std::tm& time) {
     return text;
 }
 
-std::string Joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
-    return text.empty() ? "none" : text;
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+void Print(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int StatusOf(service::WriteOutcome outcome) {
+    switch (outcome) {
+        case service::WriteOutcome::Mismatch:
+        case service::WriteOutcome::Refused: return kNotTaken;
+        case service::WriteOutcome::Stopped:
+        case service::WriteOutcome::Interrupted: return kStopped;
+        default: return kWrittenAndChecked;
+    }
 }
 
 }  // namespace
 
-CParameterReading::CParameterReading(controller::CPowerCurveController& controller,
-                                     base::UiQueue& queue, controller::MessageSink& messages,
-                                     const workbook::ModelWorkbook* workbook,
-                                     ParameterChanges changes, const std::filesystem::path& dataFolder)
+CParameterReading::CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
+                                     controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
+                                     ParameterChanges changes, const std::filesystem::path& dataFolder,
+                                     const link::Clock& clock)
     : controller_(controller),
       queue_(queue),
       messages_(messages),
       workbook_(workbook),
       changes_(std::move(changes)),
+      clock_(clock),
       link_(controller.link()),
-      session_(dataFolder) {}
+      session_(dataFolder, clock) {}
 
 CParameterReading::~CParameterReading() { Close(); }
 
@@ -70,6 +83,7 @@ void CParameterReading::AddPages() {
     AddPage("[Read Par.]", std::move(liveView), std::move(live));
     auto settingsView = std::make_unique<CConsolePageView>();
     auto settings = std::make_unique<params::CMInvP2>(link_, *settingsView, workbook_, true);
+    settings->SetLocalClock(clock_);
     AddPage("[Par. Set]", std::move(settingsView), std::move(settings));
 }
 
@@ -81,33 +95,18 @@ void CParameterReading::AddPage(const char* title, std::unique_ptr<CConsolePageV
 
 bool CParameterReading::Advance() {
     if (!dialog_ || phase_ == Phase::Done || phase_ == Phase::Failed) return phase_ != Phase::Reading;
-    if (sheets_[reading_].page->stopped()) {
-        if (phase_ == Phase::Writing) WriteStopped();
-        phase_ = Phase::Failed;  // the page's own time-out message says why
-        return true;
-    }
-    switch (phase_) {
-        case Phase::Reading:
-            if (sheets_[reading_].page->firstCycleDone()) ReadNextPage();
-            break;
-        case Phase::Writing:
-            if (writing().page->result() == WriteResult::Done) {
-                updatesAtWrite_ = writing().view->updates();
-                KeepReadFields();
-                blockAtWrite_ = lastBlock_ = writing().page->blockIndex();
-                wraps_ = 0;
-                phase_ = Phase::Rereading;
-            } else if (writing().page->result() != WriteResult::Running) {
-                Fail("the write did not end: " + writing().page->refusal());
-            }
-            break;
-        case Phase::Rereading:
-            if (writing().page->blockIndex() < lastBlock_) ++wraps_;
-            lastBlock_ = writing().page->blockIndex();
-            if (ReadAgain()) CheckReadBack();
-            break;
-        default:
-            break;
+    if (phase_ == Phase::Writing) {
+        const std::optional<service::WriteVerdict> verdict = session_.Advance();
+        if (verdict) {
+            Conclude(*verdict);
+        } else if (session_.progress() != progress_) {
+            progress_ = session_.progress();
+            Print(progress_);
+        }
+    } else if (sheets_[reading_].page->stopped()) {
+        Fail({}, kNotRead);  // the page's own time-out message says why
+    } else if (sheets_[reading_].page->firstCycleDone()) {
+        ReadNextPage();
     }
     return phase_ == Phase::Done || phase_ == Phase::Failed;
 }
@@ -127,101 +126,174 @@ void CParameterReading::ReadNextPage() {
 
 void CParameterReading::ApplyChanges() {
     session_.SettingsRead(Snapshot());
-    WriteResult result = WriteResult::None;
-    if (changes_.setClock) {
-        if (controller_.link().family() != link::ModelFamily::ThreePhase) {
-            Fail("the inverter's pages have no clock");
-            return;
-        }
-        if (!BackUp()) return;
-        result = writing().page->OnClicked(params::mp2::kClockSetButton);
-    } else {
-        const bool typed = changes_.loadFile.empty() ? TypeChanges() : LoadSettings();
-        if (!typed || !BackUp()) return;
-        result = writing().page->SetAllParameters();
-    }
-    if (result == WriteResult::Refused) {
-        Fail("nothing was sent: " + writing().page->refusal());
+    Sheet& sheet = SheetOfJob();
+    const params::PlanResult planned = PlanJob(sheet);
+    if (!planned.plan) {
+        Refuse(planned.refusal);
         return;
     }
-    session_.WriteStarted(*writing().page, *writing().view, PageName(), Identity(), TimeText(LocalNow()));
+    const params::WritePlan& plan = *planned.plan;
+    if (!plan.sendsSomething()) {
+        sheet.page->Discard();
+        Print(plan.action + ": nothing to write, the inverter already holds these settings.");
+        phase_ = Phase::Done;
+        return;
+    }
+    Print(plan.action + ":");
+    for (const std::string& line : params::ChangeLines(plan)) Print("  " + line);
+    if (!plan.note.empty()) Print("  " + plan.note);
+    if (!MayGo(plan)) {
+        sheet.page->Discard();
+        return;
+    }
+    Send(sheet, plan);
+}
+
+// Commands act on the page that has their buttons; everything else on the settings page.
+CParameterReading::Sheet& CParameterReading::SheetOfJob() {
+    return changes_.clearEnergy || changes_.selfTest ? sheets_.front() : writing();
+}
+
+params::PlanResult CParameterReading::PlanJob(Sheet& sheet) {
+    params::CParameterPage& page = *sheet.page;
+    const bool single = controller_.link().family() == link::ModelFamily::SinglePhase;
+    if (changes_.clearEnergy) return page.Prepare(single ? int{params::p1::kClearEnergyButton} : int{params::mp1::kClearEnergyButton});
+    if (changes_.selfTest) return page.Prepare(single ? int{params::p1::kAutoTestButton} : int{params::mp1::kSelfTestButton});
+    if (changes_.setClock) {
+        if (single) return {std::nullopt, "the inverter's pages have no clock"};
+        return page.Prepare(params::mp2::kClockSetButton);
+    }
+    if (!changes_.switches.empty()) return PlanSwitch(sheet);
+    if (!changes_.loadFile.empty()) return PlanLoad(sheet);
+    return PlanTyped(sheet);
+}
+
+// As a user would: the standard first (it loads its values), then the single editors.
+params::PlanResult CParameterReading::PlanTyped(Sheet& sheet) {
+    params::CParameterPage& page = *sheet.page;
+    if (!changes_.standard.empty() && !page.ChooseStandard(changes_.standard)) {
+        return {std::nullopt, "no such standard in the list: " + changes_.standard};
+    }
+    for (const auto& [name, value] : changes_.fields) {
+        const std::optional<params::FieldEntry> field = page.FieldNamed(name);
+        if (!field || !page.SetFieldText(field->field, value)) return {std::nullopt, "no editor is named " + name};
+    }
+    const bool single = controller_.link().family() == link::ModelFamily::SinglePhase;
+    return page.Prepare(single ? int{params::p1::kSetAllButton} : int{params::mp2::kSetAllButton});
+}
+
+params::PlanResult CParameterReading::PlanLoad(Sheet& sheet) {
+    const service::SnapshotLoad loaded = service::CSettingsSnapshot::Load(changes_.loadFile);
+    if (!loaded.snapshot) return {std::nullopt, loaded.error};
+    const service::IdentityVerdict verdict = loaded.snapshot->Check(Identity());
+    if (!verdict.refusal.empty()) return {std::nullopt, changes_.loadFile + ": " + verdict.refusal};
+    if (!verdict.warnings.empty() && !changes_.force) {
+        std::string why = changes_.loadFile + ":";
+        for (const std::string& warning : verdict.warnings) why += " " + warning;
+        return {std::nullopt, why + " Nothing was sent (--force loads it anyway)."};
+    }
+    notes_.insert(notes_.end(), verdict.warnings.begin(), verdict.warnings.end());
+    const service::LoadedWords words = loaded.snapshot->WordsFor(*sheet.page);
+    if (!words.refusal.empty()) return {std::nullopt, words.refusal};
+    notes_.insert(notes_.end(), words.notes.begin(), words.notes.end());
+    return sheet.page->PrepareWords(words.words);
+}
+
+// The box is set to the state asked for, as a click would leave it.
+params::PlanResult CParameterReading::PlanSwitch(Sheet& sheet) {
+    if (changes_.switches.size() > 1) return {std::nullopt, "--set-switch writes one switch at a time"};
+    const auto& [name, on] = changes_.switches.front();
+    std::string names;
+    for (const params::SwitchEntry& entry : sheet.page->Switches()) {
+        if (Lower(entry.name) == Lower(name)) {
+            sheet.view->SetChecked(entry.control, on);
+            return sheet.page->Prepare(entry.control);
+        }
+        names += (names.empty() ? "" : ", ") + entry.name;
+    }
+    return {std::nullopt, "no switch is named " + name + "; the switches are " + names};
+}
+
+bool CParameterReading::MayGo(const params::WritePlan& plan) {
+    if (!plan.irreversible && changes_.switches.empty()) return true;
+    if (changes_.yes) return true;
+    Refuse(plan.action + (plan.irreversible ? " cannot be undone" : " switches the inverter's behaviour") +
+           ": add --yes to send it.");
+    return false;
+}
+
+void CParameterReading::Send(Sheet& sheet, const params::WritePlan& plan) {
+    const service::WriteStart start = session_.Begin(*sheet.page, plan, {PageName(sheet), Identity()},
+                                                     {changes_.withoutBackup, changes_.withoutJournal});
+    switch (start.obstacle) {
+        case service::WriteObstacle::None: break;
+        case service::WriteObstacle::Backup:
+            Refuse(start.message + " Nothing was written (--write-without-backup writes anyway).");
+            return;
+        case service::WriteObstacle::Journal:
+            Refuse(start.message + " Nothing was written (--write-without-journal writes anyway).");
+            return;
+        case service::WriteObstacle::Busy: Refuse(start.message); return;
+    }
+    if (!session_.backup().taken() && changes_.withoutBackup) notes_.push_back("Written without a backup.");
+    if (session_.backup().taken()) Print("Settings as read backed up to " + session_.backup().file().string());
     phase_ = Phase::Writing;
 }
 
-// No backup, no write, unless the command line chose to write without it.
-bool CParameterReading::BackUp() {
-    const recording::Status backedUp = session_.BeforeWrite(LocalNow());
-    if (backedUp.ok()) {
-        done_.push_back("Settings as read backed up to " + session_.backup().file().string());
-        return true;
+void CParameterReading::Conclude(const service::WriteVerdict& verdict) {
+    Print(verdict.headline);
+    status_ = StatusOf(verdict.outcome);
+    std::string lines;
+    for (const std::string& line : verdict.lines) lines += "\n  " + line;
+    if (status_ == kWrittenAndChecked) {
+        for (const std::string& line : verdict.lines) Print("  " + line);
+        phase_ = Phase::Done;
+    } else {
+        Fail(verdict.headline + lines, status_);
     }
-    if (!changes_.withoutBackup) {
-        Fail(backedUp.message() + " Nothing was written (--write-without-backup writes anyway).");
-        return false;
+    if (verdict.journalProblem.empty()) {
+        Print("Service journal: " + session_.journal().file().string());
+    } else {
+        notes_.push_back(verdict.journalProblem);
     }
-    notes_.push_back(backedUp.message() + " Written without a backup.");
-    session_.WriteWithoutBackup(backedUp.message());
-    return true;
 }
 
-// The file's values into the editors as typing would put them; what does not fit this
-// inverter is said, another model family refused.
-bool CParameterReading::LoadSettings() {
-    const service::SnapshotLoad loaded = service::CSettingsSnapshot::Load(changes_.loadFile);
-    if (!loaded.snapshot) {
-        Fail(loaded.error);
-        return false;
+void CParameterReading::Interrupt(const std::string& why) {
+    if (!session_.running()) {
+        Fail(why, kStopped);
+        return;
     }
-    const service::IdentityVerdict verdict = loaded.snapshot->Check(Identity());
-    if (!verdict.refusal.empty()) {
-        Fail(changes_.loadFile + ": " + verdict.refusal);
-        return false;
-    }
-    notes_.insert(notes_.end(), verdict.warnings.begin(), verdict.warnings.end());
-    const service::ApplyReport report = loaded.snapshot->ApplyTo(*writing().page, *writing().view);
-    notes_.insert(notes_.end(), report.warnings.begin(), report.warnings.end());
-    for (const std::string& name : report.fieldsSet) {
-        if (const std::optional<params::FieldEntry> field = writing().page->FieldNamed(name)) changed_.push_back(*field);
-    }
-    return true;
+    const service::WriteVerdict verdict = session_.Interrupt(why);
+    Fail(verdict.headline + ": " + why, kStopped);
+    if (!verdict.journalProblem.empty()) notes_.push_back(verdict.journalProblem);
 }
 
 void CParameterReading::SaveSettings() {
     const service::CSettingsSnapshot snapshot = Snapshot();
     const recording::Status saved = snapshot.Save(changes_.saveFile);
     if (!saved.ok()) {
-        Fail(saved.message());
+        Fail(saved.message(), kRefused);
         return;
     }
-    done_.push_back("Settings saved to " + changes_.saveFile);
+    Print("Settings saved to " + changes_.saveFile);
     phase_ = Phase::Done;
-    Journalled(session_.Saved(changes_.saveFile, snapshot.identity(), PageName(), snapshot.localTime()));
-}
-
-// The time-out stopped the write: the journal names the requests that went out and those
-// that did not.
-void CParameterReading::WriteStopped() {
-    const service::WriteProgress progress = service::CReadBackCheck::Progress(*writing().page);
-    std::string sent = Joined(progress.answered);
-    if (!progress.unanswered.empty()) sent += "; no answer to " + progress.unanswered;
-    notes_.push_back("The write stopped: sent " + sent + "; not sent " + Joined(progress.notSent) + ".");
-    Journalled(session_.WriteStopped(progress));
+    Journalled(session_.Saved(changes_.saveFile, {PageName(writing()), snapshot.identity()}));
 }
 
 // A record the journal could not take fails the run: the proof of the service is missing.
 void CParameterReading::Journalled(const recording::Status& status) {
     if (status.ok()) {
-        done_.push_back("Service journal: " + session_.journal().file().string());
+        Print("Service journal: " + session_.journal().file().string());
     } else {
-        Fail(status.message());
+        Fail(status.message(), kRefused);
     }
 }
 
 // The tab's title without its brackets, as the window names the page; the single-phase sheet
 // has no title of its own and is the window's "Read Par." tab.
-std::string CParameterReading::PageName() const {
+std::string CParameterReading::PageName(const Sheet& sheet) const {
     std::string name;
-    for (const char* c = writing().title; *c != '\0'; ++c) {
+    for (const char* c = sheet.title; *c != '\0'; ++c) {
         if (*c != '[' && *c != ']') name += *c;
     }
     return name.empty() ? "Read Par." : name;
@@ -233,70 +305,17 @@ service::DeviceIdentity CParameterReading::Identity() const {
     return service::IdentityOfPages(pages, controller_.link().family(), link_.protocolType());
 }
 
-service::CSettingsSnapshot CParameterReading::Snapshot() const {
-    return service::CSettingsSnapshot::Capture(*writing().page, *writing().view, Identity(), TimeText(LocalNow()));
+service::CSettingsSnapshot CParameterReading::Snapshot() {
+    return service::CSettingsSnapshot::Capture(*writing().page, *writing().view, Identity(),
+                                               TimeText(clock_.LocalTime()));
 }
 
-// As a user would: the standard first (it loads its values), then the single editors.
-bool CParameterReading::TypeChanges() {
-    params::CParameterPage& page = *writing().page;
-    if (!changes_.standard.empty() && !page.ChooseStandard(changes_.standard)) {
-        Fail("no such standard in the list: " + changes_.standard);
-        return false;
-    }
-    for (const auto& [name, value] : changes_.fields) {
-        const std::optional<params::FieldEntry> field = page.FieldNamed(name);
-        if (!field || !page.SetFieldText(field->field, value)) {
-            Fail("no editor is named " + name);
-            return false;
-        }
-        changed_.push_back(*field);
-    }
-    return true;
-}
+void CParameterReading::Refuse(const std::string& why) { Fail("Nothing was sent: " + why, kRefused); }
 
-void CParameterReading::Fail(const std::string& why) {
-    failure_ += (failure_.empty() ? "" : "\n") + why;
+void CParameterReading::Fail(const std::string& why, int status) {
+    if (!why.empty()) failure_ += (failure_.empty() ? "" : "\n") + why;
+    status_ = status;
     phase_ = Phase::Failed;
-}
-
-// A display the read cycle never filled (a register this protocol type does not read)
-// cannot show whether its value was taken.
-void CParameterReading::KeepReadFields() {
-    std::erase_if(changed_, [this](const params::FieldEntry& field) {
-        return field.display < 0 || !updatesAtWrite_.contains(field.display);
-    });
-}
-
-// The read cycle went once round since the write ended, and the display of every changed
-// value was filled again.
-bool CParameterReading::ReadAgain() const {
-    const bool roundDone = wraps_ >= 2 || (wraps_ == 1 && lastBlock_ > blockAtWrite_);
-    if (!roundDone) return false;
-    const std::map<int, int>& now = writing().view->updates();
-    for (const params::FieldEntry& field : changed_) {
-        if (field.display < 0) continue;
-        const auto before = updatesAtWrite_.find(field.display);
-        const auto after = now.find(field.display);
-        if (after == now.end()) return false;
-        if (before != updatesAtWrite_.end() && after->second <= before->second) return false;
-    }
-    return true;
-}
-
-// The editors show each value as it went out; the displays what the inverter holds now.
-void CParameterReading::CheckReadBack() {
-    std::vector<std::string> fields;
-    for (const params::FieldEntry& field : changed_) fields.push_back(field.field);
-    const std::vector<service::FieldDifference> differing =
-        fields.empty() ? std::vector<service::FieldDifference>{}
-                       : service::CReadBackCheck::Differences(*writing().page, *writing().view, fields);
-    if (differing.empty()) {
-        phase_ = Phase::Done;
-    } else {
-        Fail("written values do not read back: " + Joined(service::CReadBackCheck::MismatchTexts(differing)));
-    }
-    Journalled(session_.WriteChecked(differing));
 }
 
 int CParameterReading::Finish(std::FILE* out, std::FILE* err) {
@@ -307,16 +326,15 @@ int CParameterReading::Finish(std::FILE* out, std::FILE* err) {
             std::fprintf(out, "%s\n", line.c_str());
         }
     }
-    for (const std::string& line : done_) std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
     for (const Sheet& sheet : sheets_) {
         for (const std::string& prompt : sheet.view->prompts()) std::fprintf(err, "%s\n", prompt.c_str());
     }
     for (const std::string& note : notes_) std::fprintf(err, "%s\n", note.c_str());
     if (!failure_.empty()) std::fprintf(err, "%s\n", failure_.c_str());
-    const bool done = phase_ == Phase::Done;
+    const int status = phase_ == Phase::Done ? kWrittenAndChecked : status_;
     Close();
-    return done ? 0 : 1;
+    return status;
 }
 
 void CParameterReading::Close() {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,10 +12,13 @@
 #include "controller/MessageSink.h"
 #include "params/InverterComLink.h"
 #include "params/ParameterPage.h"
-#include "service/ServiceSession.h"
+#include "service/WriteSession.h"
 
 namespace pelorane::controller {
 class CPowerCurveController;
+}
+namespace pelorane::link {
+class Clock;
 }
 namespace pelorane::params {
 class CMonitorDlg;
@@ -27,9 +29,9 @@ class ModelWorkbook;
 
 namespace pelorane::console {
 
-// What a user would change on the settings page before writing: a standard first, then
-// single editors, each named by its field (such as "vacHigh") or its label; or the
-// inverter's clock set to the PC's local time; or a settings file loaded into the editors.
+// What a user would change on the pages before writing: a standard first, then single
+// editors, each named by its field (such as "vacHigh") or its label; or the inverter's
+// clock set to the PC's local time; or a settings file's words; or a switch; or a command.
 // A settings file can also be saved from the page instead, writing nothing.
 struct ParameterChanges {
     std::string standard;
@@ -37,25 +39,40 @@ struct ParameterChanges {
     bool setClock = false;
     std::string loadFile;
     std::string saveFile;
-    bool withoutBackup = false;  // a backup that fails does not stop the write
-    bool any() const { return !standard.empty() || !fields.empty() || setClock || !loadFile.empty(); }
+    std::vector<std::pair<std::string, bool>> switches;  // name, on
+    bool clearEnergy = false;
+    bool selfTest = false;
+    bool withoutBackup = false;   // a backup that fails does not stop the write
+    bool withoutJournal = false;  // nor a journal that cannot be written
+    bool yes = false;             // a command that cannot be undone may go
+    bool force = false;           // a file of another inverter of the family may be loaded
+    bool any() const {
+        return !standard.empty() || !fields.empty() || setClock || !loadFile.empty() || !switches.empty() ||
+               clearEnergy || selfTest;
+    }
+};
+
+// Exit statuses of a parameter job.
+enum ParameterStatus : int {
+    kWrittenAndChecked = 0,  // or read, saved, or nothing to write
+    kNotRead = 1,            // the pages could not be read
+    kRefused = 2,            // nothing was sent: an option, value or file was refused
+    kNotTaken = 3,           // sent, and the inverter did not take it or refused it
+    kStopped = 4,            // the inverter stopped answering, or the program was stopped
 };
 
 // The parameter pages without windows: they open where the monitoring cycle ends, and each
-// page in tab order reads its whole cycle. With changes, they are typed into the editors of
-// the last page (the one with the grid settings) as a user would, its write button sends
-// them, and one more whole cycle is read to check that every changed value reads back.
-// Then the displays of every page are printed.
-//
-// The settings as read are backed up before the write, and the write goes into the
-// service journal with its outcome (as does a saved settings file), both in the data folder.
+// page in tab order reads its whole cycle. With changes, the write they make is planned
+// on register words and printed, then the write session sends it: backup, journal,
+// requests, read-back of every register written, verdict. Then the displays of every
+// page are printed.
 class CParameterReading {
 public:
     // `workbook`: the model workbook read at start-up, or nullptr without one.
     // `dataFolder`: where the settings backup and the service journal go.
     CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                       controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
-                      ParameterChanges changes, const std::filesystem::path& dataFolder);
+                      ParameterChanges changes, const std::filesystem::path& dataFolder, const link::Clock& clock);
     ~CParameterReading();
     CParameterReading(const CParameterReading&) = delete;
     CParameterReading& operator=(const CParameterReading&) = delete;
@@ -66,13 +83,15 @@ public:
     // User interface thread, as the queue is pumped: moves the job on. True once it ended
     // (done, or failed: the reason, or the page's time-out message, is on its way).
     bool Advance();
+    // The program is being stopped: a write running is journalled as interrupted.
+    void Interrupt(const std::string& why);
     // Closes the pages and prints the displays of each page that was read (a title line
-    // before each when there are several) to `out` and what failed to `err`; 0 when
-    // everything was read (and written and read back).
+    // before each when there are several) to `out` and what failed to `err`; returns a
+    // ParameterStatus.
     int Finish(std::FILE* out, std::FILE* err);
 
 private:
-    enum class Phase { Reading, Writing, Rereading, Done, Failed };
+    enum class Phase { Reading, Writing, Done, Failed };
     struct Sheet {
         const char* title;
         std::unique_ptr<CConsolePageView> view;
@@ -84,42 +103,41 @@ private:
                  std::unique_ptr<params::CParameterPage> page);
     void ReadNextPage();
     void ApplyChanges();
-    bool TypeChanges();
-    bool LoadSettings();
-    bool BackUp();
+    Sheet& SheetOfJob();
+    params::PlanResult PlanJob(Sheet& sheet);
+    params::PlanResult PlanTyped(Sheet& sheet);
+    params::PlanResult PlanLoad(Sheet& sheet);
+    params::PlanResult PlanSwitch(Sheet& sheet);
+    bool MayGo(const params::WritePlan& plan);
+    void Send(Sheet& sheet, const params::WritePlan& plan);
+    void Conclude(const service::WriteVerdict& verdict);
     void SaveSettings();
-    void WriteStopped();
     void Journalled(const recording::Status& status);
-    std::string PageName() const;
+    std::string PageName(const Sheet& sheet) const;
     service::DeviceIdentity Identity() const;
-    service::CSettingsSnapshot Snapshot() const;
-    void Fail(const std::string& why);
-    void KeepReadFields();
-    bool ReadAgain() const;
-    void CheckReadBack();
+    service::CSettingsSnapshot Snapshot();
+    void Refuse(const std::string& why);
+    void Fail(const std::string& why, int status);
     void Close();
     Sheet& writing() { return sheets_.back(); }
-    const Sheet& writing() const { return sheets_.back(); }
 
     controller::CPowerCurveController& controller_;
     base::UiQueue& queue_;
     controller::MessageSink& messages_;
     const workbook::ModelWorkbook* workbook_;
     const ParameterChanges changes_;
+    const link::Clock& clock_;
     params::CInverterComLink link_;
     std::unique_ptr<params::CMonitorDlg> dialog_;
     std::vector<Sheet> sheets_;
     size_t reading_ = 0;  // the page whose cycle is read now
     Phase phase_ = Phase::Reading;
+    int status_ = kWrittenAndChecked;
     std::string failure_;
-    std::map<int, int> updatesAtWrite_;
-    int blockAtWrite_ = 0;
-    int lastBlock_ = 0;
-    int wraps_ = 0;  // times the read cycle went back to its first block
-    std::vector<params::FieldEntry> changed_;
-    service::CServiceSession session_;
+    std::string progress_;  // the write session's progress as last printed
+    service::CWriteSession session_;
     std::vector<std::string> notes_;  // warnings for standard error
-    std::vector<std::string> done_;   // files written, for standard output
+    std::vector<std::string> done_;   // what was done, for standard output
 };
 
 }  // namespace pelorane::console

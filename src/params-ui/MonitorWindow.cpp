@@ -67,6 +67,10 @@ void CMonitorWindow::FitTo(const QSize& available) {
     resize(wanted.boundedTo(room));
 }
 
+void CMonitorWindow::reject() {
+    if (!closeCheck_ || closeCheck_()) QDialog::reject();
+}
+
 void CMonitorWindow::ShowMessage(const std::string& title, const std::string& text) {
     QMessageBox::warning(this, QString::fromStdString(title), QString::fromStdString(text));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "controller/MessageSink.h"
@@ -37,12 +38,19 @@ public:
 
     void ShowMessage(const std::string& title, const std::string& text) override;
 
+    // Asked before "Cancel" or the close box closes the window: false keeps it open.
+    void SetCloseCheck(std::function<bool()> check) { closeCheck_ = std::move(check); }
+    void reject() override;
+    // Closes the window without asking (the program takes the link back).
+    void Dismiss() { QDialog::reject(); }
+
 private:
     void AddTab(const char* text, CParPageWidget* page);
 
     QTabWidget* tabs_;
     std::vector<QScrollArea*> scrolls_;
     std::vector<CParPageWidget*> pages_;
+    std::function<bool()> closeCheck_;
 };
 
 }  // namespace pelorane::params_ui

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringList>
 #include <QTimer>
 #include <ctime>
 
@@ -18,50 +17,50 @@
 namespace pelorane::params_ui {
 namespace {
 
-std::string TimeText(const std::tm& time) {
+constexpr int kWatchMs = 100;
+constexpr int kClockMs = 1000;
+// More lines make a box taller than a small screen.
+constexpr int kShownChanges = 24;
+
+std::string TimeText(const std::tm& time, const char* format) {
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &time);
+    std::strftime(text, sizeof text, format, &time);
     return text;
 }
 
-QString Joined(const std::vector<std::string>& parts) {
-    QStringList texts;
-    for (const std::string& part : parts) texts << QString::fromStdString(part);
-    return texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral(", "));
-}
-
-// How often a read-back is checked for a page that gave up.
-constexpr int kReadBackPoll = 250;
-
 QString PendingText(int count) {
     if (count == 0) return QStringLiteral("No changes pending");
-    return count == 1 ? QStringLiteral("1 change pending")
-                      : QStringLiteral("%1 changes pending").arg(count);
+    return count == 1 ? QStringLiteral("1 change pending") : QStringLiteral("%1 changes pending").arg(count);
 }
 
-// Asks and waits: the page's reads go on meanwhile, nothing is sent until the answer.
-bool Confirm(QWidget* parent, const QString& text, const QString& yes) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::NoButton,
-                    parent);
-    QPushButton* go = box.addButton(yes, QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == go;
+QStringList Lines(const std::vector<std::string>& texts) {
+    QStringList lines;
+    for (const std::string& text : texts) lines << QString::fromStdString(text);
+    return lines;
+}
+
+QString ChangeText(const params::WritePlan& plan) {
+    QStringList lines = Lines(params::ChangeLines(plan));
+    if (lines.size() > kShownChanges) {
+        const qsizetype more = lines.size() - kShownChanges + 1;
+        lines = lines.mid(0, kShownChanges - 1);
+        lines << QStringLiteral("... and %1 more").arg(more);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
 
-CPageService::CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup,
-                           QObject* parent)
+CPageService::CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup, QObject* parent)
     : QObject(parent), widgets_(widgets), page_(page), setup_(std::move(setup)) {
-    if (!setup_.dataFolder.empty()) session_.emplace(setup_.dataFolder);
     AddControls();
-    // TimedOut comes from the poll thread: everything is handled on this one.
-    page_.SetResultSink([this](params::WriteResult result) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { OnResult(result); }, Qt::QueuedConnection);
-    });
+    if (setup_.settingsTools) AddTools();
+    watch_ = new QTimer(this);
+    watch_->setInterval(kWatchMs);
+    connect(watch_, &QTimer::timeout, this, &CPageService::Watch);
+    clock_ = new QTimer(this);
+    connect(clock_, &QTimer::timeout, this, [this] { page_.FollowClock(); });
+    clock_->start(kClockMs);
     connect(&widgets_, &CParPageWidget::textSet, this, &CPageService::OnTextSet);
     // Typing changes the marks; a picker's box sits inside it.
     for (const params::FieldEntry& field : page_.Fields()) {
@@ -69,28 +68,32 @@ CPageService::CPageService(CParPageWidget& widgets, params::CParameterPage& page
         if (!editor) continue;
         QList<QLineEdit*> boxes = editor->findChildren<QLineEdit*>();
         if (auto* box = qobject_cast<QLineEdit*>(editor)) boxes << box;
-        for (QLineEdit* box : boxes)
-            connect(box, &QLineEdit::textChanged, this, &CPageService::ScheduleMarks);
+        for (QLineEdit* box : boxes) connect(box, &QLineEdit::textChanged, this, &CPageService::ScheduleMarks);
     }
 }
 
-CPageService::~CPageService() {
-    page_.SetResultSink({});
-}
+CPageService::~CPageService() = default;
 
 void CPageService::AddControls() {
     pendingLabel_ = new QLabel(PendingText(0), &widgets_);
     pendingLabel_->setObjectName(QStringLiteral("pendingChanges"));
+    pendingLabel_->setVisible(setup_.settingsTools);
+    statusLabel_ = new QLabel(&widgets_);
+    statusLabel_->setObjectName(QStringLiteral("writeStatus"));
+    widgets_.InsertBefore(setup_.writeButton, statusLabel_);
     widgets_.InsertBefore(setup_.writeButton, pendingLabel_);
+}
 
+void CPageService::AddTools() {
     auto* footer = new QWidget(&widgets_);
     auto* line = new QHBoxLayout(footer);
     line->setContentsMargins(0, 0, 0, 0);
     auto* save = new QPushButton(QStringLiteral("Save settings..."), footer);
     auto* load = new QPushButton(QStringLiteral("Load settings..."), footer);
-    journalButton_ = new QPushButton(QStringLiteral("View journal..."), footer);
-    journalButton_->setEnabled(session_.has_value());
-    for (QPushButton* button : {save, load, journalButton_}) {
+    auto* journal = new QPushButton(QStringLiteral("View journal..."), footer);
+    auto* again = new QPushButton(QStringLiteral("Read again"), footer);
+    again->setObjectName(QStringLiteral("readAgain"));
+    for (QPushButton* button : {save, load, journal, again}) {
         button->setAutoDefault(false);
         line->addWidget(button);
     }
@@ -98,144 +101,118 @@ void CPageService::AddControls() {
     widgets_.AddFooter(footer);
 
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getSaveFileName(&widgets_, QStringLiteral("Save settings"), QString(),
-                                         QStringLiteral("Settings (*.json)"));
+        const QString file = QFileDialog::getSaveFileName(&widgets_, QStringLiteral("Save settings"), QString(),
+                                                          QStringLiteral("Settings (*.json)"));
         if (!file.isEmpty()) SaveFile(file);
     });
     connect(load, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getOpenFileName(&widgets_, QStringLiteral("Load settings"), QString(),
-                                         QStringLiteral("Settings (*.json)"));
+        const QString file = QFileDialog::getOpenFileName(&widgets_, QStringLiteral("Load settings"), QString(),
+                                                          QStringLiteral("Settings (*.json)"));
         if (!file.isEmpty()) LoadFile(file);
     });
-    connect(journalButton_, &QPushButton::clicked, this, [this] { ShowJournal(); });
+    connect(journal, &QPushButton::clicked, this, [this] { ShowJournal(); });
+    connect(again, &QPushButton::clicked, this, [this] { ReadAgain(); });
 }
 
 void CPageService::OnCommand(int control) {
     if (widgets_.isSelection(control)) {
         page_.OnSelectionChanged(control);
-    } else if (control == setup_.writeButton) {
-        Write();
-    } else {
+        return;
+    }
+    if (watching_) return;
+    params::PlanResult planned = page_.Prepare(control);
+    if (!planned.plan && planned.refusal.empty()) {
         page_.OnClicked(control);
+        return;
     }
+    Send(std::move(planned), {});
 }
 
-// The changes are what the editors hold against the displays once the page has put each
-// value into its editor as it goes out.
-void CPageService::Write() {
-    if (phase_ != Phase::Idle || !BackedUp()) return;
-    if (page_.OnClicked(setup_.writeButton) != params::WriteResult::Running) return;
-    mismatches_.clear();
-    awaiting_.clear();
-    writtenFields_.clear();
-    for (const service::FieldDifference& change :
-         service::CReadBackCheck::Differences(page_, widgets_)) {
-        writtenFields_.push_back(change.field);
-        if (const auto field = page_.FieldNamed(change.field); field && field->display >= 0) {
-            awaiting_.insert(field->display);
-        }
+// The page has kept what it would send: the user sees it, and it goes only once confirmed.
+void CPageService::Send(params::PlanResult planned, const QStringList& notes) {
+    if (!planned.plan) {
+        SetStatus(QString::fromStdString(planned.refusal), "#a00000");
+        return;
     }
-    if (session_)
-        session_->WriteStarted(page_, widgets_, setup_.pageName, setup_.identity(), Now());
-    phase_ = Phase::Writing;
+    const params::WritePlan& plan = *planned.plan;
+    if (!plan.sendsSomething()) {
+        page_.Discard();
+        SetStatus(QStringLiteral("Nothing to write: the inverter already holds these settings"), "#404040");
+        return;
+    }
+    if (!Confirmed(plan, notes) || !Begin(plan)) {
+        page_.Discard();
+        return;
+    }
+    watching_ = true;
+    SetStatus(QString::fromStdString(setup_.session.progress()), "#404040");
+    watch_->start();
 }
 
-// The first write of the dialog keeps the settings as read; without that backup the user
-// decides whether to write at all.
-bool CPageService::BackedUp() {
-    if (!session_) return true;
+bool CPageService::Confirmed(const params::WritePlan& plan, const QStringList& notes) {
+    QString text = plan.command ? QString::fromStdString(plan.action) + QStringLiteral("?")
+                                : QString::fromStdString(plan.action) + QStringLiteral(" changes:\n") + ChangeText(plan);
+    if (!plan.note.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(plan.note);
+    if (plan.irreversible) text += QStringLiteral("\n\nThis cannot be undone.");
+    if (!notes.isEmpty()) text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+    return Ask(text, plan.command ? QString::fromStdString(plan.action) : QStringLiteral("Write"));
+}
+
+// Nothing goes out without the backup and the journal's record of the intent, unless the
+// user chooses to go on without them.
+bool CPageService::Begin(const params::WritePlan& plan) {
     SettingsRead();
-    const recording::Status backup = session_->BeforeWrite(setup_.clock.LocalTime());
-    if (backup.ok()) return true;
-    const QString text =
-        QString::fromStdString(backup.message()) +
-        QStringLiteral("\n\nWrite the settings without a backup of the values read?");
-    if (!Confirm(&widgets_, text, QStringLiteral("Write anyway"))) return false;
-    session_->WriteWithoutBackup(backup.message());
-    return true;
-}
-
-void CPageService::OnResult(params::WriteResult result) {
-    if (phase_ != Phase::Writing) return;
-    if (result == params::WriteResult::TimedOut) {
-        Stopped();
-    } else if (result == params::WriteResult::Done) {
-        phase_ = Phase::ReadingBack;
-        if (awaiting_.empty()) {
-            CheckReadBack();
-        } else {
-            WatchReadBack();
+    service::WriteAllowance allowance;
+    for (;;) {
+        const service::WriteStart start =
+            setup_.session.Begin(page_, plan, {setup_.pageName, setup_.identity()}, allowance);
+        const QString message = QString::fromStdString(start.message);
+        switch (start.obstacle) {
+            case service::WriteObstacle::None: return true;
+            case service::WriteObstacle::Backup:
+                if (!Ask(message + QStringLiteral("\n\nWrite the settings without a backup of the values read?"),
+                         QStringLiteral("Write anyway")))
+                    return false;
+                allowance.withoutBackup = true;
+                break;
+            case service::WriteObstacle::Journal:
+                if (!Ask(message + QStringLiteral("\n\nWrite without a record in the service journal?"),
+                         QStringLiteral("Write anyway")))
+                    return false;
+                allowance.withoutJournal = true;
+                break;
+            case service::WriteObstacle::Busy: Tell(message); return false;
         }
     }
 }
 
-void CPageService::OnTextSet(int control) {
-    if (phase_ == Phase::ReadingBack && awaiting_.erase(control) > 0 && awaiting_.empty())
-        CheckReadBack();
-    ScheduleMarks();
+void CPageService::Watch() {
+    const std::optional<service::WriteVerdict> verdict = setup_.session.Advance();
+    if (!verdict) {
+        SetStatus(QString::fromStdString(setup_.session.progress()), "#404040");
+        return;
+    }
+    Show(*verdict);
 }
 
-// Every changed register has been read since the write's last answer: the displays show
-// what the inverter holds, the editors what went out.
-void CPageService::CheckReadBack() {
-    phase_ = Phase::Idle;
-    const std::vector<service::FieldDifference> mismatches =
-        writtenFields_.empty()
-            ? std::vector<service::FieldDifference>{}
-            : service::CReadBackCheck::Differences(page_, widgets_, writtenFields_);
-    QStringList lines;
-    for (const service::FieldDifference& mismatch : mismatches) {
-        if (const auto field = page_.FieldNamed(mismatch.field))
-            mismatches_[field->editor] = mismatch.editor;
-        lines << QStringLiteral("%1: sent %2, the inverter reports %3")
-                     .arg(QString::fromStdString(params::BareLabel(mismatch.label)),
-                          QString::fromStdString(mismatch.editor),
-                          QString::fromStdString(mismatch.inverter));
+void CPageService::Show(const service::WriteVerdict& verdict) {
+    watch_->stop();
+    watching_ = false;
+    const bool good = verdict.outcome == service::WriteOutcome::Verified || verdict.outcome == service::WriteOutcome::Done;
+    SetStatus(QString::fromStdString(verdict.headline + " at " + TimeText(setup_.clock.LocalTime(), "%H:%M:%S")),
+              good ? "#006000" : "#a00000");
+    mismatches_.clear();
+    if (verdict.outcome == service::WriteOutcome::Mismatch) {
+        for (const service::FieldDifference& differing : service::CReadBackCheck::Differences(page_, widgets_)) {
+            if (const auto field = page_.FieldNamed(differing.field)) mismatches_[field->editor] = differing.editor;
+        }
     }
     UpdateMarks();
-    if (!lines.isEmpty()) {
-        Tell(QStringLiteral("The inverter did not take every value written:\n") +
-             lines.join(QLatin1Char('\n')));
-    }
-    if (session_) Journalled(session_->WriteChecked(mismatches));
+    QStringList lines;
+    if (!good) lines << QString::fromStdString(verdict.headline) << Lines(verdict.lines);
+    if (!verdict.journalProblem.empty()) lines << QString::fromStdString(verdict.journalProblem);
+    if (!lines.isEmpty()) Tell(lines.join(QLatin1Char('\n')));
     emit writeEnded();
-}
-
-// A page that stops tells no result once its write has ended: the reads that should bring
-// the written values back are watched until they come or the page gives up.
-void CPageService::WatchReadBack() {
-    QTimer::singleShot(kReadBackPoll, this, [this] {
-        if (phase_ != Phase::ReadingBack) return;
-        if (page_.stopped()) {
-            Stopped();
-        } else {
-            WatchReadBack();
-        }
-    });
-}
-
-// The page's own message tells of the time-out; this one which requests went out.
-void CPageService::Stopped() {
-    const bool written = phase_ == Phase::ReadingBack;
-    phase_ = Phase::Idle;
-    const service::WriteProgress progress = service::CReadBackCheck::Progress(page_);
-    QString sent = Joined(progress.answered);
-    if (!progress.unanswered.empty()) {
-        sent += QStringLiteral("; no answer to ") + QString::fromStdString(progress.unanswered);
-    }
-    const QString what = written ? QStringLiteral(
-                                       "The inverter stopped answering before the values "
-                                       "written were read back.")
-                                 : QStringLiteral("The write stopped after a time-out.");
-    Tell(what + QStringLiteral("\nSent: %1\nNot sent: %2").arg(sent, Joined(progress.notSent)));
-    if (session_) Journalled(session_->WriteStopped(progress));
-    emit writeEnded();
-}
-
-void CPageService::Journalled(const recording::Status& status) {
-    if (!status.ok()) Tell(QString::fromStdString(status.message()));
 }
 
 bool CPageService::SaveFile(const QString& file) {
@@ -249,12 +226,15 @@ bool CPageService::SaveFile(const QString& file) {
         Tell(QString::fromStdString(saved.message()));
         return false;
     }
-    if (session_) Journalled(session_->Saved(path, setup_.identity(), setup_.pageName, Now()));
+    const recording::Status journalled = setup_.session.Saved(path, {setup_.pageName, setup_.identity()});
+    if (!journalled.ok()) Tell(QString::fromStdString(journalled.message()));
     return true;
 }
 
-// Into the editors as typing would: nothing goes out until the write button.
+// The file's words against the inverter's: only what differs is planned, and it goes
+// only once the user has seen it.
 bool CPageService::LoadFile(const QString& file) {
+    if (watching_) return false;
     const service::SnapshotLoad loaded = service::CSettingsSnapshot::Load(file.toStdString());
     if (!loaded.snapshot) {
         Tell(QString::fromStdString(loaded.error));
@@ -265,90 +245,114 @@ bool CPageService::LoadFile(const QString& file) {
         Tell(QString::fromStdString(verdict.refusal));
         return false;
     }
-    if (!verdict.warnings.empty()) {
-        QStringList lines;
-        for (const std::string& warning : verdict.warnings)
-            lines << QString::fromStdString(warning);
-        lines << QString()
-              << QStringLiteral(
-                     "Load these settings anyway? Nothing is written before the write button.");
-        if (!Confirm(&widgets_, lines.join(QLatin1Char('\n')), QStringLiteral("Load")))
-            return false;
+    if (!verdict.warnings.empty() &&
+        !Ask(Lines(verdict.warnings).join(QLatin1Char('\n')) + QStringLiteral("\n\nLoad these settings anyway?"),
+             QStringLiteral("Load"))) {
+        return false;
     }
-    const service::ApplyReport report = loaded.snapshot->ApplyTo(page_, widgets_);
-    UpdateMarks();
-    if (!report.warnings.empty()) {
-        QStringList lines{QStringLiteral("Loaded, with these differences:")};
-        for (const std::string& warning : report.warnings) lines << QString::fromStdString(warning);
-        Tell(lines.join(QLatin1Char('\n')));
+    const service::LoadedWords words = loaded.snapshot->WordsFor(page_);
+    if (!words.refusal.empty()) {
+        Tell(QString::fromStdString(words.refusal));
+        return false;
     }
+    Send(page_.PrepareWords(words.words), Lines(words.notes));
     return true;
 }
 
 CJournalDialog* CPageService::ShowJournal() {
-    if (!session_) return nullptr;
-    auto* dialog = new CJournalDialog(session_->journal().Read(), &widgets_);
+    auto* dialog = new CJournalDialog(setup_.session.journal().Read(), &widgets_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-// Many boxes change in one read: the marks follow once the event loop is back.
+void CPageService::ReadAgain() {
+    if (watching_) return;
+    page_.DiscardEdits();
+    mismatches_.clear();
+    SetStatus({}, "#404040");
+    UpdateMarks();
+}
+
+bool CPageService::MayClose() {
+    if (watching_) {
+        Tell(QStringLiteral("A write is running; the dialog closes once its verdict is in."));
+        return false;
+    }
+    UpdateMarks();
+    if (pendingCount_ == 0) return true;
+    return Ask(PendingText(pendingCount_) + QStringLiteral(" on this page. Close without writing them?"),
+               QStringLiteral("Close"));
+}
+
+void CPageService::OnTextSet() { ScheduleMarks(); }
+
+// Many boxes change in one read: the marks follow once the event loop is back. While a
+// write runs they stay as they were until its verdict.
 void CPageService::ScheduleMarks() {
-    if (marksDue_) return;
+    if (marksDue_ || watching_) return;
     marksDue_ = true;
     QTimer::singleShot(0, this, [this] { UpdateMarks(); });
 }
 
 void CPageService::UpdateMarks() {
     marksDue_ = false;
-    if (!page_.editorsLoaded()) return;
+    if (!setup_.settingsTools || !page_.editorsLoaded() || watching_) return;
     std::map<int, std::string> pending;
-    for (const service::FieldDifference& difference :
-         service::CReadBackCheck::Differences(page_, widgets_)) {
-        if (const auto field = page_.FieldNamed(difference.field))
-            pending[field->editor] = difference.inverter;
+    for (const service::FieldDifference& difference : service::CReadBackCheck::Differences(page_, widgets_)) {
+        if (const auto field = page_.FieldNamed(difference.field)) pending[field->editor] = difference.inverter;
     }
     for (const params::FieldEntry& field : page_.Fields()) {
         const auto differs = pending.find(field.editor);
         const auto kept = mismatches_.find(field.editor);
         // A mismatch stays marked until the editor holds something else than what went out.
-        const bool mismatch =
-            differs != pending.end() && kept != mismatches_.end() &&
-            service::CReadBackCheck::SameValue(widgets_.Text(field.editor), kept->second);
-        const CParPageWidget::Mark mark = mismatch ? CParPageWidget::Mark::Mismatch
+        const bool mismatch = differs != pending.end() && kept != mismatches_.end() &&
+                              service::CReadBackCheck::SameValue(widgets_.Text(field.editor), kept->second);
+        const CParPageWidget::Mark mark = mismatch                   ? CParPageWidget::Mark::Mismatch
                                           : differs != pending.end() ? CParPageWidget::Mark::Pending
                                                                      : CParPageWidget::Mark::None;
-        const QString tip = differs == pending.end() ? QString()
-                                                     : QStringLiteral("inverter: ") +
-                                                           QString::fromStdString(differs->second);
+        const QString tip = differs == pending.end()
+                                ? QString()
+                                : QStringLiteral("inverter: ") + QString::fromStdString(differs->second);
         widgets_.MarkEditor(field.editor, mark, tip);
     }
     pendingCount_ = static_cast<int>(pending.size());
     pendingLabel_->setText(PendingText(pendingCount_));
-    if (!settingsRead_) SettingsRead();
+    SettingsRead();
 }
 
 // The backup holds the settings as first read, before anything was typed or loaded.
 void CPageService::SettingsRead() {
-    if (settingsRead_ || !session_ || !page_.editorsLoaded()) return;
-    settingsRead_ = true;
-    session_->SettingsRead(Snapshot());
+    if (setup_.session.settingsRead() || !setup_.settingsTools || !page_.editorsLoaded()) return;
+    setup_.session.SettingsRead(Snapshot());
 }
 
 void CPageService::Tell(const QString& text) {
     // Not waited for: the page's reads keep arriving while the user reads it.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text,
-                                QMessageBox::Ok, &widgets_);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::Ok, &widgets_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
-std::string CPageService::Now() const {
-    return TimeText(setup_.clock.LocalTime());
+// Asks and waits: the page's reads go on meanwhile, nothing is sent until the answer.
+bool CPageService::Ask(const QString& text, const QString& yes) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::NoButton, &widgets_);
+    box.setObjectName(QStringLiteral("writeQuestion"));
+    QPushButton* go = box.addButton(yes, QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == go;
 }
 
-service::CSettingsSnapshot CPageService::Snapshot() const {
+void CPageService::SetStatus(const QString& text, const char* colour) {
+    statusLabel_->setText(text);
+    statusLabel_->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour)));
+}
+
+std::string CPageService::Now() const { return TimeText(setup_.clock.LocalTime(), "%Y-%m-%d %H:%M:%S"); }
+
+service::CSettingsSnapshot CPageService::Snapshot() {
     return service::CSettingsSnapshot::Capture(page_, widgets_, setup_.identity(), Now());
 }
 

@@ -2,19 +2,16 @@
 
 #include <QObject>
 #include <QString>
-#include <filesystem>
+#include <QStringList>
 #include <functional>
 #include <map>
-#include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "params/ParameterPage.h"
-#include "service/ServiceSession.h"
+#include "service/WriteSession.h"
 
 class QLabel;
-class QPushButton;
+class QTimer;
 
 namespace pelorane::link {
 class Clock;
@@ -25,27 +22,28 @@ namespace pelorane::params_ui {
 class CJournalDialog;
 class CParPageWidget;
 
-// The service tools of a settings page for one opening of the dialog: "Save settings..."
-// and "Load settings...", the backup of the settings as read before the first write, the
-// pending changes marked on the editors and counted beside the write button, the read-back
-// check once the read cycle has read every changed register again, and a journal record
-// of each write. The page's commands pass through here so that its write button can be
-// wrapped; everything else goes straight to the page logic. User interface thread only.
+// What a page's writes and commands go through in the window, for one opening of the
+// dialog: every click that would send something is planned first and its changes shown
+// in one confirmation (default "Cancel"), then the dialog's write session sends it and
+// the page shows its progress and verdict. The settings page also gets "Save settings...",
+// "Load settings..." (a file's words planned against the inverter's), "View journal...",
+// "Read again", and the pending changes marked on its editors and counted beside the
+// write button. User interface thread only.
 class CPageService final : public QObject {
     Q_OBJECT
 public:
     struct Setup {
-        // Where the backups and the journal go; empty: writes go without either.
-        std::filesystem::path dataFolder;
+        // The dialog's write session: backups and journal; one for all its pages.
+        service::CWriteSession& session;
         const link::Clock& clock;
         // The inverter as the dialog's pages show it now.
         std::function<service::DeviceIdentity()> identity;
         std::string pageName;
-        int writeButton;
+        int writeButton;     // the control the progress and verdict sit beside
+        bool settingsTools;  // save, load, journal, read again and the pending changes
     };
 
-    CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup,
-                 QObject* parent);
+    CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup, QObject* parent);
     ~CPageService() override;
 
     // A click or selection on the page.
@@ -55,51 +53,51 @@ public:
     // (a message said why) or the user chose not to go on.
     bool SaveFile(const QString& file);
     bool LoadFile(const QString& file);
-    // The journal in a dialog of its own, not waited for; nullptr without a data folder.
+    // The journal in a dialog of its own, not waited for.
     CJournalDialog* ShowJournal();
+    // The editors show the inverter's values again.
+    void ReadAgain();
+    // The dialog may close: no write runs, and no change is pending or the user drops them.
+    bool MayClose();
 
     int pendingCount() const { return pendingCount_; }
     QLabel& pendingLabel() { return *pendingLabel_; }
-    // A write has been sent and its values are not read back yet.
-    bool checking() const { return phase_ != Phase::Idle; }
-    const service::CServiceSession* session() const { return session_ ? &*session_ : nullptr; }
+    QLabel& statusLabel() { return *statusLabel_; }
+    // A write has been sent and its verdict is not in yet.
+    bool writing() const { return watching_; }
 
 signals:
-    // A write ended and its record went to the journal (or failed to): checked, or stopped.
+    // A write or command ended and its outcome went to the journal (or failed to).
     void writeEnded();
 
 private:
-    enum class Phase { Idle, Writing, ReadingBack };
-
     void AddControls();
-    void Write();
-    bool BackedUp();
-    void OnResult(params::WriteResult result);
-    void OnTextSet(int control);
-    void CheckReadBack();
-    void WatchReadBack();
-    void Stopped();
-    void Journalled(const recording::Status& status);
+    void AddTools();
+    void Send(params::PlanResult planned, const QStringList& notes);
+    bool Confirmed(const params::WritePlan& plan, const QStringList& notes);
+    bool Begin(const params::WritePlan& plan);
+    void Watch();
+    void Show(const service::WriteVerdict& verdict);
+    void OnTextSet();
     void ScheduleMarks();
     void UpdateMarks();
     void SettingsRead();
     void Tell(const QString& text);
+    bool Ask(const QString& text, const QString& yes);
+    void SetStatus(const QString& text, const char* colour);
     std::string Now() const;
-    service::CSettingsSnapshot Snapshot() const;
+    service::CSettingsSnapshot Snapshot();
 
     CParPageWidget& widgets_;
     params::CParameterPage& page_;
     Setup setup_;
-    std::optional<service::CServiceSession> session_;
     QLabel* pendingLabel_ = nullptr;
-    QPushButton* journalButton_ = nullptr;
-    Phase phase_ = Phase::Idle;
-    bool settingsRead_ = false;
+    QLabel* statusLabel_ = nullptr;
+    QTimer* watch_ = nullptr;
+    QTimer* clock_ = nullptr;
+    bool watching_ = false;
     bool marksDue_ = false;
     int pendingCount_ = 0;
-    // The displays of the changed fields that the read cycle has still to fill again.
-    std::set<int> awaiting_;
-    std::vector<std::string> writtenFields_;
     // Fields the inverter did not take: the editor and the text that went out.
     std::map<int, std::string> mismatches_;
 };

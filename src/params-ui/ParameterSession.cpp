@@ -15,27 +15,10 @@
 #include "params/GridSettingsTable.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
+#include "params/ThreePhaseLiveTable.h"
 #include "service/PageIdentity.h"
 
 namespace pelorane::params_ui {
-namespace {
-
-// What the user did on a page goes to its logic: a combo box by its selection, every
-// other control as a click. Its results show on the page itself (prompts, the editors,
-// the buttons' states) or, after a time-out, in the dialog's message.
-void Connect(CParPageWidget& widgets, params::CParameterPage& page, QObject* context) {
-    QObject::connect(&widgets, &CParPageWidget::commandClicked, context,
-                     [&widgets, &page](int control) {
-                         if (widgets.isSelection(control)) {
-                             page.OnSelectionChanged(control);
-                         } else {
-                             page.OnClicked(control);
-                         }
-                     });
-}
-
-}  // namespace
-
 CParameterSession::CParameterSession(controller::CMonitoringProgram& program, base::UiQueue& queue,
                                      const workbook::ModelWorkbook* workbook,
                                      std::filesystem::path dataFolder, QWidget* parent)
@@ -53,14 +36,18 @@ CParameterSession::~CParameterSession() { Close(); }
 void CParameterSession::Open() {
     if (dialog_) return;
     window_ = new CMonitorWindow(family_, parent_);
+    window_->SetCloseCheck([this] { return MayClose(); });
     dialog_ = std::make_unique<params::CMonitorDlg>(link_, queue_, *window_);
+    session_ = std::make_unique<service::CWriteSession>(dataFolder_, clock_);
     AddPages();
     // The page shown changes at once; the link follows at the cycle's next idle point.
     QObject::connect(&window_->tabs(), &QTabWidget::currentChanged, window_,
                      [this](int tab) { dialog_->SelectTab(tab); });
     controller_.SetParameterDialog(dialog_.get());
     for (int tab = 0; tab < dialog_->pageCount(); ++tab) {
-        static_cast<params::CParameterPage&>(dialog_->page(tab)).Initialise();
+        auto& page = static_cast<params::CParameterPage&>(dialog_->page(tab));
+        page.KeepReadingAfterTimeOut();
+        page.Initialise();
     }
     dialog_->Start();
     // A modal loop inside the word handler would run later words and commands on top of
@@ -68,29 +55,40 @@ void CParameterSession::Open() {
     QTimer::singleShot(0, window_, [this] { Run(); });
 }
 
-// The pages in tab order, each over its widgets, all allowed to send commands; the page
-// with the grid settings with its service tools.
+// The pages in tab order, each over its widgets, all allowed to send commands, each
+// sending through the dialog's write session; the page with the grid settings with its
+// service tools.
 void CParameterSession::AddPages() {
     if (family_ == link::ModelFamily::SinglePhase) {
         auto& page = dialog_->AddPage(
             std::make_unique<params::CInvParP1>(link_, window_->page(0), workbook_, true));
-        AddService(window_->page(0), page, "Read Par.", params::p1::kSetAllButton);
+        AddService(0, page, "Read Par.", params::p1::kSetAllButton, true);
         return;
     }
     auto& live = dialog_->AddPage(std::make_unique<params::CMInvP1>(link_, window_->page(0), true));
-    Connect(window_->page(0), live, window_);
+    AddService(0, live, "Read Par.", params::mp1::kSetButton, false);
     auto& settings = dialog_->AddPage(
         std::make_unique<params::CMInvP2>(link_, window_->page(1), workbook_, true));
     settings.SetLocalClock(clock_);
-    AddService(window_->page(1), settings, "Par. Set", params::mp2::kSetAllButton);
+    AddService(1, settings, "Par. Set", params::mp2::kSetAllButton, true);
 }
 
-void CParameterSession::AddService(CParPageWidget& widgets, params::CParameterPage& page,
-                                   const char* tab, int writeButton) {
-    CPageService::Setup setup{dataFolder_, clock_, [this] { return Identity(); }, tab, writeButton};
-    service_ = new CPageService(widgets, page, std::move(setup), window_);
-    QObject::connect(&widgets, &CParPageWidget::commandClicked, service_,
-                     [service = service_.data()](int control) { service->OnCommand(control); });
+void CParameterSession::AddService(int tab, params::CParameterPage& page, const char* name, int writeButton,
+                                   bool settingsTools) {
+    CParPageWidget& widgets = window_->page(tab);
+    CPageService::Setup setup{*session_, clock_, [this] { return Identity(); }, name, writeButton, settingsTools};
+    auto* service = new CPageService(widgets, page, std::move(setup), window_);
+    QObject::connect(&widgets, &CParPageWidget::commandClicked, service,
+                     [service](int control) { service->OnCommand(control); });
+    services_.resize(static_cast<size_t>(tab) + 1);
+    services_[static_cast<size_t>(tab)] = service;
+}
+
+bool CParameterSession::MayClose() const {
+    for (const QPointer<CPageService>& service : services_) {
+        if (service && !service->MayClose()) return false;
+    }
+    return true;
 }
 
 service::DeviceIdentity CParameterSession::Identity() const {
@@ -102,7 +100,14 @@ service::DeviceIdentity CParameterSession::Identity() const {
     return service::IdentityOfPages(pages, family_, link_.protocolType());
 }
 
-CPageService* CParameterSession::service() const { return service_.data(); }
+CPageService* CParameterSession::service() const {
+    return services_.empty() ? nullptr : services_.back().data();
+}
+
+CPageService* CParameterSession::service(int tab) const {
+    if (tab < 0 || tab >= static_cast<int>(services_.size())) return nullptr;
+    return services_[static_cast<size_t>(tab)].data();
+}
 
 void CParameterSession::Run() {
     if (!dialog_) return;
@@ -116,12 +121,14 @@ void CParameterSession::Run() {
 void CParameterSession::Close() {
     if (!dialog_) return;
     if (running_) {
-        window_->reject();
+        window_->Dismiss();
         return;
     }
     dialog_->Close();
-    // Before the pages it uses go; its widgets go with the window.
-    delete service_.data();
+    // Before the pages and the session they use go; their widgets go with the window.
+    for (const QPointer<CPageService>& service : services_) delete service.data();
+    services_.clear();
+    session_.reset();
     controller_.SetParameterDialog(nullptr);
     if (window_) {
         // Taking the tabs down as the window goes changes the current one.

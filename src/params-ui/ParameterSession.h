@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "params-ui/MonitorWindow.h"
 #include "params/InverterComLink.h"
 #include "service/DeviceIdentity.h"
+#include "service/WriteSession.h"
 
 namespace pelorane::controller {
 class CMonitoringProgram;
@@ -60,11 +62,13 @@ public:
     params::CMonitorDlg* dialog() const { return dialog_.get(); }
     // The service tools of the settings page while the dialog is open.
     CPageService* service() const;
+    // Those of a page by its tab.
+    CPageService* service(int tab) const;
 
 private:
     void AddPages();
-    void AddService(CParPageWidget& widgets, params::CParameterPage& page, const char* tab,
-                    int writeButton);
+    void AddService(int tab, params::CParameterPage& page, const char* name, int writeButton, bool settingsTools);
+    bool MayClose() const;
     service::DeviceIdentity Identity() const;
     void Run();
 
@@ -78,7 +82,8 @@ private:
     params::CInverterComLink link_;
     QPointer<CMonitorWindow> window_;
     std::unique_ptr<params::CMonitorDlg> dialog_;  // uses the window's pages
-    QPointer<CPageService> service_;              // uses the settings page of the dialog
+    std::unique_ptr<service::CWriteSession> session_;
+    std::vector<QPointer<CPageService>> services_;  // by tab; they use the pages and the session
     bool running_ = false;
 };
 

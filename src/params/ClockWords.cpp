@@ -49,6 +49,16 @@ uint16_t Pair(int high, int low) { return static_cast<uint16_t>((high & 0xFF) <<
 
 }  // namespace
 
+std::optional<long long> ClockSeconds(const ClockWords& words) {
+    const int second = words[0] >> 8;
+    const int hour = words[1] >> 8;
+    const int minute = words[1] & 0xFF;
+    const auto date = DateOf(words[3], words[2] >> 8, words[2] & 0xFF);
+    if (!date || !ValidTime(hour, minute, second)) return std::nullopt;
+    const long long days = std::chrono::sys_days(*date).time_since_epoch().count();
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
 std::string ClockText(const ClockWords& words) {
     const int second = words[0] >> 8;
     const int hour = words[1] >> 8;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ inline constexpr const char* kInvalidDateTime = "Invalid DateTime";
 // inverter's weekday byte is not trusted); "Invalid DateTime" when the words are no
 // date and time of the years 100 to 9999.
 std::string ClockText(const ClockWords& words);
+
+// Seconds from 1970-01-01 00:00:00 of the clock the words hold, as a count on the clock's
+// own calendar (no time zone); empty when they are no date and time.
+std::optional<long long> ClockSeconds(const ClockWords& words);
 
 // The words for the date picker's "yyyy-MM-dd" and the time picker's "HH:mm:ss". A picker
 // without a valid value gives 255 in each of its bytes and 65535 for the year.

@@ -54,9 +54,9 @@ bool CInvComSet::GiveUp() {
     idleTime_ = 0;
     totalWait_ = 0;
     if (operation_ == kReadCycle) return false;
+    // writeIndex_ keeps counting the requests of the write that were answered.
     operation_ = kReadCycle;
     pendingOperation_ = kReadCycle;
-    writeIndex_ = 0;
     commandsOwed_ = true;
     return true;
 }
@@ -80,7 +80,10 @@ void CInvComSet::OnWord(const link::ReplyWord& word) {
     // The commands given up on the poll thread are enabled again on this one.
     if (owed) OperationDone(true);
     // Decoding talks to the page's controls: never with the engine locked.
-    if (operation == kReadCycle) DecodeWord(reg, word.value);
+    if (operation == kReadCycle) {
+        image_[reg] = {word.value, ++wordsRead_};
+        DecodeWord(reg, word.value);
+    }
     if (!word.last()) return;
 
     bool finished = false;

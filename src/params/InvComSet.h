@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -85,6 +86,16 @@ public:
     // The sequence of this engine's request that is still unanswered, if any.
     std::optional<uint32_t> OutstandingSequence() const;
 
+    // A word of the read cycle as the page last took it; `read` numbers the words taken, so
+    // that a reading after a write is known to be newer than the write.
+    struct ReadWord {
+        uint16_t word = 0;
+        uint64_t read = 0;
+    };
+    // User interface thread: every register the read cycle has reported, by its address.
+    const std::map<int, ReadWord>& image() const { return image_; }
+    uint64_t wordsRead() const { return wordsRead_; }
+
     int operation() const;
     int pendingOperation() const;
     int blockIndex() const;
@@ -125,6 +136,8 @@ private:
 
     ExchangeLink& link_;
     std::function<void()> timeOut_;
+    std::map<int, ReadWord> image_;  // user interface thread
+    uint64_t wordsRead_ = 0;
 
     mutable std::mutex lock_;  // the fields below: the poll and user interface threads share them
     int operation_ = kReadCycle;

@@ -12,6 +12,7 @@
 #include "params/SinglePhaseTable.h"
 #include "params/StandardNameCodec.h"
 #include "params/StandardSelection.h"
+#include "params/WriteEnable.h"
 #include "workbook/ModelWorkbook.h"
 
 namespace pelorane::params {
@@ -165,21 +166,22 @@ bool CInvParP1::Send(const p1::WriteRequest& request) {
     return false;
 }
 
-std::vector<std::string> CInvParP1::RequestTexts() const {
+std::string CInvParP1::RequestText(const p1::WriteRequest& request) const {
     using Kind = p1::WriteRequest::Kind;
+    switch (request.kind) {
+        case Kind::Registers: return RegisterWriteText(protocolType_ == 2, request.first, request.words.size());
+        case Kind::Serial: return "serial number";
+        case Kind::Gfci: return "GFCI switch";
+        case Kind::Iso: return "ISO switch";
+        case Kind::Island: return "island test switch";
+    }
+    return {};
+}
+
+std::vector<std::string> CInvParP1::RequestTexts() const {
     std::lock_guard lock(planLock_);
     std::vector<std::string> texts;
-    for (const p1::WriteRequest& request : plan_) {
-        switch (request.kind) {
-            case Kind::Registers:
-                texts.push_back(RegisterWriteText(protocolType_ == 2, request.first, request.words.size()));
-                break;
-            case Kind::Serial: texts.emplace_back("serial number"); break;
-            case Kind::Gfci: texts.emplace_back("GFCI switch"); break;
-            case Kind::Iso: texts.emplace_back("ISO switch"); break;
-            case Kind::Island: texts.emplace_back("island test switch"); break;
-        }
-    }
+    for (const p1::WriteRequest& request : plan_) texts.push_back(RequestText(request));
     return texts;
 }
 
@@ -201,7 +203,25 @@ void CInvParP1::DecodeWord(int reg, uint16_t value) {
         modelText_ = text;
         largeModel_ = p1::IsLargeModel(text);
     }
-    if (!editorsLoaded()) LoadEditor(row, text, whole);
+    if (editorsLoaded()) return;
+    LoadEditor(row, text, whole);
+    if (firstCycleDone_) {
+        MarkEditorsLoaded();
+        OperationDone(true);
+        Transfer();
+    }
+}
+
+void CInvParP1::DiscardEdits() {
+    collected_ = 0;
+    for (const auto& [reg, read] : image()) {
+        const auto found = placements_.find(reg);
+        if (found == placements_.end() || !Collect(found->second, read.word)) continue;
+        const ParameterRow& row = *found->second.row;
+        const uint32_t whole = found->second.words == 2 ? Value32() : read.word;
+        LoadEditor(row, Display(row, reg, whole), whole);
+    }
+    Transfer();
 }
 
 // Keeps the words of a value that spans several registers; true at its last word when
@@ -307,11 +327,6 @@ void CInvParP1::LoadEditor(const ParameterRow& row, const std::string& text, uin
     if (row.editor == p1::kSerialEditor) serialValue_ = std::strtoull(text.c_str(), nullptr, 10);
     if (row.show == Show::Model && largeModel_) {
         for (int editor : p1::SmallModelEditors()) view().SetEnabled(editor, false);
-    }
-    if (firstCycleDone_) {
-        MarkEditorsLoaded();
-        OperationDone(true);
-        Transfer();
     }
 }
 
@@ -539,48 +554,292 @@ std::optional<p1::WritePlan> CInvParP1::PlanOfAll() {
     return p1::WriteAllPlan(input);
 }
 
-WriteResult CInvParP1::SetAllParameters() {
-    if (const char* why = NotReady()) return Refused(why);
-    if (!Transfer() || !CompleteSerial()) return Refused(refusal());
+WriteResult CInvParP1::SetAllParameters() { return SendAtOnce(p1::kSetAllButton); }
+WriteResult CInvParP1::WriteSwitch(int control) { return SendAtOnce(control); }
+WriteResult CInvParP1::StartSelfTest() { return SendAtOnce(p1::kAutoTestButton); }
+WriteResult CInvParP1::StartClearEnergy() { return SendAtOnce(p1::kClearEnergyButton); }
+
+PlanResult CInvParP1::Prepare(int control) {
+    switch (control) {
+        case p1::kSetAllButton: return PrepareAll();
+        case p1::kAutoTestButton: return PrepareCommand(kSelfTest);
+        case p1::kClearEnergyButton: return PrepareCommand(kClearEnergy);
+        case p1::kGfciCheck:
+        case p1::kIsoCheck:
+        case p1::kIslandCheck: return PrepareSwitch(control);
+        default: return {};
+    }
+}
+
+PlanResult CInvParP1::PrepareAll() {
+    if (const char* why = NotReady()) return Refusal(why);
+    if (!Transfer() || !CompleteSerial()) return Refusal(refusal());
     if (serialValue_ > kLargestSerial) {
         Refuse(p1::kSerialEditor, kSerialInvalid);
-        return Refused(kSerialInvalid);
+        return Refusal(kSerialInvalid);
     }
     auto plan = PlanOfAll();
-    if (!plan) return Refused("A value to write is missing.");
+    if (!plan) return Refusal("A value to write is missing.");
     FieldsToControls();
-    return Start(kWriteSet, kWriteAll, std::move(*plan));
+    return KeepPlan(kWriteSet, kWriteAll, std::move(*plan), "Set all pars");
 }
 
-WriteResult CInvParP1::WriteSwitch(int control) {
-    if (const char* why = NotReady()) return Refused(why);
+PlanResult CInvParP1::PrepareWords(const std::map<int, uint16_t>& words) {
+    if (const char* why = NotReady()) return Refusal(why);
+    const std::optional<p1::WriteAllInput> input = InputOfWords(words);
+    std::optional<p1::WritePlan> plan = input ? p1::WriteAllPlan(*input) : std::nullopt;
+    if (!plan) return Refusal("The inverter has not reported every setting the write carries.");
+    return KeepPlan(kWriteSet, kWriteAll, std::move(*plan), "Set all pars");
+}
+
+PlanResult CInvParP1::PrepareSwitch(int control) {
+    const bool ticked = view().Checked(control);
+    if (const char* why = NotReady()) {
+        // Nothing goes out: the box shows the state the inverter keeps.
+        view().SetChecked(control, !ticked);
+        return Refusal(why);
+    }
     const int kind = control == p1::kGfciCheck ? kWriteGfci : control == p1::kIsoCheck ? kWriteIso : kWriteIsland;
     const bool withWriteEnable = protocolType_ == 2 && !writeEnableSent_;
-    const WriteResult started =
-        Start(kWriteSet, kind, p1::SwitchPlan(protocolType_, withWriteEnable, kind, view().Checked(control)));
-    if (started == WriteResult::Running && withWriteEnable) writeEnableSent_ = true;
-    return started;
+    std::string action;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (row.display == control) action = BareLabel(row.label) + (ticked ? " on" : " off");
+    }
+    PlanResult kept =
+        KeepPlan(kWriteSet, kind, p1::SwitchPlan(protocolType_, withWriteEnable, kind, ticked), std::move(action));
+    preparedSwitch_ = control;
+    preparedWriteEnable_ = withWriteEnable;
+    return kept;
 }
 
-WriteResult CInvParP1::StartSelfTest() {
-    if (const char* why = NotReady()) return Refused(why);
-    return Start(kSelfTest, 0, {});
-}
-
-WriteResult CInvParP1::StartClearEnergy() {
-    if (const char* why = NotReady()) return Refused(why);
-    return Start(kClearEnergy, 0, {});
+PlanResult CInvParP1::PrepareCommand(int operation) {
+    if (const char* why = NotReady()) return Refusal(why);
+    const bool selfTest = operation == kSelfTest;
+    WritePlan plan;
+    plan.action = selfTest ? "Equipment auto test" : "Clear kWh";
+    plan.requests.push_back({selfTest ? "self-test command" : "clear energy command", {}});
+    plan.command = true;
+    plan.irreversible = true;
+    plan.note = selfTest ? "The inverter leaves the grid for its self-test."
+                         : "Clears Today(kWh) " + view().Text(1074) + " and Total(kWh) " + view().Text(1075) + ".";
+    {
+        std::lock_guard lock(planLock_);
+        plan_.clear();
+    }
+    return Keep(operation, 0, std::move(plan));
 }
 
 // Only this thread starts operations and NotReady has found the page reading: no request
 // of a plan is being sent, so the plan may be replaced.
-WriteResult CInvParP1::Start(int operation, int subOperation, p1::WritePlan plan) {
-    const int count = static_cast<int>(plan.size());
+PlanResult CInvParP1::KeepPlan(int operation, int subOperation, p1::WritePlan plan, std::string action) {
+    WritePlan described;
+    described.action = std::move(action);
+    for (const p1::WriteRequest& request : plan) described.requests.push_back(Describe(request));
     {
         std::lock_guard lock(planLock_);
         plan_ = std::move(plan);
     }
-    return Begin(operation, subOperation, count);
+    preparedSwitch_ = -1;
+    return Keep(operation, subOperation, std::move(described));
+}
+
+void CInvParP1::Committed() {
+    if (preparedWriteEnable_) writeEnableSent_ = true;
+    preparedSwitch_ = -1;
+    preparedWriteEnable_ = false;
+}
+
+void CInvParP1::Discarded() {
+    if (preparedSwitch_ >= 0) view().SetChecked(preparedSwitch_, !view().Checked(preparedSwitch_));
+    preparedSwitch_ = -1;
+    preparedWriteEnable_ = false;
+}
+
+bool CInvParP1::IsRead(int address) {
+    const int blocks = p1::BlockCount(protocolType_);
+    for (int b = 0; b < blocks; ++b) {
+        const p1::ReadBlock block = p1::ReadBlockOf(protocolType_, b, link().firmwareText(), largeModel_);
+        if (address >= block.first && address < block.first + block.count) return true;
+    }
+    return false;
+}
+
+// With index numbering most settings are written at other indexes than they are read at.
+int CInvParP1::ReadAddressOf(int address) {
+    if (IsRead(address)) return address;
+    if (protocolType_ == 2) return -1;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (row.writeIndex < 0 || !row.index.present()) continue;
+        if (address >= row.writeIndex && address < row.writeIndex + row.index.words) {
+            return row.index.first + address - row.writeIndex;
+        }
+    }
+    return -1;
+}
+
+const ParameterRow* CInvParP1::RowAtRead(int readAddress) const {
+    for (const ParameterRow& row : p1::Rows()) {
+        const Span span = protocolType_ == 2 ? row.reg : row.index;
+        if (span.present() && readAddress >= span.first && readAddress < span.first + span.words) return &row;
+    }
+    // The power limit is also read where it is written, in other units than at its own index.
+    if (protocolType_ != 2) {
+        for (const ParameterRow& row : p1::Rows()) {
+            if (row.writeIndex == readAddress && row.field) return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string CInvParP1::LabelOf(const ParameterRow& row) const {
+    const std::string label = BareLabel(row.label);
+    int same = 0;
+    for (const ParameterRow& other : p1::Rows()) same += BareLabel(other.label) == label ? 1 : 0;
+    if (same > 1 && row.field) return label + " (" + row.field + ")";
+    return label;
+}
+
+SettingSpan CInvParP1::SettingAt(int readAddress) const {
+    const ParameterRow* row = RowAtRead(readAddress);
+    if (!row || (!row->field && row->show != Show::Check && row->show != Show::IslandCheck)) return {};
+    const Span span = protocolType_ == 2 ? row->reg : row->index;
+    const bool atOwnIndex = span.present() && readAddress >= span.first && readAddress < span.first + span.words;
+    const bool identity = row->show == Show::Serial || std::string_view(row->field ? row->field : "") == "modbusAddress";
+    return {LabelOf(*row), atOwnIndex ? span.first : readAddress, atOwnIndex ? span.words : 1,
+            identity ? WordRole::Identity : WordRole::Setting};
+}
+
+std::string CInvParP1::TextOfWords(int first, std::span<const uint16_t> words) {
+    const ParameterRow* row = RowAtRead(first);
+    if (!row || words.empty()) return CParameterPage::TextOfWords(first, words);
+    switch (row->show) {
+        case Show::Serial: {
+            std::string text;
+            for (uint16_t word : words) text += link::BcdWordText(word);
+            return text;
+        }
+        case Show::StandardName: {
+            StandardNameWords name{};
+            for (size_t i = 0; i < name.size() && i < words.size(); ++i) name[i] = words[i];
+            return link::AsciiPairText(name);
+        }
+        case Show::Check: return words[0] != 0 ? "on" : "off";
+        case Show::IslandCheck: return (protocolType_ == 2 ? words[0] != 0 : words[0] == 0) ? "on" : "off";
+        case Show::StandardCode: return DecimalText(words[0]);
+        default: break;
+    }
+    if (const auto scale = row->field ? FieldScale(*row) : std::nullopt) {
+        const int value = *scale < 0 ? static_cast<int16_t>(words[0]) : words[0];
+        return link::FormatScaled(value, *scale);
+    }
+    return CParameterPage::TextOfWords(first, words);
+}
+
+ParsedWords CInvParP1::WordsOfText(int first, const std::string& text) {
+    const ParameterRow* row = RowAtRead(first);
+    if (!row) return CParameterPage::WordsOfText(first, text);
+    switch (row->show) {
+        case Show::Check: return SwitchWords(text);
+        case Show::IslandCheck: {
+            ParsedWords words = SwitchWords(text);
+            if (!words.words.empty() && protocolType_ != 2) words.words[0] = words.words[0] == 0 ? 1 : 0;
+            return words;
+        }
+        case Show::StandardName: {
+            const StandardNameWords name = NameToWords(text);
+            return {{name.begin(), name.end()}, {}};
+        }
+        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text);
+        default: break;
+    }
+    const auto scale = row->field ? FieldScale(*row) : std::nullopt;
+    if (!scale || row->show == Show::Serial) return CParameterPage::WordsOfText(first, text);
+    return NumberWords(row->type, row->range, *scale, text);
+}
+
+int CInvParP1::FieldRegister(std::string_view field) {
+    const ParameterRow* row = p1::RowOfField(field);
+    if (!row) return -1;
+    if (protocolType_ == 2) return row->reg.first;
+    return ReadAddressOf(row->writeIndex >= 0 ? row->writeIndex : row->index.first);
+}
+
+PlannedRequest CInvParP1::Describe(const p1::WriteRequest& request) {
+    using Kind = p1::WriteRequest::Kind;
+    const bool registers = protocolType_ == 2;
+    PlannedRequest described{RequestText(request), {}};
+    auto add = [&](int address, int readAddress, uint16_t word, WordRole role) {
+        described.words.push_back({address, readAddress, word, std::nullopt, role});
+    };
+    switch (request.kind) {
+        case Kind::Registers:
+            for (size_t i = 0; i < request.words.size(); ++i) {
+                const int address = request.first + static_cast<int>(i);
+                // The write-enable word, the word before it and the protocol type are keys,
+                // not settings.
+                const bool control = registers ? address == kWriteEnableRegister || address == kWriteEnableRegister - 1
+                                               : address == 140;
+                const int readAddress = ReadAddressOf(address);
+                add(address, readAddress, request.words[i], control ? WordRole::Control : SettingAt(readAddress).role);
+            }
+            break;
+        case Kind::Serial: {
+            uint64_t rest = request.serial;
+            std::array<uint16_t, 3> words{};
+            for (int i = 2; i >= 0; --i) {
+                words[static_cast<size_t>(i)] = link::ToBcdWord(static_cast<int16_t>(rest % 10000));
+                rest /= 10000;
+            }
+            for (int i = 0; i < 3; ++i) add(82 + i, 1 + i, words[static_cast<size_t>(i)], WordRole::Identity);
+            break;
+        }
+        case Kind::Gfci: add(registers ? 41107 : 120, registers ? 41107 : 74, request.flag ? 1 : 0, WordRole::Setting); break;
+        case Kind::Iso: add(registers ? 41108 : 121, registers ? 41108 : 75, request.flag ? 1 : 0, WordRole::Setting); break;
+        // The two numberings store the switch with opposite senses.
+        case Kind::Island:
+            add(registers ? 41109 : 138, registers ? 41109 : 138, registers ? (request.flag ? 0 : 1) : (request.flag ? 1 : 0),
+                WordRole::Setting);
+            break;
+    }
+    return described;
+}
+
+std::optional<p1::WriteAllInput> CInvParP1::InputOfWords(const std::map<int, uint16_t>& words) {
+    auto wordAt = [&words](int address) -> std::optional<uint16_t> {
+        const auto found = words.find(address);
+        if (found == words.end()) return std::nullopt;
+        return found->second;
+    };
+    p1::WriteAllInput input;
+    input.protocolType = protocolType_;
+    input.shortCalibration = !SendsAddress();
+    input.largeModel = largeModel_;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (!row.field || row.show == Show::Serial || row.show == Show::StandardName) continue;
+        const int written = protocolType_ == 2 ? row.reg.first : row.writeIndex >= 0 ? row.writeIndex : row.index.first;
+        if (written < 0) continue;
+        if (const auto word = wordAt(ReadAddressOf(written))) input.words[row.field] = *word;
+    }
+    const ParameterRow* name = p1::RowOfField("standardName");
+    const ParameterRow* serial = p1::RowOfField("serialValue");
+    const int nameFirst = protocolType_ == 2 ? name->reg.first : name->index.first;
+    for (size_t i = 0; i < input.name.size(); ++i) {
+        const auto word = wordAt(nameFirst + static_cast<int>(i));
+        if (!word) return std::nullopt;
+        input.name[i] = *word;
+    }
+    const auto islandWord = wordAt(protocolType_ == 2 ? 41109 : 138);
+    input.islandTicked = islandWord && (protocolType_ == 2 ? *islandWord != 0 : *islandWord == 0);
+    const int serialFirst = protocolType_ == 2 ? serial->reg.first : serial->index.first;
+    std::string digits;
+    for (int i = 0; i < 3; ++i) {
+        const auto word = wordAt(serialFirst + i);
+        if (!word) return std::nullopt;
+        digits += link::BcdWordText(*word);
+    }
+    input.serial = std::strtoull(digits.c_str(), nullptr, 10);
+    input.lastRead = words;
+    return input;
 }
 
 bool CInvParP1::SetFieldText(std::string_view field, const std::string& text) {
@@ -618,6 +877,16 @@ std::vector<FieldEntry> CInvParP1::Fields() const {
         if (row.field && row.editor >= 0) entries.push_back({row.field, BareLabel(row.label), row.display, row.editor});
     }
     return entries;
+}
+
+std::vector<SwitchEntry> CInvParP1::Switches() const {
+    const auto hidden = p1::HiddenControls(protocolType_);
+    std::vector<SwitchEntry> switches;
+    for (const ParameterRow& row : p1::Rows()) {
+        if (row.show != Show::Check && row.show != Show::IslandCheck) continue;
+        if (std::find(hidden.begin(), hidden.end(), row.display) == hidden.end()) switches.push_back({LabelOf(row), row.display});
+    }
+    return switches;
 }
 
 }  // namespace pelorane::params

@@ -63,6 +63,15 @@ public:
     bool SetFieldText(std::string_view field, const std::string& text) override;
     bool ChooseStandard(std::string_view name) override;
 
+    PlanResult Prepare(int control) override;
+    PlanResult PrepareWords(const std::map<int, uint16_t>& words) override;
+    SettingSpan SettingAt(int readAddress) const override;
+    std::string TextOfWords(int first, std::span<const uint16_t> words) override;
+    std::vector<SwitchEntry> Switches() const override;
+    void DiscardEdits() override;
+    ParsedWords WordsOfText(int first, const std::string& text) override;
+    int FieldRegister(std::string_view field) override;
+
     bool firstCycleDone() const override { return firstCycleDone_; }
     std::vector<DisplayEntry> Displays() const override;
     std::vector<FieldEntry> Fields() const override;
@@ -78,6 +87,8 @@ protected:
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
     std::span<const int> CommandControls() const override;
+    void Committed() override;
+    void Discarded() override;
 
 private:
     struct Placement {
@@ -107,7 +118,17 @@ private:
     std::optional<float> FieldScale(const ParameterRow& row) const;
     std::optional<uint16_t> WordOf(const ParameterRow& row, double value) const;
     std::optional<p1::WritePlan> PlanOfAll();
-    WriteResult Start(int operation, int subOperation, p1::WritePlan plan);
+    std::optional<p1::WriteAllInput> InputOfWords(const std::map<int, uint16_t>& words);
+    PlanResult PrepareAll();
+    PlanResult PrepareSwitch(int control);
+    PlanResult PrepareCommand(int operation);
+    PlanResult KeepPlan(int operation, int subOperation, p1::WritePlan plan, std::string action);
+    PlannedRequest Describe(const p1::WriteRequest& request);
+    std::string RequestText(const p1::WriteRequest& request) const;
+    int ReadAddressOf(int address);
+    bool IsRead(int address);
+    const ParameterRow* RowAtRead(int readAddress) const;
+    std::string LabelOf(const ParameterRow& row) const;
     bool Send(const p1::WriteRequest& request);
 
     const workbook::ModelWorkbook* const workbook_;
@@ -130,6 +151,8 @@ private:
     std::optional<StandardNameWords> unlistedName_;
     int siteIndex_ = 0;
     bool writeEnableSent_ = false;
+    int preparedSwitch_ = -1;  // the switch box whose write Prepare kept
+    bool preparedWriteEnable_ = false;
     std::map<int, uint16_t> lastRead_;  // registers a write covers but the page does not edit
 
     // Read by ExecuteStep on the poll thread.

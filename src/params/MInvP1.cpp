@@ -253,9 +253,26 @@ bool CMInvP1::TakeAddress() {
     return true;
 }
 
-WriteResult CMInvP1::SetAllParameters() {
-    if (const char* why = NotReady()) return Refused(why);
-    if (!Transfer()) return Refused(refusal());
+WriteResult CMInvP1::SetAllParameters() { return SendAtOnce(mp1::kSetButton); }
+WriteResult CMInvP1::StartClearEnergy() { return SendAtOnce(mp1::kClearEnergyButton); }
+WriteResult CMInvP1::StartSelfTest() { return SendAtOnce(mp1::kSelfTestButton); }
+
+PlanResult CMInvP1::Prepare(int control) {
+    switch (control) {
+        case mp1::kSetButton: return PrepareSet();
+        case mp1::kClearEnergyButton: return PrepareCommand(kClearEnergy);
+        case mp1::kSelfTestButton: return PrepareCommand(kSelfTest);
+        default: return {};
+    }
+}
+
+PlanResult CMInvP1::PrepareSet() {
+    if (const char* why = NotReady()) return Refusal(why);
+    if (!Transfer()) return Refusal(refusal());
+    WritePlan plan;
+    plan.action = "Set";
+    plan.requests.push_back({RegisterWriteText(true, kWriteEnableRegister, 1),
+                             {{kWriteEnableRegister, -1, kWriteEnableWord, std::nullopt, WordRole::Control}}});
     {
         // Only this thread starts writes and none runs: ExecuteStep is not reading these.
         std::lock_guard lock(writeLock_);
@@ -268,18 +285,46 @@ WriteResult CMInvP1::SetAllParameters() {
         setWords_[4] = kWriteEnableWord;
         setWords_[5] = static_cast<uint16_t>(modbusAddress_);
         setSerial_ = serialValue_;
+        PlannedRequest identity{RegisterWriteText(true, kSerialRegister, setWords_.size()), {}};
+        for (size_t i = 0; i < setWords_.size(); ++i) {
+            const int reg = kSerialRegister + static_cast<int>(i);
+            const bool key = i == 3 || i == 4;
+            identity.words.push_back({reg, key ? -1 : reg, setWords_[i], std::nullopt,
+                                      key ? WordRole::Control : WordRole::Identity});
+        }
+        plan.requests.push_back(std::move(identity));
     }
-    return Begin(kWriteSet, 0, mp1::kWriteCount);
+    return Keep(kWriteSet, 0, std::move(plan));
 }
 
-WriteResult CMInvP1::StartClearEnergy() {
-    if (const char* why = NotReady()) return Refused(why);
-    return Begin(kClearEnergy, 0, 0);
+PlanResult CMInvP1::PrepareCommand(int operation) {
+    if (const char* why = NotReady()) return Refusal(why);
+    const bool selfTest = operation == kSelfTest;
+    WritePlan plan;
+    plan.action = selfTest ? "Self test" : "Clear energy";
+    plan.requests.push_back({selfTest ? "self-test command" : "clear energy command", {}});
+    plan.command = true;
+    plan.irreversible = true;
+    plan.note = selfTest ? "The inverter leaves the grid for its self-test."
+                         : "Clears today production(kWh) " + view().Text(1074) + " and total production(kWh) " +
+                               view().Text(1075) + ".";
+    return Keep(operation, 0, std::move(plan));
 }
 
-WriteResult CMInvP1::StartSelfTest() {
-    if (const char* why = NotReady()) return Refused(why);
-    return Begin(kSelfTest, 0, 0);
+SettingSpan CMInvP1::SettingAt(int readAddress) const {
+    const LiveRow* row = mp1::RowOfRegister(readAddress);
+    if (!row || row->editor < 0) return {};
+    return {BareLabel(row->label), row->first, row->words, WordRole::Identity};
+}
+
+std::string CMInvP1::TextOfWords(int first, std::span<const uint16_t> words) {
+    const LiveRow* row = mp1::RowOfRegister(first);
+    if (row && row->show == mp1::LiveShow::Serial) {
+        std::string text;
+        for (uint16_t word : words) text += link::BcdWordText(word);
+        return text;
+    }
+    return CParameterPage::TextOfWords(first, words);
 }
 
 bool CMInvP1::SetFieldText(std::string_view field, const std::string& text) {

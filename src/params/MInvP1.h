@@ -39,6 +39,10 @@ public:
     bool SetFieldText(std::string_view field, const std::string& text) override;
     bool ChooseStandard(std::string_view) override { return false; }
 
+    PlanResult Prepare(int control) override;
+    SettingSpan SettingAt(int readAddress) const override;
+    std::string TextOfWords(int first, std::span<const uint16_t> words) override;
+
     bool firstCycleDone() const override { return editorsLoaded(); }
     std::vector<DisplayEntry> Displays() const override;
     // The serial number and address: the production date is shown, not written.
@@ -51,7 +55,6 @@ protected:
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
     std::span<const int> CommandControls() const override;
-    void OperationAbandoned() override { TimedOut(); }
 
 private:
     bool Collect(const mp1::LiveRow& row, int reg, uint16_t value);
@@ -65,6 +68,8 @@ private:
     bool TakeSerial();
     bool TakeAddress();
     bool SendWrite(int writeIndex);
+    PlanResult PrepareSet();
+    PlanResult PrepareCommand(int operation);
 
 
     // User interface thread.

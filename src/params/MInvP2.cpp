@@ -62,9 +62,7 @@ void CMInvP2::Initialise() {
         if (row.editor >= 0 && row.initialText && row.type != FieldType::Text) view().SetText(row.editor, row.initialText);
         if (row.show == GridShow::ScheduleTime) view().SetText(row.editor, row.initialText);
     }
-    const std::tm now = (localClock_ ? *localClock_ : MachineClock()).LocalTime();
-    view().SetText(mp2::kDatePicker, mp2::DatePickerText(now));
-    view().SetText(mp2::kTimePicker, mp2::TimePickerText(now));
+    ShowTime(Now());
     view().SetComboItems(mp2::kStandardCombo, standardNames_);
     view().SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
     for (int control : mp2::CommandControls()) view().SetEnabled(control, false);
@@ -103,18 +101,21 @@ bool CMInvP2::Send(const Request& request) {
     return false;
 }
 
-std::vector<std::string> CMInvP2::RequestTexts() const {
+std::string CMInvP2::RequestText(const Request& request) const {
     using Kind = Request::Kind;
+    switch (request.kind) {
+        case Kind::Registers: return RegisterWriteText(true, request.first, request.words.size());
+        case Kind::Gfci: return "GFCI switch";
+        case Kind::Iso: return "ISO switch";
+        case Kind::Island: return "island test switch";
+    }
+    return {};
+}
+
+std::vector<std::string> CMInvP2::RequestTexts() const {
     std::lock_guard lock(planLock_);
     std::vector<std::string> texts;
-    for (const Request& request : plan_) {
-        switch (request.kind) {
-            case Kind::Registers: texts.push_back(RegisterWriteText(true, request.first, request.words.size())); break;
-            case Kind::Gfci: texts.emplace_back("GFCI switch"); break;
-            case Kind::Iso: texts.emplace_back("ISO switch"); break;
-            case Kind::Island: texts.emplace_back("island test switch"); break;
-        }
-    }
+    for (const Request& request : plan_) texts.push_back(RequestText(request));
     return texts;
 }
 
@@ -380,62 +381,212 @@ std::optional<CMInvP2::Plan> CMInvP2::PlanOfAll() const {
     return plan;
 }
 
-WriteResult CMInvP2::SetAllParameters() {
-    if (const char* why = NotReady()) return Refused(why);
-    if (!Transfer() || !CheckScheduleTimes()) return Refused(refusal());
-    auto plan = PlanOfAll();
-    if (!plan) return Refused("A value to write is missing.");
-    FieldsToControls();
-    return Start(kWriteSet, mp2::kWriteAllKind, std::move(*plan));
+WriteResult CMInvP2::SetAllParameters() { return SendAtOnce(mp2::kSetAllButton); }
+WriteResult CMInvP2::SetClock() { return SendAtOnce(mp2::kClockSetButton); }
+WriteResult CMInvP2::SetStartAndLanguage() { return SendAtOnce(mp2::kHiddenSetButton); }
+WriteResult CMInvP2::WriteSwitch(int check) { return SendAtOnce(check); }
+
+PlanResult CMInvP2::Prepare(int control) {
+    switch (control) {
+        case mp2::kSetAllButton: return PrepareAll();
+        case mp2::kClockSetButton: return PrepareClock();
+        case mp2::kHiddenSetButton: return PrepareStartAndLanguage();
+        default: return mp2::SwitchWriteOf(control) ? PrepareSwitch(control) : PlanResult{};
+    }
 }
 
-WriteResult CMInvP2::SetClock() {
-    if (const char* why = NotReady()) return Refused(why);
-    if (!Transfer()) return Refused(refusal());
+PlanResult CMInvP2::PrepareAll() {
+    if (const char* why = NotReady()) return Refusal(why);
+    if (!Transfer() || !CheckScheduleTimes()) return Refusal(refusal());
+    auto plan = PlanOfAll();
+    if (!plan) return Refusal("A value to write is missing.");
+    FieldsToControls();
+    return KeepPlan(kWriteSet, mp2::kWriteAllKind, std::move(*plan), "Set All Pars");
+}
+
+PlanResult CMInvP2::PrepareWords(const std::map<int, uint16_t>& words) {
+    if (const char* why = NotReady()) return Refusal(why);
+    Plan plan;
+    for (const mp2::ReadBlock& span : mp2::WriteAllRequests()) {
+        Request request{Request::Kind::Registers, span.first, {}};
+        for (int reg = span.first; reg < span.first + span.count; ++reg) {
+            const auto word = words.find(reg);
+            if (reg == kWriteEnableRegister) {
+                request.words.push_back(kWriteEnableWord);
+            } else if (word != words.end()) {
+                request.words.push_back(word->second);
+            } else {
+                return Refusal("The inverter has not reported register " + std::to_string(reg) + ".");
+            }
+        }
+        plan.push_back(std::move(request));
+    }
+    return KeepPlan(kWriteSet, mp2::kWriteAllKind, std::move(plan), "Set All Pars");
+}
+
+// The time of the click, unless the user typed another one into the pickers.
+PlanResult CMInvP2::PrepareClock() {
+    if (const char* why = NotReady()) return Refusal(why);
+    if (!Transfer()) return Refusal(refusal());
+    if (dateText_ == shownDate_ && timeText_ == shownTime_) {
+        const std::tm now = Now();
+        dateText_ = mp2::DatePickerText(now);
+        timeText_ = mp2::TimePickerText(now);
+        ShowTime(now);
+    }
     const mp2::ClockWords words = mp2::ClockWordsOf(dateText_, timeText_);
     Plan plan{{Request::Kind::Registers, 40301, {words.begin(), words.end()}}};
-    return Start(kWriteSet, mp2::kWriteClock, std::move(plan));
+    return KeepPlan(kWriteSet, mp2::kWriteClock, std::move(plan), "Clock Set");
 }
 
-WriteResult CMInvP2::SetStartAndLanguage() {
-    if (const char* why = NotReady()) return Refused(why);
-    if (!Transfer()) return Refused(refusal());
+PlanResult CMInvP2::PrepareStartAndLanguage() {
+    if (const char* why = NotReady()) return Refusal(why);
+    if (!Transfer()) return Refusal(refusal());
     const auto start = FieldWord("startTime");
     const auto language = FieldWord("language");
-    if (!start || !language) return Refused("A value to write is missing.");
+    if (!start || !language) return Refusal("A value to write is missing.");
     Plan plan{{Request::Kind::Registers, 40105, {*start}}, {Request::Kind::Registers, 40305, {*language}}};
-    return Start(kWriteSet, mp2::kWriteStartAndLanguage, std::move(plan));
+    return KeepPlan(kWriteSet, mp2::kWriteStartAndLanguage, std::move(plan), "Set start time and language");
 }
 
-WriteResult CMInvP2::WriteSwitch(int check) {
+PlanResult CMInvP2::PrepareSwitch(int check) {
     const mp2::SwitchWrite* write = mp2::SwitchWriteOf(check);
-    if (!write) return WriteResult::None;
     const bool on = view().Checked(check);
     if (const char* why = NotReady()) {
         // Nothing goes out: the box shows the state the inverter keeps.
         view().SetChecked(check, !on);
-        return Refused(why);
+        return Refusal(why);
     }
     using Kind = Request::Kind;
     Kind kind = Kind::Registers;
     if (write->operation == mp2::kGfciSwitch) kind = Kind::Gfci;
     if (write->operation == mp2::kIsoSwitch) kind = Kind::Iso;
     if (write->operation == mp2::kIslandSwitch) kind = Kind::Island;
-    const WriteResult started =
-        Start(write->operation, write->subOperation, {{kind, write->reg, {static_cast<uint16_t>(on ? 1 : 0)}}});
-    if (started == WriteResult::Running) switchStates_[check] = on;
-    return started;
+    const GridRow* row = mp2::RowOfRegister(write->reg);
+    const std::string label = row ? BareLabel(row->label) : RequestText({kind, write->reg, {}});
+    PlanResult kept = KeepPlan(write->operation, write->subOperation,
+                               {{kind, write->reg, {static_cast<uint16_t>(on ? 1 : 0)}}}, label + (on ? " on" : " off"));
+    preparedSwitch_ = check;
+    return kept;
 }
 
 // Only this thread starts operations and NotReady has found the page reading: no request
 // of a plan is being sent, so the plan may be replaced.
-WriteResult CMInvP2::Start(int operation, int subOperation, Plan plan) {
-    const int count = static_cast<int>(plan.size());
+PlanResult CMInvP2::KeepPlan(int operation, int subOperation, Plan plan, std::string action) {
+    WritePlan described;
+    described.action = std::move(action);
+    for (const Request& request : plan) described.requests.push_back(Describe(request));
     {
         std::lock_guard lock(planLock_);
         plan_ = std::move(plan);
     }
-    return Begin(operation, subOperation, count);
+    preparedSwitch_ = -1;
+    return Keep(operation, subOperation, std::move(described));
+}
+
+void CMInvP2::Committed() {
+    if (preparedSwitch_ >= 0) switchStates_[preparedSwitch_] = view().Checked(preparedSwitch_);
+    preparedSwitch_ = -1;
+}
+
+void CMInvP2::Discarded() {
+    if (preparedSwitch_ >= 0) view().SetChecked(preparedSwitch_, !view().Checked(preparedSwitch_));
+    preparedSwitch_ = -1;
+}
+
+PlannedRequest CMInvP2::Describe(const Request& request) const {
+    PlannedRequest described{RequestText(request), {}};
+    for (size_t i = 0; i < request.words.size(); ++i) {
+        const int reg = request.first + static_cast<int>(i);
+        const GridRow* row = mp2::RowOfRegister(reg);
+        WordRole role = WordRole::Setting;
+        if (reg == kWriteEnableRegister) role = WordRole::Control;
+        if (row && row->show == GridShow::Clock) role = WordRole::Clock;
+        described.words.push_back({reg, reg == kWriteEnableRegister ? -1 : reg, request.words[i], std::nullopt, role});
+    }
+    return described;
+}
+
+SettingSpan CMInvP2::SettingAt(int readAddress) const {
+    const GridRow* row = mp2::RowOfRegister(readAddress);
+    if (!row || row->show == GridShow::Version) return {};
+    std::string label = BareLabel(row->label);
+    if (label == "Time(ms)" || label.rfind("Power factor", 0) == 0 || label == "Enable" || label == "control mode") {
+        label = std::string(row->group) + " " + label;
+    }
+    return {label, row->reg, row->words, row->show == GridShow::Clock ? WordRole::Clock : WordRole::Setting};
+}
+
+std::string CMInvP2::TextOfWords(int first, std::span<const uint16_t> words) {
+    const GridRow* row = mp2::RowOfRegister(first);
+    if (!row || words.empty()) return CParameterPage::TextOfWords(first, words);
+    switch (row->show) {
+        case GridShow::Check: return words[0] != 0 ? "on" : "off";
+        case GridShow::StandardCode: return std::to_string(words[0]);
+        case GridShow::ScheduleTime: return mp2::ScheduleTextOf(words[0]);
+        case GridShow::StandardName: {
+            StandardNameWords name{};
+            for (size_t i = 0; i < name.size() && i < words.size(); ++i) name[i] = words[i];
+            return link::AsciiPairText(name);
+        }
+        case GridShow::Clock: {
+            mp2::ClockWords clock{};
+            for (size_t i = 0; i < clock.size() && i < words.size(); ++i) clock[i] = words[i];
+            return mp2::ClockText(clock);
+        }
+        default: return link::FormatScaled(words[0], ScaleOfRow(*row));
+    }
+}
+
+ParsedWords CMInvP2::WordsOfText(int first, const std::string& text) {
+    const GridRow* row = mp2::RowOfRegister(first);
+    if (!row) return CParameterPage::WordsOfText(first, text);
+    switch (row->show) {
+        case GridShow::Check: return SwitchWords(text);
+        case GridShow::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text);
+        case GridShow::ScheduleTime: {
+            const auto word = mp2::ScheduleWordOf(text);
+            if (!word) return {{}, mp2::kTimeFormatInvalid};
+            return {{*word}, {}};
+        }
+        case GridShow::StandardName: {
+            const StandardNameWords name = NameToWords(text);
+            return {{name.begin(), name.end()}, {}};
+        }
+        case GridShow::Number: return NumberWords(row->type, row->range, ScaleOfRow(*row), text);
+        default: return CParameterPage::WordsOfText(first, text);
+    }
+}
+
+int CMInvP2::FieldRegister(std::string_view field) {
+    const GridRow* row = mp2::RowOfName(field);
+    return row ? row->reg : -1;
+}
+
+std::tm CMInvP2::Now() const { return (localClock_ ? *localClock_ : MachineClock()).LocalTime(); }
+
+void CMInvP2::ShowTime(const std::tm& time) {
+    shownDate_ = mp2::DatePickerText(time);
+    shownTime_ = mp2::TimePickerText(time);
+    view().SetText(mp2::kDatePicker, shownDate_);
+    view().SetText(mp2::kTimePicker, shownTime_);
+}
+
+void CMInvP2::DiscardEdits() {
+    collected_ = 0;
+    for (const auto& [reg, read] : image()) {
+        const GridRow* row = mp2::RowOfRegister(reg);
+        if (!row || !Collect(*row, reg, read.word)) continue;
+        LoadEditor(*row, Display(*row, reg, read.word), read.word);
+        if (row->show == GridShow::ScheduleTime) scheduleTexts_[row->field] = view().Text(row->editor);
+    }
+    Transfer();
+    FieldsToControls();
+}
+
+void CMInvP2::FollowClock() {
+    if (view().Text(mp2::kDatePicker) != shownDate_ || view().Text(mp2::kTimePicker) != shownTime_) return;
+    ShowTime(Now());
 }
 
 bool CMInvP2::SetFieldText(std::string_view field, const std::string& text) {
@@ -479,6 +630,18 @@ std::vector<FieldEntry> CMInvP2::Fields() const {
 bool CMInvP2::switchState(int check) const {
     const auto it = switchStates_.find(check);
     return it != switchStates_.end() && it->second;
+}
+
+std::vector<SwitchEntry> CMInvP2::Switches() const {
+    const auto hidden = mp2::HiddenControls();
+    std::vector<SwitchEntry> switches;
+    for (const GridRow& row : mp2::Rows()) {
+        if (row.show != GridShow::Check || !mp2::SwitchWriteOf(row.display)) continue;
+        if (std::find(hidden.begin(), hidden.end(), row.display) == hidden.end()) {
+            switches.push_back({SettingAt(row.reg).label, row.display});
+        }
+    }
+    return switches;
 }
 
 }  // namespace pelorane::params

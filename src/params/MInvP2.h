@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -62,6 +63,17 @@ public:
     // Accepts a workbook name, a field name or a label (labels repeat: the first wins).
     bool SetFieldText(std::string_view field, const std::string& text) override;
     bool ChooseStandard(std::string_view name) override;
+
+    PlanResult Prepare(int control) override;
+    PlanResult PrepareWords(const std::map<int, uint16_t>& words) override;
+    SettingSpan SettingAt(int readAddress) const override;
+    std::string TextOfWords(int first, std::span<const uint16_t> words) override;
+    std::vector<SwitchEntry> Switches() const override;
+    ParsedWords WordsOfText(int first, const std::string& text) override;
+    int FieldRegister(std::string_view field) override;
+    // The date and time pickers show the local time now, until the user edits them.
+    void FollowClock() override;
+    void DiscardEdits() override;
     std::vector<DisplayEntry> Displays() const override;
     // Fields by their workbook names where the workbook holds them.
     std::vector<FieldEntry> Fields() const override;
@@ -79,6 +91,8 @@ protected:
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
     std::span<const int> CommandControls() const override;
+    void Committed() override;
+    void Discarded() override;
 
 private:
     struct Request {
@@ -107,7 +121,15 @@ private:
     std::optional<Plan> PlanOfAll() const;
     std::optional<uint16_t> FieldWord(const char* field) const;
     StandardNameWords NameWords() const;
-    WriteResult Start(int operation, int subOperation, Plan plan);
+    PlanResult PrepareAll();
+    PlanResult PrepareClock();
+    PlanResult PrepareStartAndLanguage();
+    PlanResult PrepareSwitch(int check);
+    PlanResult KeepPlan(int operation, int subOperation, Plan plan, std::string action);
+    PlannedRequest Describe(const Request& request) const;
+    std::string RequestText(const Request& request) const;
+    std::tm Now() const;
+    void ShowTime(const std::tm& time);
     bool Send(const Request& request);
 
     const workbook::ModelWorkbook* const workbook_;
@@ -128,6 +150,10 @@ private:
     std::map<int, bool> switchStates_;  // by check box
     std::string dateText_;
     std::string timeText_;
+    // What the pickers were last set to by the page: other texts were typed by the user.
+    std::string shownDate_;
+    std::string shownTime_;
+    int preparedSwitch_ = -1;  // the switch box whose write Prepare kept
 
     // Read by ExecuteStep on the poll thread.
     mutable std::mutex planLock_;

@@ -18,13 +18,10 @@ void CMonitorDlg::Adopt(std::unique_ptr<CInvComSet> page) {
 }
 
 // A page that carries on after a time-out times out again every few seconds while the
-// inverter stays silent: one message at a time, not a pile of them.
+// inverter stays silent: one message until it answers again, not a pile of them.
 void CMonitorDlg::PostTimeOut() {
     if (timeOutShown_.exchange(true)) return;
-    poster_.Post([this] {
-        messages_.ShowMessage(kTimeOutTitle, kTimeOutText);
-        timeOutShown_ = false;
-    });
+    poster_.Post([this] { messages_.ShowMessage(kTimeOutTitle, kTimeOutText); });
 }
 
 void CMonitorDlg::SelectTab(int tab) {
@@ -66,6 +63,7 @@ bool CMonitorDlg::AllReading() const {
 void CMonitorDlg::RouteWord(const link::ReplyWord& word) {
     for (auto& page : pages_) {
         if (page->Owns(word)) {
+            timeOutShown_ = false;
             page->OnWord(word);
             return;
         }

@@ -1,5 +1,9 @@
 #include "params/ParameterPage.h"
 
+#include <cmath>
+
+#include "params/FieldParsing.h"
+
 namespace pelorane::params {
 
 std::string BareLabel(std::string_view label) {
@@ -86,6 +90,140 @@ void CParameterPage::Accepted() {
 
 void CParameterPage::Finished() {
     if (result_ == WriteResult::Running) Tell(WriteResult::Done);
+}
+
+ParsedWords NumberWords(FieldType type, const Range& range, float scale, const std::string& text) {
+    const ParsedField parsed = ParseEditorText(type, text);
+    if (!parsed.value) return {{}, parsed.prompt};
+    const double value = *parsed.value;
+    if (range.kind != RangeKind::None) {
+        const bool whole = range.kind == RangeKind::Whole;
+        const double checked = whole ? std::trunc(value) : value;
+        if (checked < (whole ? std::trunc(range.low) : range.low) || checked > range.high) {
+            return {{}, RangePrompt(range.kind, range.low, range.high)};
+        }
+    }
+    const auto word = WordOfValue(value, scale == 0 ? 1 : scale, scale < 0);
+    if (!word) return {{}, RangePrompt(RangeKind::Real, WordLow(scale, scale < 0), WordHigh(scale, scale < 0))};
+    return {{*word}, {}};
+}
+
+ParsedWords SwitchWords(const std::string& text) {
+    if (text == "on" || text == "true" || text == "1") return {{1}, {}};
+    if (text == "off" || text == "false" || text == "0") return {{0}, {}};
+    return {{}, "a switch is on or off"};
+}
+
+ParsedWords CParameterPage::WordsOfText(int, const std::string&) { return {{}, "this page does not write it"}; }
+
+int CParameterPage::FieldRegister(std::string_view) { return -1; }
+
+PlanResult CParameterPage::Prepare(int) { return {}; }
+
+PlanResult CParameterPage::PrepareWords(const std::map<int, uint16_t>&) {
+    return Refusal("This page has no settings to load.");
+}
+
+SettingSpan CParameterPage::SettingAt(int) const { return {}; }
+
+std::string CParameterPage::TextOfWords(int, std::span<const uint16_t> words) {
+    std::string text;
+    for (uint16_t word : words) text += (text.empty() ? "" : " ") + std::to_string(word);
+    return text;
+}
+
+std::optional<uint16_t> CParameterPage::Reported(int readAddress) const {
+    const auto found = image().find(readAddress);
+    if (found == image().end()) return std::nullopt;
+    return found->second.word;
+}
+
+PlanResult CParameterPage::Refusal(const std::string& why) {
+    Refused(why);
+    return {std::nullopt, why};
+}
+
+namespace {
+
+// The words of one setting that a plan writes, gathered across its requests.
+struct SettingWords {
+    SettingSpan span;
+    std::vector<std::optional<uint16_t>> planned;
+};
+
+std::vector<SettingWords> GatherSettings(const WritePlan& plan, const CParameterPage& page) {
+    std::vector<SettingWords> settings;
+    std::map<int, size_t> byFirst;
+    for (const PlannedRequest& request : plan.requests) {
+        for (const PlannedWord& word : request.words) {
+            if (word.role == WordRole::Control || word.readAddress < 0) continue;
+            SettingSpan span = page.SettingAt(word.readAddress);
+            if (span.first < 0) span = {"register " + std::to_string(word.readAddress), word.readAddress, 1, word.role};
+            const auto [at, added] = byFirst.try_emplace(span.first, settings.size());
+            if (added) settings.push_back({span, std::vector<std::optional<uint16_t>>(static_cast<size_t>(span.words))});
+            const auto offset = static_cast<size_t>(word.readAddress - span.first);
+            if (offset < settings[at->second].planned.size()) settings[at->second].planned[offset] = word.word;
+        }
+    }
+    return settings;
+}
+
+}  // namespace
+
+PlanResult CParameterPage::Keep(int operation, int subOperation, WritePlan plan) {
+    for (PlannedRequest& request : plan.requests) {
+        for (PlannedWord& word : request.words) {
+            if (word.readAddress >= 0) word.reported = Reported(word.readAddress);
+        }
+    }
+    for (const SettingWords& setting : GatherSettings(plan, *this)) {
+        std::vector<uint16_t> before;
+        std::vector<uint16_t> after;
+        bool known = true;
+        bool differs = setting.span.role == WordRole::Clock;
+        for (size_t i = 0; i < setting.planned.size(); ++i) {
+            const std::optional<uint16_t> reported = Reported(setting.span.first + static_cast<int>(i));
+            const std::optional<uint16_t>& planned = setting.planned[i];
+            known = known && reported.has_value();
+            differs = differs || (planned && reported != planned);
+            before.push_back(reported.value_or(0));
+            after.push_back(planned ? *planned : reported.value_or(0));
+        }
+        if (!differs) continue;
+        plan.changes.push_back({setting.span.label, known ? TextOfWords(setting.span.first, before) : "not read",
+                                TextOfWords(setting.span.first, after)});
+    }
+    prepared_ = Kept{operation, subOperation, static_cast<int>(plan.requests.size())};
+    return {std::move(plan), {}};
+}
+
+WriteResult CParameterPage::Commit() {
+    if (!prepared_) return Refused("Nothing is prepared to send.");
+    const Kept kept = *prepared_;
+    prepared_.reset();
+    if (const char* why = NotReady()) {
+        Discarded();
+        return Refused(why);
+    }
+    const WriteResult started = Begin(kept.operation, kept.subOperation, kept.count);
+    if (started == WriteResult::Running) {
+        Committed();
+    } else {
+        Discarded();
+    }
+    return started;
+}
+
+WriteResult CParameterPage::SendAtOnce(int control) {
+    const PlanResult planned = Prepare(control);
+    if (!planned.plan) return planned.refusal.empty() ? WriteResult::None : WriteResult::Refused;
+    return Commit();
+}
+
+void CParameterPage::Discard() {
+    if (!prepared_) return;
+    prepared_.reset();
+    Discarded();
 }
 
 }  // namespace pelorane::params

@@ -8,8 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include <map>
+
 #include "params/InvComSet.h"
 #include "params/PageView.h"
+#include "params/ParameterRow.h"
+#include "params/WritePlan.h"
 
 namespace pelorane::params {
 
@@ -38,6 +42,12 @@ struct FieldEntry {
     int editor;
 };
 
+// A switch check box of a page: its name, unique on the page, and its control.
+struct SwitchEntry {
+    std::string name;
+    int control;
+};
+
 // A label as a user names it: without its closing colon.
 std::string BareLabel(std::string_view label);
 
@@ -50,6 +60,18 @@ struct StandardChoice {
     std::string name;
     int code = 0;
 };
+
+// A setting's value typed as text, in its register words; or why the page refuses it.
+struct ParsedWords {
+    std::vector<uint16_t> words;
+    std::string refusal;
+};
+
+// A number typed for a register of the scale (negative: signed), checked as the editor
+// would check it (the bound from another field left out).
+ParsedWords NumberWords(FieldType type, const Range& range, float scale, const std::string& text);
+// "on", "off", "true", "false", "1" or "0" of a switch.
+ParsedWords SwitchWords(const std::string& text);
 
 // What every parameter page offers its front ends (the Qt dialog, the console): the
 // handlers of its controls, the editing of a field by name, and how the last write or
@@ -88,6 +110,16 @@ public:
     virtual std::vector<DisplayEntry> Displays() const = 0;
     // The editors a user may change, in the page's order.
     virtual std::vector<FieldEntry> Fields() const = 0;
+    // The editors show the inverter's values as last read again, the user's edits dropped.
+    virtual void DiscardEdits() {}
+    // Called every second: a page with a clock to set keeps its pickers at the time now.
+    virtual void FollowClock() {}
+    // After a time-out the page does not stop: it makes the link ready and reads on, so
+    // that it comes back by itself once the inverter answers again.
+    void KeepReadingAfterTimeOut() { SetRecovering(true); }
+
+    // The switch check boxes a user may change, each written on its own.
+    virtual std::vector<SwitchEntry> Switches() const { return {}; }
     // The editor a user names by its field or its label.
     std::optional<FieldEntry> FieldNamed(std::string_view name) const;
     // The standard the page would write; none on a page without one.
@@ -98,6 +130,33 @@ public:
     virtual std::vector<std::string> RequestTexts() const { return {}; }
 
     int OnTick() override;
+
+    // What clicking `control` would send, kept for Commit(); nothing is sent, though the
+    // editors show each value as it would go out. A control that sends nothing gives
+    // neither a plan nor a refusal; a refused value also shows its prompt.
+    virtual PlanResult Prepare(int control);
+    // What the page's write button would send with these words (by the read cycle's
+    // register) in place of the inverter's, its editors left alone: a settings file's words.
+    virtual PlanResult PrepareWords(const std::map<int, uint16_t>& words);
+    // Sends what Prepare kept: Running, or Refused when nothing is kept or the page cannot
+    // send now.
+    WriteResult Commit();
+    // Forgets what Prepare kept (the user cancelled); a switch box shows the inverter's state again.
+    void Discard();
+    // Prepare and Commit at once, without asking anyone: what a click did before plans.
+    WriteResult SendAtOnce(int control);
+    bool prepared() const { return prepared_.has_value(); }
+
+    // The setting a register of the read cycle belongs to; first < 0 for none.
+    virtual SettingSpan SettingAt(int readAddress) const;
+    // A setting's value as the page shows it, of its words from its first register.
+    virtual std::string TextOfWords(int first, std::span<const uint16_t> words);
+    // The words of a setting's value typed as text, from the setting's first register.
+    virtual ParsedWords WordsOfText(int first, const std::string& text);
+    // The first register (the read cycle's numbering) of the setting a field edits; -1 for none.
+    virtual int FieldRegister(std::string_view field);
+    // The word the read cycle reported last at a register, if it has.
+    std::optional<uint16_t> Reported(int readAddress) const;
 
     // How the last write or command ended, and why it was refused.
     WriteResult result() const { return result_; }
@@ -112,6 +171,8 @@ protected:
     void OperationDone(bool done) final;
     // The buttons, check boxes and combo boxes that OperationDone enables and disables.
     virtual std::span<const int> CommandControls() const = 0;
+    // A write or command given up on: its result is TimedOut.
+    void OperationAbandoned() override { TimedOut(); }
 
     PageView& view() const { return view_; }
     bool commandsAllowed() const { return commandsAllowed_; }
@@ -124,6 +185,15 @@ protected:
     // A write or command of `count` requests starts at the next idle point: Running, or
     // Refused when another one runs or waits.
     WriteResult Begin(int operation, int subOperation, int count);
+
+    // Keeps a write or command for Commit and completes its plan with the inverter's words
+    // and the settings it changes.
+    PlanResult Keep(int operation, int subOperation, WritePlan plan);
+    // A refusal as Prepare returns it; the result is Refused.
+    PlanResult Refusal(const std::string& why);
+    // After Commit started what Prepare kept, or after Discard dropped it.
+    virtual void Committed() {}
+    virtual void Discarded() {}
 
     // Tells the result and keeps it.
     void Tell(WriteResult result);
@@ -144,6 +214,12 @@ private:
     std::string refusal_;
     std::function<void(WriteResult)> resultSink_;
     std::atomic<WriteResult> result_{WriteResult::None};
+    struct Kept {
+        int operation;
+        int subOperation;
+        int count;
+    };
+    std::optional<Kept> prepared_;  // user interface thread
 };
 
 }  // namespace pelorane::params

@@ -9,11 +9,16 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::pair<WriteOutcome, const char*>, 4> kOutcomeNames{{
+constexpr std::array<std::pair<WriteOutcome, const char*>, 9> kOutcomeNames{{
     {WriteOutcome::Verified, "verified"},
     {WriteOutcome::Mismatch, "mismatch"},
     {WriteOutcome::Stopped, "stopped"},
     {WriteOutcome::Saved, "saved"},
+    {WriteOutcome::Refused, "refused"},
+    {WriteOutcome::Interrupted, "interrupted"},
+    {WriteOutcome::Done, "done"},
+    {WriteOutcome::Intent, "intent"},
+    {WriteOutcome::Progress, "progress"},
 }};
 
 const char* OutcomeName(WriteOutcome outcome) {
@@ -30,21 +35,34 @@ WriteOutcome OutcomeNamed(const std::string& name) {
     throw std::runtime_error("unknown outcome " + name);
 }
 
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
+std::string AfterRequest(const JournalRecord& record) {
+    return "after request " + std::to_string(record.requestsSent.size()) + " of " +
+           std::to_string(record.requestsSent.size() + record.requestsNotSent.size());
+}
+
 }  // namespace
 
 std::string JournalRecord::OutcomeText() const {
     switch (outcome) {
-        case WriteOutcome::Mismatch: {
-            std::string text = "mismatch:";
-            for (size_t i = 0; i < mismatches.size(); ++i) text += (i == 0 ? " " : ", ") + mismatches[i];
-            return text;
-        }
-        case WriteOutcome::Stopped:
-            return "stopped after " + std::to_string(requestsSent.size()) + " of " +
-                   std::to_string(requestsSent.size() + requestsNotSent.size()) + " requests";
-        default:
-            return OutcomeName(outcome);
+        case WriteOutcome::Verified: return "written and checked";
+        case WriteOutcome::Mismatch:
+            return std::to_string(mismatches.size()) +
+                   (mismatches.size() == 1 ? " setting did not take: " : " settings did not take: ") + Joined(mismatches);
+        case WriteOutcome::Refused: return "refused by the inverter: " + Joined(mismatches);
+        case WriteOutcome::Stopped: return "stopped " + AfterRequest(*this);
+        case WriteOutcome::Interrupted: return "interrupted " + AfterRequest(*this);
+        case WriteOutcome::Done: return "sent and answered";
+        case WriteOutcome::Intent:
+        case WriteOutcome::Progress: return "running";
+        case WriteOutcome::Saved: return "saved";
     }
+    return {};
 }
 
 nlohmann::ordered_json RecordToJson(const JournalRecord& record) {
@@ -52,22 +70,27 @@ nlohmann::ordered_json RecordToJson(const JournalRecord& record) {
     for (const FieldChange& c : record.changes) {
         changes.push_back({{"field", c.field}, {"label", c.label}, {"before", c.before}, {"after", c.after}});
     }
-    return {{"time", record.time},
-            {"inverter", IdentityToJson(record.inverter)},
-            {"page", record.page},
-            {"changes", changes},
-            {"requestsSent", record.requestsSent},
-            {"requestsNotSent", record.requestsNotSent},
-            {"outcome", OutcomeName(record.outcome)},
-            {"mismatches", record.mismatches},
-            {"note", record.note}};
+    nlohmann::ordered_json object = {{"time", record.time}};
+    if (!record.id.empty()) object["id"] = record.id;
+    object["inverter"] = IdentityToJson(record.inverter);
+    object["page"] = record.page;
+    if (!record.action.empty()) object["action"] = record.action;
+    object["changes"] = changes;
+    object["requestsSent"] = record.requestsSent;
+    object["requestsNotSent"] = record.requestsNotSent;
+    object["outcome"] = OutcomeName(record.outcome);
+    object["mismatches"] = record.mismatches;
+    object["note"] = record.note;
+    return object;
 }
 
 JournalRecord RecordFromJson(const json& object) {
     JournalRecord record;
     record.time = object.at("time").get<std::string>();
+    record.id = object.value("id", "");
     record.inverter = IdentityFromJson(object.at("inverter"));
     record.page = object.at("page").get<std::string>();
+    record.action = object.value("action", "");
     for (const json& c : object.at("changes")) {
         record.changes.push_back({c.at("field").get<std::string>(), c.at("label").get<std::string>(),
                                   c.at("before").get<std::string>(), c.at("after").get<std::string>()});

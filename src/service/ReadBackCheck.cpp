@@ -50,28 +50,4 @@ std::vector<FieldDifference> CReadBackCheck::Differences(const params::CParamete
     return differences;
 }
 
-std::vector<std::string> CReadBackCheck::MismatchTexts(const std::vector<FieldDifference>& differences) {
-    std::vector<std::string> texts;
-    for (const FieldDifference& d : differences) {
-        texts.push_back((d.label.empty() ? d.field : d.label) + " (sent " + d.editor + ", reads " + d.inverter + ")");
-    }
-    return texts;
-}
-
-WriteProgress CReadBackCheck::Split(const std::vector<std::string>& requests, bool started, int answered,
-                                    bool stopped) {
-    WriteProgress progress;
-    const size_t done = started ? std::min(static_cast<size_t>(std::max(answered, 0)), requests.size()) : 0;
-    progress.answered.assign(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(done));
-    size_t next = done;
-    if (started && stopped && next < requests.size()) progress.unanswered = requests[next++];
-    progress.notSent.assign(requests.begin() + static_cast<std::ptrdiff_t>(next), requests.end());
-    return progress;
-}
-
-WriteProgress CReadBackCheck::Progress(const params::CParameterPage& page) {
-    const bool started = page.operation() == params::kWriteSet;
-    return Split(page.RequestTexts(), started, page.writeIndex(), page.stopped());
-}
-
 }  // namespace pelorane::service

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 namespace pelorane::service {
 namespace {
@@ -36,6 +38,44 @@ void SyncFolder(const std::filesystem::path& folder) {
 bool EndsInNewline(int fd, off_t size) {
     char last = '\n';
     return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
+}
+
+// A progress step: the requests answered so far, of all the intent planned.
+void TakeProgress(JournalRecord& record, const JournalRecord& progress) {
+    std::vector<std::string> all = record.requestsSent;
+    all.insert(all.end(), record.requestsNotSent.begin(), record.requestsNotSent.end());
+    const size_t answered = std::min(progress.requestsSent.size(), all.size());
+    record.requestsSent.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(answered));
+    record.requestsNotSent.assign(all.begin() + static_cast<std::ptrdiff_t>(answered), all.end());
+    record.outcome = WriteOutcome::Progress;
+}
+
+// The steps of a write become one record: its outcome, or, when the program was stopped
+// before it could write one, the intent with the requests answered so far, interrupted.
+std::vector<JournalRecord> Folded(std::vector<JournalRecord> steps) {
+    std::vector<JournalRecord> records;
+    std::map<std::string, size_t> byId;
+    for (JournalRecord& step : steps) {
+        const auto found = step.id.empty() ? byId.end() : byId.find(step.id);
+        if (found == byId.end()) {
+            if (!step.id.empty()) byId[step.id] = records.size();
+            records.push_back(std::move(step));
+        } else if (step.outcome == WriteOutcome::Progress) {
+            TakeProgress(records[found->second], step);
+        } else {
+            records[found->second] = std::move(step);
+        }
+    }
+    for (JournalRecord& record : records) {
+        if (record.outcome != WriteOutcome::Intent && record.outcome != WriteOutcome::Progress) continue;
+        record.outcome = WriteOutcome::Interrupted;
+        std::string unsure = "the program stopped before the outcome was recorded";
+        if (!record.requestsNotSent.empty()) {
+            unsure += "; " + record.requestsNotSent.front() + " may have gone out without its answer";
+        }
+        record.note = record.note.empty() ? unsure : record.note + "; " + unsure;
+    }
+    return records;
 }
 
 }  // namespace
@@ -96,6 +136,7 @@ JournalReading CServiceJournal::Read() const {
                                   " is damaged; it was skipped.");
         }
     }
+    reading.records = Folded(std::move(reading.records));
     return reading;
 }
 

@@ -1,7 +1,9 @@
 #include "service/SettingsSnapshot.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
@@ -16,15 +18,52 @@ constexpr const char* kFormatName = "pelorane-settings";
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
     return text;
 }
 
 ordered_json FieldsToJson(const std::vector<SnapshotField>& fields) {
     ordered_json list = ordered_json::array();
     for (const SnapshotField& f : fields) {
-        list.push_back({{"field", f.field}, {"label", f.label}, {"value", f.value}, {"unit", f.unit}});
+        list.push_back({{"field", f.field}, {"label", f.label}, {"value", f.value}, {"unit", f.unit}, {"register", f.reg}});
     }
     return list;
+}
+
+ordered_json RegistersToJson(const std::map<int, uint16_t>& registers) {
+    ordered_json object = ordered_json::object();
+    for (const auto& [reg, word] : registers) object[std::to_string(reg)] = word;
+    return object;
+}
+
+// A value a person may have typed into the file as a number or a switch as true or false.
+std::string ValueText(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number() || value.is_boolean()) return value.dump();
+    throw std::runtime_error("a value is neither text nor a number");
+}
+
+std::map<int, uint16_t> RegistersFromJson(const json& object) {
+    std::map<int, uint16_t> registers;
+    for (const auto& [key, word] : object.items()) {
+        const int reg = std::stoi(key);
+        if (!word.is_number_unsigned() || word.get<unsigned>() > 0xFFFF) {
+            throw std::runtime_error("register " + key + " holds no 16-bit word");
+        }
+        registers[reg] = static_cast<uint16_t>(word.get<unsigned>());
+    }
+    return registers;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    const std::string x = Trimmed(a);
+    const std::string y = Trimmed(b);
+    char* endX = nullptr;
+    char* endY = nullptr;
+    const double numberX = std::strtod(x.c_str(), &endX);
+    const double numberY = std::strtod(y.c_str(), &endY);
+    if (!x.empty() && !y.empty() && *endX == '\0' && *endY == '\0') return numberX == numberY;
+    return x == y;
 }
 
 ordered_json ChecksToJson(const std::vector<SnapshotCheck>& checks) {
@@ -42,15 +81,17 @@ std::string UnitOfLabel(const std::string& label) {
     return label.substr(open + 1, close - open - 1);
 }
 
-CSettingsSnapshot CSettingsSnapshot::Capture(const params::CParameterPage& page, const params::PageView& view,
+CSettingsSnapshot CSettingsSnapshot::Capture(params::CParameterPage& page, const params::PageView& view,
                                              DeviceIdentity identity, std::string localTime) {
     CSettingsSnapshot snapshot;
     const std::optional<params::StandardChoice> standard = page.standard();
     for (const params::FieldEntry& entry : page.Fields()) {
         const bool isStandard = entry.field == kStandardField && standard;
         const std::string value = isStandard ? standard->name : view.Text(entry.editor);
-        snapshot.fields_.push_back({entry.field, entry.label, value, UnitOfLabel(entry.label)});
+        snapshot.fields_.push_back(
+            {entry.field, entry.label, value, UnitOfLabel(entry.label), page.FieldRegister(entry.field)});
     }
+    for (const auto& [reg, read] : page.image()) snapshot.registers_[reg] = read.word;
     for (const params::DisplayEntry& display : page.Displays()) {
         if (display.kind == params::DisplayEntry::Kind::Check) {
             snapshot.checks_.push_back({display.label, view.Checked(display.control)});
@@ -76,6 +117,7 @@ std::string CSettingsSnapshot::ToJson() const {
         {"standard", {{"name", standardName_}, {"code", standardCode_}}},
         {"fields", FieldsToJson(fields_)},
         {"checks", ChecksToJson(checks_)},
+        {"registers", RegistersToJson(registers_)},
     };
     return document.dump(2) + "\n";
 }
@@ -104,14 +146,16 @@ SnapshotLoad CSettingsSnapshot::FromJson(const std::string& text, const std::str
         snapshot.standardCode_ = document.at("standard").at("code").get<int>();
         for (const json& f : document.at("fields")) {
             snapshot.fields_.push_back({f.at("field").get<std::string>(), f.at("label").get<std::string>(),
-                                        f.at("value").get<std::string>(), f.value("unit", "")});
+                                        ValueText(f.at("value")), f.value("unit", ""), f.value("register", -1)});
         }
         for (const json& c : document.at("checks")) {
             snapshot.checks_.push_back({c.at("label").get<std::string>(), c.at("checked").get<bool>()});
         }
+        if (document.contains("registers")) snapshot.registers_ = RegistersFromJson(document.at("registers"));
     } catch (const std::exception& error) {
         return {std::nullopt, name + " is damaged: " + error.what()};
     }
+    snapshot.name_ = name;
     return {std::move(snapshot), {}};
 }
 
@@ -149,33 +193,66 @@ IdentityVerdict CSettingsSnapshot::Check(const DeviceIdentity& connected) const 
     return verdict;
 }
 
-ApplyReport CSettingsSnapshot::ApplyTo(params::CParameterPage& page, const params::PageView& view) const {
-    ApplyReport report;
-    if (!standardName_.empty() && !page.ChooseStandard(Trimmed(standardName_)) && !page.ChooseStandard(standardName_)) {
-        report.warnings.push_back("The standard " + Trimmed(standardName_) + " is not in this page's list.");
+LoadedWords CSettingsSnapshot::WordsFor(params::CParameterPage& page) const {
+    LoadedWords loaded;
+    for (const auto& [reg, read] : page.image()) loaded.words[reg] = read.word;
+    TakeFileWords(page, loaded);
+    if (loaded.refusal.empty()) TakeEditedValues(page, loaded);
+    return loaded;
+}
+
+// The file's words of the page's settings, but for the inverter's identity.
+void CSettingsSnapshot::TakeFileWords(params::CParameterPage& page, LoadedWords& loaded) const {
+    bool identityKept = false;
+    for (const auto& [reg, word] : registers_) {
+        const params::SettingSpan span = page.SettingAt(reg);
+        if (span.first < 0 || span.role == params::WordRole::Clock) continue;
+        if (span.role == params::WordRole::Identity) {
+            identityKept = identityKept || (loaded.words.contains(reg) && loaded.words[reg] != word);
+            continue;
+        }
+        loaded.words[reg] = word;
     }
+    if (identityKept) {
+        loaded.notes.push_back("The serial number and slave address of the file are not written: the inverter keeps its own.");
+    }
+}
+
+// A value that no longer gives the file's words was typed into the file by hand; an older
+// file has values only.
+bool CSettingsSnapshot::Edited(params::CParameterPage& page, const SnapshotField& field,
+                               const params::SettingSpan& span) const {
+    std::vector<uint16_t> words;
+    for (int reg = span.first; reg < span.first + span.words; ++reg) {
+        const auto found = registers_.find(reg);
+        if (found == registers_.end()) return true;
+        words.push_back(found->second);
+    }
+    const params::ParsedWords parsed = page.WordsOfText(span.first, field.value);
+    if (parsed.refusal.empty() && !parsed.words.empty()) return parsed.words != words;
+    return !SameText(page.TextOfWords(span.first, words), field.value);
+}
+
+void CSettingsSnapshot::TakeEditedValues(params::CParameterPage& page, LoadedWords& loaded) const {
     for (const SnapshotField& field : fields_) {
-        if (field.field == kStandardField) continue;
-        if (page.SetFieldText(field.field, field.value)) {
-            report.fieldsSet.push_back(field.field);
-        } else {
-            report.warnings.push_back("This page has no editor " + field.label + "; its value was left out.");
+        const int reg = field.reg >= 0 ? field.reg : page.FieldRegister(field.field);
+        const params::SettingSpan span = reg >= 0 ? page.SettingAt(reg) : params::SettingSpan{};
+        if (span.first < 0) {
+            loaded.notes.push_back("This page has no setting " + field.label + " (" + field.field + "); it was left out.");
+            continue;
         }
-    }
-    const std::optional<params::StandardChoice> chosen = page.standard();
-    if (chosen && !standardName_.empty() && chosen->code != standardCode_) {
-        report.warnings.push_back("The standard code in the file is " + std::to_string(standardCode_) +
-                                  "; the page writes " + std::to_string(chosen->code) + ".");
-    }
-    for (const params::DisplayEntry& display : page.Displays()) {
-        if (display.kind != params::DisplayEntry::Kind::Check) continue;
-        for (const SnapshotCheck& check : checks_) {
-            if (check.label != display.label || check.checked == view.Checked(display.control)) continue;
-            report.warnings.push_back(display.label + " is " + (check.checked ? "on" : "off") +
-                                      " in the file: switches are not loaded, set it on its own.");
+        if (span.role != params::WordRole::Setting || !Edited(page, field, span)) continue;
+        const params::ParsedWords parsed = page.WordsOfText(span.first, field.value);
+        if (!parsed.refusal.empty() || parsed.words.empty()) {
+            loaded.refusal = name_ + ": " + field.label + " (" + field.field + ") is \"" + field.value +
+                             "\", which cannot be written: " + parsed.refusal + ". Nothing was sent.";
+            return;
         }
+        for (size_t i = 0; i < parsed.words.size(); ++i) loaded.words[span.first + static_cast<int>(i)] = parsed.words[i];
     }
-    return report;
+    // An older file keeps the standard's code beside its name.
+    const int code = page.FieldRegister("standardCode");
+    if (registers_.empty() && !standardName_.empty() && code >= 0) loaded.words[code] = static_cast<uint16_t>(standardCode_);
 }
 
 }  // namespace pelorane::service

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "recording/Status.h"
+#include "params/WritePlan.h"
 #include "service/DeviceIdentity.h"
 
 namespace pelorane::params {
@@ -21,6 +24,7 @@ struct SnapshotField {
     std::string label;
     std::string value;
     std::string unit;
+    int reg = -1;  // its first register in the read cycle's numbering; -1 in older files
     bool operator==(const SnapshotField&) const = default;
 };
 
@@ -30,10 +34,13 @@ struct SnapshotCheck {
     bool operator==(const SnapshotCheck&) const = default;
 };
 
-// What loading a file into a page did: the warnings a user should read before writing.
-struct ApplyReport {
-    std::vector<std::string> warnings;
-    std::vector<std::string> fieldsSet;  // field names, in the file's order
+// What a file asks the inverter to hold: every register word of the page's write, the
+// inverter's own where the file holds nothing (or may not change it), and what the user
+// should read about it; or why it cannot be loaded.
+struct LoadedWords {
+    std::map<int, uint16_t> words;
+    std::vector<std::string> notes;
+    std::string refusal;
 };
 
 // Whether a file may be loaded into the inverter connected now.
@@ -44,23 +51,26 @@ struct IdentityVerdict {
 
 struct SnapshotLoad;
 
-// The settings of a parameter page as a file a technician keeps: every editor with its
-// unit, the check boxes, the standard, and the inverter and program it came from. The
-// file is JSON with a format version: this program reads every version up to its own and
-// refuses a newer one. Loading goes through the page's editors as typing would, so the
-// page's own checks and prompts apply when the user writes; nothing here sends anything.
+// The settings of a parameter page as a file a technician keeps: every register word the
+// page read, and for people every editor with its text and unit, the check boxes, the
+// standard, and the inverter and program it came from. The file is JSON with a format
+// version: this program reads every version up to its own and refuses a newer one.
+// Loading compares the file's words with the inverter's, so that only differences are
+// written; a value edited in the file by hand gives its own words. Nothing here sends anything.
 class CSettingsSnapshot {
 public:
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
 
     // The page's editors and checks as the view shows them now. `localTime` as
     // "YYYY-MM-DD HH:MM:SS".
-    static CSettingsSnapshot Capture(const params::CParameterPage& page, const params::PageView& view,
+    static CSettingsSnapshot Capture(params::CParameterPage& page, const params::PageView& view,
                                      DeviceIdentity identity, std::string localTime);
 
     std::string ToJson() const;
     // A text of a settings file; `name` is the file named in an error.
     static SnapshotLoad FromJson(const std::string& text, const std::string& name);
+    // `name` is the file named in a refusal.
+    void SetName(std::string name) { name_ = std::move(name); }
 
     // Written whole or not at all; the message names the file.
     recording::Status Save(const std::filesystem::path& file) const;
@@ -68,10 +78,11 @@ public:
 
     // Another model family is refused; another model or serial number is warned of.
     IdentityVerdict Check(const DeviceIdentity& connected) const;
-    // The standard chosen first (it loads its own values), then every editor given its
-    // text; a field the page lacks, a standard not in its list and a check box that
-    // differs are warnings (switches are written on their own, never by loading).
-    ApplyReport ApplyTo(params::CParameterPage& page, const params::PageView& view) const;
+    // The words the page's write button should send for this file on the inverter the
+    // page reads now. Identity registers (serial number, slave address) keep the
+    // inverter's words; a value that does not match its words was edited and is taken as
+    // typed, and one the page refuses refuses the file.
+    LoadedWords WordsFor(params::CParameterPage& page) const;
 
     const std::vector<SnapshotField>& fields() const { return fields_; }
     const std::vector<SnapshotCheck>& checks() const { return checks_; }
@@ -80,10 +91,17 @@ public:
     const DeviceIdentity& identity() const { return identity_; }
     const std::string& localTime() const { return localTime_; }
     const std::string& programVersion() const { return programVersion_; }
+    const std::map<int, uint16_t>& registers() const { return registers_; }
     int formatVersion() const { return formatVersion_; }
 
 private:
+    void TakeFileWords(params::CParameterPage& page, LoadedWords& loaded) const;
+    void TakeEditedValues(params::CParameterPage& page, LoadedWords& loaded) const;
+    bool Edited(params::CParameterPage& page, const SnapshotField& field, const params::SettingSpan& span) const;
+
     std::vector<SnapshotField> fields_;
+    std::map<int, uint16_t> registers_;
+    std::string name_ = "The settings file";
     std::vector<SnapshotCheck> checks_;
     std::string standardName_;
     int standardCode_ = 0;

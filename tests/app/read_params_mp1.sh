@@ -36,7 +36,7 @@ grep -qE '^STD: VDE-0126 +$' out3.txt || fail "the standard did not stay"
 timeout 120 "$program" --port "$work/inverter" --set "VacHigh(V)=400" > out4.txt 2> err4.txt
 status=$?
 [[ $status -ne 0 && $status -ne 124 ]] || fail "exit status $status for a refused value"
-grep -q 'nothing was sent' err4.txt || fail "no refusal for a value out of range"
+grep -qi 'nothing was sent' err4.txt || fail "no refusal for a value out of range"
 timeout 120 "$program" --port "$work/inverter" --set-clock > out5.txt 2> err5.txt
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status for the clock"

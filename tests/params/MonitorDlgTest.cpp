@@ -87,7 +87,9 @@ TEST_F(MonitorDlgTest, TimeOutMessageIsPostedNotShownOnThePollThread) {
 
 // The live page carries on after a time-out: while the inverter stays silent it times out
 // every few seconds, and the user sees one message at a time.
-TEST_F(MonitorDlgTest, ARecoveringPageShowsOneTimeOutMessageAtATime) {
+// While the inverter stays silent a recovering page times out every few seconds: one message
+// says so, and the next silence after it answered again gets its own.
+TEST_F(MonitorDlgTest, ARecoveringPageShowsOneTimeOutMessageUntilTheInverterAnswers) {
     Open(1);
     pages_[0]->Recover();
     Tick(100);
@@ -96,7 +98,12 @@ TEST_F(MonitorDlgTest, ARecoveringPageShowsOneTimeOutMessageAtATime) {
     EXPECT_EQ(messages_.shown.size(), 1u) << "several time-outs while the first message was up";
     Tick(100);
     queue_.RunPending();
-    EXPECT_EQ(messages_.shown.size(), 2u) << "a time-out after the message was closed is shown";
+    EXPECT_EQ(messages_.shown.size(), 1u) << "the same silence told again";
+    TickUntilSent();
+    Route(link_.CountingReply());
+    Tick(100);
+    queue_.RunPending();
+    EXPECT_EQ(messages_.shown.size(), 2u) << "a new silence after an answer is not told";
 }
 
 TEST_F(MonitorDlgTest, AMessageStillQueuedWhenTheDialogGoesIsDropped) {

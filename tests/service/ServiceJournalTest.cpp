@@ -55,13 +55,19 @@ TEST(ServiceJournal, RecordsComeBackAsAppendedWithAMissingFileAnEmptyJournal) {
 
 TEST(ServiceJournal, OutcomeTexts) {
     JournalRecord record = Record(0);
-    EXPECT_EQ(record.OutcomeText(), "verified");
+    EXPECT_EQ(record.OutcomeText(), "written and checked");
     record.outcome = WriteOutcome::Mismatch;
-    record.mismatches = {"vacHigh (sent 260.0, reads 250.0)", "vacLow (sent 200.0, reads 180.0)"};
-    EXPECT_EQ(record.OutcomeText(), "mismatch: vacHigh (sent 260.0, reads 250.0), vacLow (sent 200.0, reads 180.0)");
+    record.mismatches = {"VacHigh(V): sent 260.0, reads 250.0", "VacLow(V): sent 200.0, reads 180.0"};
+    EXPECT_EQ(record.OutcomeText(),
+              "2 settings did not take: VacHigh(V): sent 260.0, reads 250.0; VacLow(V): sent 200.0, reads 180.0");
     record.outcome = WriteOutcome::Stopped;
     record.requestsNotSent = {"a", "b", "c"};
-    EXPECT_EQ(record.OutcomeText(), "stopped after 2 of 5 requests");
+    EXPECT_EQ(record.OutcomeText(), "stopped after request 2 of 5");
+    record.outcome = WriteOutcome::Interrupted;
+    EXPECT_EQ(record.OutcomeText(), "interrupted after request 2 of 5");
+    record.outcome = WriteOutcome::Refused;
+    record.mismatches = {"registers 40201-40218: illegal data value"};
+    EXPECT_EQ(record.OutcomeText(), "refused by the inverter: registers 40201-40218: illegal data value");
     record.outcome = WriteOutcome::Saved;
     EXPECT_EQ(record.OutcomeText(), "saved");
 }

@@ -23,30 +23,76 @@ protected:
     }
 };
 
-// The whole point of a snapshot: loaded into an inverter that holds other values, "Set All
-// Pars" then sends exactly the words the page it came from would have sent.
-TEST_F(SettingsSnapshotOnGridPage, LoadedIntoAnotherInverterSetAllParsSendsTheSavedWords) {
+// The whole point of a snapshot: loaded into an inverter that holds other values, the
+// write sends exactly the words the page it came from would have sent.
+TEST_F(SettingsSnapshotOnGridPage, LoadedIntoAnotherInverterTheWriteSendsTheSavedWords) {
     Load();
     Type("VacHigh(V)", "260");
+    Click(params::mp2::kSetAllButton);
+    image_[40206] = 2600;
+    for (int i = 0; i < 10; ++i) AnswerAndWait();
     const CSettingsSnapshot saved = Capture();
-    const auto wanted = Click(params::mp2::kSetAllButton);
+    const auto wanted = link_.requests;
 
     image_[40101] = 3000;  // another start voltage
     image_[40206] = 2650;  // another trip voltage
     Load();
-    const size_t before = link_.requests.size();
     const SnapshotLoad loaded = CSettingsSnapshot::FromJson(saved.ToJson(), "saved.json");
     ASSERT_TRUE(loaded.snapshot) << loaded.error;
-    const ApplyReport report = loaded.snapshot->ApplyTo(*page_, *view_);
-    EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
-    Tick(10);
-    EXPECT_TRUE(link_.SentSince(before).empty()) << "loading must not write";
-    const auto sent = Click(params::mp2::kSetAllButton);
-    ASSERT_EQ(sent.size(), wanted.size());
-    for (size_t i = 0; i < sent.size(); ++i) {
-        EXPECT_EQ(sent[i].reg, wanted[i].reg) << "request " << i;
-        EXPECT_EQ(sent[i].values, wanted[i].values) << "request " << i;
+    const LoadedWords words = loaded.snapshot->WordsFor(*page_);
+    ASSERT_TRUE(words.refusal.empty()) << words.refusal;
+    const params::PlanResult planned = page_->PrepareWords(words.words);
+    ASSERT_TRUE(planned.plan) << planned.refusal;
+    EXPECT_EQ(planned.plan->changes, (std::vector<params::SettingChange>{{"PV1 Start(V)", "300.0", "250.0"},
+                                                                       {"VacHigh(V)", "265.0", "260.0"}}));
+    ASSERT_EQ(page_->Commit(), params::WriteResult::Running);
+    const auto sent = Run();
+    ASSERT_EQ(sent.size(), 9u);
+    EXPECT_EQ(sent[0].values[0], 2500);
+    EXPECT_EQ(sent[1].values[5], 2600);
+}
+
+// Loading a file onto the inverter it was saved from plans no change, whatever its editors
+// would have made of the values; a value edited in the file changes exactly its register.
+TEST_F(SettingsSnapshotOnGridPage, TheSameInverterPlansNothingAnEditedValueExactlyItsRegister) {
+    image_[40421] = 0x0705;  // a schedule time the editor shows as 07:05
+    Load();
+    std::string text = Capture().ToJson();
+    const auto unchanged = CSettingsSnapshot::FromJson(text, "same.json").snapshot->WordsFor(*page_);
+    const params::PlanResult same = page_->PrepareWords(unchanged.words);
+    ASSERT_TRUE(same.plan) << same.refusal;
+    EXPECT_FALSE(same.plan->sendsSomething()) << params::ChangeLines(*same.plan).front();
+    page_->Discard();
+
+    const std::string vacLow = R"("value": "203.0")";
+    ASSERT_NE(text.find(vacLow), std::string::npos);
+    text.replace(text.find(vacLow), vacLow.size(), R"("value": 199)");
+    const auto edited = CSettingsSnapshot::FromJson(text, "edited.json").snapshot->WordsFor(*page_);
+    ASSERT_TRUE(edited.refusal.empty()) << edited.refusal;
+    const params::PlanResult one = page_->PrepareWords(edited.words);
+    ASSERT_TRUE(one.plan) << one.refusal;
+    EXPECT_EQ(one.plan->changes, (std::vector<params::SettingChange>{{"VacLow(V)", "203.0", "199.0"}}));
+    int changedWords = 0;
+    for (const params::PlannedRequest& request : one.plan->requests) {
+        for (const params::PlannedWord& word : request.words) {
+            if (word.role == params::WordRole::Control || word.reported == word.word) continue;
+            ++changedWords;
+            EXPECT_EQ(word.address, 40202);
+        }
     }
+    EXPECT_EQ(changedWords, 1);
+}
+
+TEST_F(SettingsSnapshotOnGridPage, AValueThePageRefusesRefusesTheFileNamingFieldAndFile) {
+    Load();
+    std::string text = Capture().ToJson();
+    const std::string vacHigh = R"("value": "270.0")";
+    ASSERT_NE(text.find(vacHigh), std::string::npos);
+    text.replace(text.find(vacHigh), vacHigh.size(), R"("value": "hot")");
+    const auto words = CSettingsSnapshot::FromJson(text, "/site/bad.json").snapshot->WordsFor(*page_);
+    EXPECT_NE(words.refusal.find("/site/bad.json: VacHigh(V) (VacHigh(V)) is \"hot\""), std::string::npos)
+        << words.refusal;
+    EXPECT_NE(words.refusal.find("Nothing was sent."), std::string::npos) << words.refusal;
 }
 
 TEST_F(SettingsSnapshotOnGridPage, KeepsEveryEditorWithItsUnitTheChecksAndTheStandard) {
@@ -71,33 +117,20 @@ TEST_F(SettingsSnapshotOnGridPage, KeepsEveryEditorWithItsUnitTheChecksAndTheSta
     EXPECT_EQ(again.snapshot->localTime(), "2026-12-15 21:30:00");
 }
 
-TEST_F(SettingsSnapshotOnGridPage, AFieldThePageLacksAndADifferingSwitchAreWarnedOf) {
+TEST_F(SettingsSnapshotOnGridPage, AFieldThePageLacksIsLeftOutWithANote) {
     Load();
     std::string text = Capture().ToJson();
     const std::string vacHigh = "\"field\": \"VacHigh(V)\"";
     ASSERT_NE(text.find(vacHigh), std::string::npos);
     text.replace(text.find(vacHigh), vacHigh.size(), "\"field\": \"noSuchField\"");
-    const std::string on = "\"checked\": true";
-    ASSERT_NE(text.find(on), std::string::npos);
-    text.replace(text.find(on), on.size(), "\"checked\": false");
+    const std::string reg = "\"register\": 40206";
+    ASSERT_NE(text.find(reg), std::string::npos);
+    text.replace(text.find(reg), reg.size(), "\"register\": -1");
     const SnapshotLoad loaded = CSettingsSnapshot::FromJson(text, "x");
     ASSERT_TRUE(loaded.snapshot) << loaded.error;
-    const ApplyReport report = loaded.snapshot->ApplyTo(*page_, *view_);
-    ASSERT_EQ(report.warnings.size(), 2u) << report.warnings.front();
-    EXPECT_NE(report.warnings[0].find("no editor VacHigh(V)"), std::string::npos) << report.warnings[0];
-    EXPECT_NE(report.warnings[1].find("is off in the file"), std::string::npos) << report.warnings[1];
-}
-
-// Without a workbook choosing a standard changes only its name: the page writes the code
-// it read, and says so when the file's differs.
-TEST_F(SettingsSnapshotOnGridPage, AStandardCodeThePageWillNotWriteIsWarnedOf) {
-    Load();
-    const std::string saved = Capture().ToJson();
-    image_[40201] = 1;
-    Load();
-    const ApplyReport report = CSettingsSnapshot::FromJson(saved, "x").snapshot->ApplyTo(*page_, *view_);
-    ASSERT_EQ(report.warnings.size(), 1u);
-    EXPECT_EQ(report.warnings[0], "The standard code in the file is 2; the page writes 1.");
+    const LoadedWords words = loaded.snapshot->WordsFor(*page_);
+    ASSERT_EQ(words.notes.size(), 1u);
+    EXPECT_NE(words.notes[0].find("no setting VacHigh(V) (noSuchField)"), std::string::npos) << words.notes[0];
 }
 
 TEST(SettingsSnapshotIdentity, AnotherFamilyIsRefusedAnotherModelOrSerialNumberWarned) {
@@ -176,8 +209,8 @@ TEST(SettingsSnapshotFile, ADamagedOrNewerFileIsRefusedNamingTheFile) {
         {"not JSON", "{\"format\": \"pelorane-settings\", \"vers", "is not a Pelorane settings file"},
         {"another JSON file", R"({"version": 1})", "is not a Pelorane settings file"},
         {"no version", R"({"format": "pelorane-settings", )" + good + "}", "no valid format version"},
-        {"a newer version", R"({"format": "pelorane-settings", "version": 2, )" + good + "}",
-         "newer Pelorane (file format 2)"},
+        {"a newer version", R"({"format": "pelorane-settings", "version": 3, )" + good + "}",
+         "newer Pelorane (file format 3)"},
         {"a missing member", R"({"format": "pelorane-settings", "version": 1, "program": "1"})", "is damaged"},
         {"a value of another type",
          R"({"format": "pelorane-settings", "version": 1, )" + good.substr(0, good.size() - 15) +
