@@ -589,6 +589,18 @@ PlanResult CInvParP1::PrepareWords(const std::map<int, uint16_t>& words) {
     const std::optional<p1::WriteAllInput> input = InputOfWords(words);
     std::optional<p1::WritePlan> plan = input ? p1::WriteAllPlan(*input) : std::nullopt;
     if (!plan) return Refusal("The inverter has not reported every setting the write carries.");
+    // The requests as "Set all pars" builds them, but every word as given: a switch word
+    // other than 0 or 1, or a protocol type word, stays what the inverter holds. Only the
+    // write-enable key is the key.
+    for (p1::WriteRequest& request : *plan) {
+        if (request.kind != p1::WriteRequest::Kind::Registers) continue;
+        for (size_t i = 0; i < request.words.size(); ++i) {
+            const int address = request.first + static_cast<int>(i);
+            const auto given = words.find(ReadAddressOf(address));
+            const bool key = protocolType_ == 2 && address == kWriteEnableRegister;
+            if (given != words.end() && !key) request.words[i] = given->second;
+        }
+    }
     return KeepPlan(kWriteSet, kWriteAll, std::move(*plan), "Set all pars");
 }
 

@@ -98,7 +98,8 @@ recording::Status CServiceJournal::Append(const JournalRecord& record) const {
     struct stat before {};
     if (::fstat(fd.get(), &before) != 0) return Failure("cannot be examined", errno);
 
-    std::string line = RecordToJson(record).dump() + "\n";
+    // Texts read from the inverter (a standard's name) need not be UTF-8.
+    std::string line = RecordToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     // A crash in the middle of the last record left it without its newline.
     if (!EndsInNewline(fd.get(), before.st_size)) line.insert(line.begin(), '\n');
     const ssize_t written = ::write(fd.get(), line.data(), line.size());

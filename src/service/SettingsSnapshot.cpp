@@ -55,6 +55,12 @@ std::map<int, uint16_t> RegistersFromJson(const json& object) {
     return registers;
 }
 
+// A text as it comes back from the file: what is not UTF-8 (a standard's name as the
+// inverter holds it) was replaced when it was written.
+std::string AsStored(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 bool SameText(const std::string& a, const std::string& b) {
     const std::string x = Trimmed(a);
     const std::string y = Trimmed(b);
@@ -85,13 +91,15 @@ CSettingsSnapshot CSettingsSnapshot::Capture(params::CParameterPage& page, const
                                              DeviceIdentity identity, std::string localTime) {
     CSettingsSnapshot snapshot;
     const std::optional<params::StandardChoice> standard = page.standard();
-    for (const params::FieldEntry& entry : page.Fields()) {
-        const bool isStandard = entry.field == kStandardField && standard;
-        const std::string value = isStandard ? standard->name : view.Text(entry.editor);
-        snapshot.fields_.push_back(
-            {entry.field, entry.label, value, UnitOfLabel(entry.label), page.FieldRegister(entry.field)});
-    }
     for (const auto& [reg, read] : page.image()) snapshot.registers_[reg] = read.word;
+    for (const params::FieldEntry& entry : page.Fields()) {
+        const int reg = page.FieldRegister(entry.field);
+        // What the inverter holds, as the page shows it: a value edited in the file later
+        // is told from one saved by its text.
+        std::optional<std::string> value = snapshot.TextOf(page, reg);
+        if (!value) value = entry.field == kStandardField && standard ? standard->name : view.Text(entry.editor);
+        snapshot.fields_.push_back({entry.field, entry.label, *value, UnitOfLabel(entry.label), reg});
+    }
     for (const params::DisplayEntry& display : page.Displays()) {
         if (display.kind == params::DisplayEntry::Kind::Check) {
             snapshot.checks_.push_back({display.label, view.Checked(display.control)});
@@ -119,7 +127,8 @@ std::string CSettingsSnapshot::ToJson() const {
         {"checks", ChecksToJson(checks_)},
         {"registers", RegistersToJson(registers_)},
     };
-    return document.dump(2) + "\n";
+    // Texts read from the inverter (a standard's name) need not be UTF-8.
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 SnapshotLoad CSettingsSnapshot::FromJson(const std::string& text, const std::string& name) {
@@ -218,19 +227,24 @@ void CSettingsSnapshot::TakeFileWords(params::CParameterPage& page, LoadedWords&
     }
 }
 
-// A value that no longer gives the file's words was typed into the file by hand; an older
+std::optional<std::string> CSettingsSnapshot::TextOf(params::CParameterPage& page, int reg) const {
+    const params::SettingSpan span = reg >= 0 ? page.SettingAt(reg) : params::SettingSpan{};
+    if (span.first < 0) return std::nullopt;
+    std::vector<uint16_t> words;
+    for (int at = span.first; at < span.first + span.words; ++at) {
+        const auto found = registers_.find(at);
+        if (found == registers_.end()) return std::nullopt;
+        words.push_back(found->second);
+    }
+    return page.TextOfWords(span.first, words);
+}
+
+// A value that no longer shows the file's words was typed into the file by hand; an older
 // file has values only.
 bool CSettingsSnapshot::Edited(params::CParameterPage& page, const SnapshotField& field,
                                const params::SettingSpan& span) const {
-    std::vector<uint16_t> words;
-    for (int reg = span.first; reg < span.first + span.words; ++reg) {
-        const auto found = registers_.find(reg);
-        if (found == registers_.end()) return true;
-        words.push_back(found->second);
-    }
-    const params::ParsedWords parsed = page.WordsOfText(span.first, field.value);
-    if (parsed.refusal.empty() && !parsed.words.empty()) return parsed.words != words;
-    return !SameText(page.TextOfWords(span.first, words), field.value);
+    const std::optional<std::string> saved = TextOf(page, span.first);
+    return !saved || (!SameText(*saved, field.value) && AsStored(*saved) != AsStored(field.value));
 }
 
 void CSettingsSnapshot::TakeEditedValues(params::CParameterPage& page, LoadedWords& loaded) const {
