@@ -252,7 +252,11 @@ void CSettingsSnapshot::TakeEditedValues(params::CParameterPage& page, LoadedWor
         const int reg = field.reg >= 0 ? field.reg : page.FieldRegister(field.field);
         const params::SettingSpan span = reg >= 0 ? page.SettingAt(reg) : params::SettingSpan{};
         if (span.first < 0) {
-            loaded.notes.push_back("This page has no setting " + field.label + " (" + field.field + "); it was left out.");
+            // An editor this protocol type has no register for was saved without one.
+            if (field.reg >= 0 || !page.FieldNamed(field.field)) {
+                loaded.notes.push_back("This page has no setting " + field.label + " (" + field.field +
+                                       "); it was left out.");
+            }
             continue;
         }
         if (span.role != params::WordRole::Setting || !Edited(page, field, span)) continue;
