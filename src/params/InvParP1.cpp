@@ -625,20 +625,17 @@ PlanResult CInvParP1::PrepareSwitch(int control) {
 }
 
 PlanResult CInvParP1::PrepareCommand(int operation) {
-    if (const char* why = NotReady()) return Refusal(why);
-    const bool selfTest = operation == kSelfTest;
-    WritePlan plan;
-    plan.action = selfTest ? "Equipment auto test" : "Clear kWh";
-    plan.requests.push_back({selfTest ? "self-test command" : "clear energy command", {}});
-    plan.command = true;
-    plan.irreversible = true;
-    plan.note = selfTest ? "The inverter leaves the grid for its self-test."
-                         : "Clears Today(kWh) " + view().Text(1074) + " and Total(kWh) " + view().Text(1075) + ".";
-    {
+    PlanResult kept = operation == kSelfTest
+                          ? KeepCommand(operation, "Equipment auto test", kSelfTestNote)
+                          : KeepCommand(operation, "Clear kWh",
+                                        "Clears Today(kWh) " + view().Text(1074) + " and Total(kWh) " +
+                                            view().Text(1075) + ".");
+    // A command sends no request of a plan: the last write's are not its requests.
+    if (kept.plan) {
         std::lock_guard lock(planLock_);
         plan_.clear();
     }
-    return Keep(operation, 0, std::move(plan));
+    return kept;
 }
 
 // Only this thread starts operations and NotReady has found the page reading: no request

@@ -298,17 +298,10 @@ PlanResult CMInvP1::PrepareSet() {
 }
 
 PlanResult CMInvP1::PrepareCommand(int operation) {
-    if (const char* why = NotReady()) return Refusal(why);
-    const bool selfTest = operation == kSelfTest;
-    WritePlan plan;
-    plan.action = selfTest ? "Self test" : "Clear energy";
-    plan.requests.push_back({selfTest ? "self-test command" : "clear energy command", {}});
-    plan.command = true;
-    plan.irreversible = true;
-    plan.note = selfTest ? "The inverter leaves the grid for its self-test."
-                         : "Clears today production(kWh) " + view().Text(1074) + " and total production(kWh) " +
-                               view().Text(1075) + ".";
-    return Keep(operation, 0, std::move(plan));
+    if (operation == kSelfTest) return KeepCommand(operation, "Self test", kSelfTestNote);
+    return KeepCommand(operation, "Clear energy",
+                       "Clears today production(kWh) " + view().Text(1074) + " and total production(kWh) " +
+                           view().Text(1075) + ".");
 }
 
 SettingSpan CMInvP1::SettingAt(int readAddress) const {

@@ -197,6 +197,17 @@ PlanResult CParameterPage::Keep(int operation, int subOperation, WritePlan plan)
     return {std::move(plan), {}};
 }
 
+PlanResult CParameterPage::KeepCommand(int operation, std::string action, std::string note) {
+    if (const char* why = NotReady()) return Refusal(why);
+    WritePlan plan;
+    plan.action = std::move(action);
+    plan.requests.push_back({operation == kSelfTest ? "self-test command" : "clear energy command", {}});
+    plan.command = true;
+    plan.irreversible = true;
+    plan.note = std::move(note);
+    return Keep(operation, 0, std::move(plan));
+}
+
 WriteResult CParameterPage::Commit() {
     if (!prepared_) return Refused("Nothing is prepared to send.");
     const Kept kept = *prepared_;

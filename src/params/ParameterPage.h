@@ -189,6 +189,9 @@ protected:
     // Keeps a write or command for Commit and completes its plan with the inverter's words
     // and the settings it changes.
     PlanResult Keep(int operation, int subOperation, WritePlan plan);
+    // Keeps a command that changes no setting and cannot be undone (clear energy, self-test):
+    // `action` as the button names it, `note` what it does.
+    PlanResult KeepCommand(int operation, std::string action, std::string note);
     // A refusal as Prepare returns it; the result is Refused.
     PlanResult Refusal(const std::string& why);
     // After Commit started what Prepare kept, or after Discard dropped it.

@@ -74,6 +74,8 @@ struct PlanResult {
     std::string refusal;
 };
 
+inline constexpr const char* kSelfTestNote = "The inverter leaves the grid for its self-test.";
+
 // "Vac high-voltage(V): 250.0 -> 260.0" lines of a plan's changes.
 std::vector<std::string> ChangeLines(const WritePlan& plan);
 
