@@ -294,7 +294,17 @@ bool CPageService::MayClose() {
                QStringLiteral("Close"));
 }
 
-void CPageService::OnTextSet() { ScheduleMarks(); }
+// The check compares a clock written with the time that ran on since: it looks at the
+// words as they come, once the page's handler is done, not only on the timer.
+void CPageService::OnTextSet() {
+    ScheduleMarks();
+    if (!watching_ || watchDue_) return;
+    watchDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        watchDue_ = false;
+        if (watching_) Watch();
+    });
+}
 
 // Many boxes change in one read: the marks follow once the event loop is back. While a
 // write runs they stay as they were until its verdict.

@@ -97,6 +97,7 @@ private:
     QTimer* clock_ = nullptr;
     bool watching_ = false;
     bool marksDue_ = false;
+    bool watchDue_ = false;
     bool closeAfterVerdict_ = false;  // closing was asked while a write ran
     bool wroteFile_ = false;          // the write running or asked for is a settings file's
     int pendingCount_ = 0;
