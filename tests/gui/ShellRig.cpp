@@ -32,24 +32,29 @@ ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, st
     : ShellRig(OfFamily(family), std::move(portKinds), start) {}
 
 ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start,
-                   const workbook::ModelWorkbook* workbook)
-    : clock(start) {
+                   const workbook::ModelWorkbook* workbook, Ticking ticking)
+    : clock(start), ticking(ticking) {
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
     frame = std::make_unique<CMainFrame>();
     frame->powerView().SetModelWorkbook(workbook);
     frame->powerView().SetDataFolder(temp.filePath("data").toStdString());
     program = std::make_unique<controller::CMonitoringProgram>(
-        controller::CMonitoringProgram::Settings{config.family, clock,
+        controller::CMonitoringProgram::Settings{config.family,
+                                                 ticking == Ticking::PollThread
+                                                     ? static_cast<const link::Clock&>(pollClock)
+                                                     : clock,
                                                  [catalog = ports->Catalog()] { return catalog; },
                                                  temp.filePath("hisdata").toStdString()},
         frame->powerView().frontEnd());
     frame->Attach(*program);
+    if (ticking == Ticking::PollThread) program->Start();
     frame->show();
     QApplication::processEvents();
 }
 
 ShellRig::~ShellRig() {
     qDeleteAll(ModalPollers().children());
+    pollClock.Release();
     frame->powerView().Shutdown();
     program.reset();
     frame.reset();
@@ -68,6 +73,11 @@ void ShellRig::Settle() {
 }
 
 void ShellRig::Tick() {
+    if (ticking == Ticking::PollThread) {
+        pollClock.Step();
+        Settle();
+        return;
+    }
     clock.Advance(200);
     // As the poll thread does: an open parameter dialog takes the tick.
     params_ui::CParameterSession* parameters = view().parameters();

@@ -10,10 +10,15 @@
 #include "link/VirtualClock.h"
 #include "shell/MainFrame.h"
 #include "sim/SimulatedPorts.h"
+#include "SteppedClock.h"
 
 namespace pelorane::shell::testing {
 
 using sim::PortKind;
+
+// How a tick reaches the controller: called by hand on this thread, or through the
+// controller's own poll thread held in step with the test (as the console program runs).
+enum class Ticking { ByHand, PollThread };
 
 // The main window and its monitoring program, whose controller is ticked by hand on the
 // user interface thread, against a simulated inverter on an in-memory line. Time is
@@ -25,7 +30,7 @@ public:
     // The inverter as `config` describes it (its family is the program's too); the
     // parameter pages take their standards from `workbook` when one is given.
     ShellRig(const sim::SimConfig& config, std::vector<PortKind> ports, std::time_t start,
-             const workbook::ModelWorkbook* workbook = nullptr);
+             const workbook::ModelWorkbook* workbook = nullptr, Ticking ticking = Ticking::ByHand);
     ~ShellRig();
 
     // The controller's poll tick, or the parameter dialog's while one is open.
@@ -44,6 +49,8 @@ public:
 
     QTemporaryDir temp;
     link::CVirtualClock clock;
+    CSteppedClock pollClock{clock};  // the controller's with Ticking::PollThread
+    const Ticking ticking;
     std::unique_ptr<sim::CSimulatedPorts> ports;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<controller::CMonitoringProgram> program;  // after the window it reports to
