@@ -12,6 +12,9 @@ family=$3  # 0 single-phase, 1 three-phase
 work=$(mktemp -d)
 cd "$work"
 export XDG_DATA_HOME="$work/data"
+# The program and its simulators run on a clock ten times as fast: the same exchanges,
+# paced by the same ticks and time-outs, in a tenth of the time.
+export PELORANE_TEST_CLOCK_SCALE=10
 result=0
 fail() { echo "$1" >&2; result=1; }
 sims=()
