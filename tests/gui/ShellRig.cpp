@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <chrono>
-#include <thread>
 
 #include "controller/PowerCurveController.h"
 #include "params-ui/ParameterSession.h"
@@ -34,7 +32,8 @@ ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, st
 ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start,
                    const workbook::ModelWorkbook* workbook)
     : clock(start) {
-    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
+    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds),
+                                                   sim::Wire::ByHand);
     frame = std::make_unique<CMainFrame>();
     frame->powerView().SetModelWorkbook(workbook);
     frame->powerView().SetDataFolder(temp.filePath("data").toStdString());
@@ -43,6 +42,7 @@ ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds
                                                  [catalog = ports->Catalog()] { return catalog; },
                                                  temp.filePath("hisdata").toStdString()},
         frame->powerView().frontEnd());
+    program->controller().link().DriveIoByHand();
     frame->Attach(*program);
     frame->show();
     QApplication::processEvents();
@@ -55,15 +55,22 @@ ShellRig::~ShellRig() {
     frame.reset();
 }
 
-// Lets the reply to an outstanding request arrive and its posted words run.
+bool ShellRig::MoveBytes() {
+    bool moved = false;
+    for (;;) {
+        const bool sent = controller().link().ServiceIo();
+        const bool served = ports->ServeWaiting();
+        if (!sent && !served) return moved;
+        moved = true;
+    }
+}
+
+// The reply to an outstanding request arrives and its posted words run, with whatever they
+// send in turn.
 void ShellRig::Settle() {
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(40);
-    auto& link = controller().link();
     for (;;) {
         QApplication::processEvents();
-        if (link.exchangeState() == link::kIdle || steady_clock::now() > deadline) return;
-        std::this_thread::sleep_for(microseconds(200));
+        if (!MoveBytes()) return;
     }
 }
 
