@@ -33,6 +33,9 @@ struct ReplyWord {
     uint32_t sequence = 0;
     int index = 0;
     int count = 0;
+    // The inverter refused the write or command: `value` is the Modbus exception code, and
+    // the reply has no other word.
+    bool exception = false;
 
     bool last() const { return index + 1 == count; }
 };

@@ -242,7 +242,30 @@ void CInverterCom::Parse(uint8_t byte) {
     if (data) TakeReply(type, *data);
 }
 
+// The inverter refused the write outstanding: one word with its exception code, so that the
+// page ends the write as refused instead of sending it again.
+void CInverterCom::TakeException(uint8_t function, std::span<const uint8_t> data) {
+    ExchangeRecord matched;
+    {
+        std::lock_guard lock(recordLock_);
+        if (record_.sequence == 0 || record_.answered || frameTag_ != record_.sequence || data.size() != 1 ||
+            (function & 0x7F) != record_.function) {
+            ++repliesDropped_;
+            return;
+        }
+        record_.answered = true;
+        record_.answeredTick = clock_.TickMs();
+        matched = record_;
+    }
+    lastReplyTick_ = matched.answeredTick;
+    if (words_) words_(ReplyWord{data[0], matched.sequence, 0, 1, true});
+}
+
 void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
+    if (CReplyParser::IsWriteException(parser_.function())) {
+        TakeException(parser_.function(), data);
+        return;
+    }
     ExchangeRecord matched;
     if (data.size() < 2 || data.size() % 2 != 0 || !MatchReply(parser_.function(), data, matched)) {
         ++repliesDropped_;

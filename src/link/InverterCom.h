@@ -116,6 +116,7 @@ private:
     bool SwitchesByRegister() const;
     bool WriteSwitch(int indexRegister, int modbusRegister, uint16_t value);
     void TakeReply(int protocolType, std::span<const uint8_t> data);
+    void TakeException(uint8_t function, std::span<const uint8_t> data);
     uint32_t NextSequence() const;
     void DescribeReply(const Frame& frame, ExchangeRecord& record) const;
     bool MatchReply(uint8_t function, std::span<const uint8_t> data, ExchangeRecord& matched);

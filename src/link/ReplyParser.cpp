@@ -46,6 +46,10 @@ void CReplyParser::MatchAddress(uint8_t byte, std::span<const uint8_t> address) 
     rxBuffer_[rxPosition_++] = byte;
 }
 
+bool CReplyParser::IsWriteException(int function) {
+    return function == (0x80 | 5) || function == (0x80 | 6) || function == (0x80 | 16);
+}
+
 void CReplyParser::ReadHeader(uint8_t byte, int addressLength) {
     rxBuffer_[addressLength + rxPosition_++] = byte;
     if (rxPosition_ == 1) {
@@ -54,8 +58,13 @@ void CReplyParser::ReadHeader(uint8_t byte, int addressLength) {
             rxHeaderLength_ = 1;
             rxDataLength_ = 4;
             rxPhase_ = kBody;
+        } else if (IsWriteException(rxFunction_)) {
+            // A refused write says so in one byte: the user must hear "refused", not "no answer".
+            rxHeaderLength_ = 1;
+            rxDataLength_ = 1;
+            rxPhase_ = kBody;
         } else if (rxFunction_ != 3 && rxFunction_ != 4) {
-            Reset();  // exception replies and unknown functions: the request times out
+            Reset();  // read exceptions and unknown functions: the request times out
         }
         return;
     }

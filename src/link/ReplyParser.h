@@ -17,8 +17,9 @@ public:
     enum Phase : int { kAddress = 0, kHeader = 1, kBody = 2 };
 
     // Returns the data bytes of a complete frame whose checksum matched; the view stays
-    // valid until the next call. Frames with a bad checksum, an unknown or exception
-    // function code, or a byte count that would not fit the buffer are dropped.
+    // valid until the next call: for an exception reply to a write, its one code byte.
+    // Frames with a bad checksum, an unknown function code or an exception to a read, or a
+    // byte count that would not fit the buffer are dropped.
     std::optional<std::span<const uint8_t>> Feed(uint8_t byte, std::span<const uint8_t> address);
     void Reset();
 
@@ -28,6 +29,8 @@ public:
     bool frameBegan() const { return frameBegan_; }
     // The function code of the frame Feed returned last.
     uint8_t function() const { return static_cast<uint8_t>(rxFunction_); }
+    // An exception reply to a write single coil, write register or write registers request.
+    static bool IsWriteException(int function);
 
 private:
     void MatchAddress(uint8_t byte, std::span<const uint8_t> address);

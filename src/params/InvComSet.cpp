@@ -66,7 +66,27 @@ void CInvComSet::SetRecovering(bool recovering) {
     recovering_ = recovering;
 }
 
+// The inverter refused the write or command outstanding: the rest of it is not sent, and
+// the page reads on.
+void CInvComSet::TakeRefusal(const link::ReplyWord& word) {
+    {
+        std::lock_guard lock(lock_);
+        if (!Takes(word) || operation_ == kReadCycle) return;
+        answered_ = true;
+        link_.SetExchangeState(link::kIdle);
+        idleTime_ = 0;
+        operation_ = kReadCycle;
+        pendingOperation_ = kReadCycle;
+    }
+    OperationRefused(word.value);
+    OperationDone(true);
+}
+
 void CInvComSet::OnWord(const link::ReplyWord& word) {
+    if (word.exception) {
+        TakeRefusal(word);
+        return;
+    }
     int operation = kReadCycle;
     int reg = 0;
     bool owed = false;

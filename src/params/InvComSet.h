@@ -117,6 +117,9 @@ protected:
     // Poll thread, after the time-out news: a recovering engine gave up a write or command
     // whose request went unanswered. It must only hand the news on.
     virtual void OperationAbandoned() {}
+    // User interface thread, before OperationDone(true): the inverter answered a request of
+    // the write or command with this Modbus exception code; writeIndex() is that request.
+    virtual void OperationRefused(uint16_t) {}
 
     // After giving up, the link's receiver is reset, the link made idle and the read cycle
     // goes on at the block it was at. A write or command then running is not sent again:
@@ -129,6 +132,7 @@ protected:
 
 private:
     bool Takes(const link::ReplyWord& word) const;
+    void TakeRefusal(const link::ReplyWord& word);
     bool Outstanding() const;
     void SendStep();
     bool Complete();

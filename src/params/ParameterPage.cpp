@@ -92,6 +92,19 @@ void CParameterPage::Finished() {
     if (result_ == WriteResult::Running) Tell(WriteResult::Done);
 }
 
+std::string ExceptionText(uint16_t code) {
+    static const char* const kNames[] = {"", "illegal function", "illegal data address", "illegal data value",
+                                         "device failure"};
+    const std::string number = "exception " + std::to_string(code);
+    if (code >= 1 && code <= 4) return std::string(kNames[code]) + " (" + number + ")";
+    return number;
+}
+
+void CParameterPage::OperationRefused(uint16_t code) {
+    rejection_ = code;
+    Tell(WriteResult::Rejected);
+}
+
 ParsedWords NumberWords(FieldType type, const Range& range, float scale, const std::string& text) {
     const ParsedField parsed = ParseEditorText(type, text);
     if (!parsed.value) return {{}, parsed.prompt};

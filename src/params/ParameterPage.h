@@ -24,7 +24,11 @@ enum class WriteResult {
     Done,      // the inverter answered its last request
     Refused,   // nothing was sent: a value was refused, or the page cannot send now
     TimedOut,  // a request went unanswered; the rest was not sent
+    Rejected,  // the inverter answered a request with an exception; the rest was not sent
 };
+
+// "illegal data value (exception 3)": a Modbus exception code as a user reads it.
+std::string ExceptionText(uint16_t code);
 
 // A display of a page as a reader without windows sees it.
 struct DisplayEntry {
@@ -161,6 +165,8 @@ public:
     // How the last write or command ended, and why it was refused.
     WriteResult result() const { return result_; }
     std::string refusal() const { return refusal_; }
+    // The exception code of the inverter's refusal, once the result is Rejected.
+    uint16_t rejection() const { return rejection_; }
     // Told each result but Running: on the user interface thread, except TimedOut, which
     // the poll thread tells and which must only be handed on. Set before Initialise.
     void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
@@ -173,6 +179,8 @@ protected:
     virtual std::span<const int> CommandControls() const = 0;
     // A write or command given up on: its result is TimedOut.
     void OperationAbandoned() override { TimedOut(); }
+    // Refused by the inverter: its result is Rejected, the code kept.
+    void OperationRefused(uint16_t code) override;
 
     PageView& view() const { return view_; }
     bool commandsAllowed() const { return commandsAllowed_; }
@@ -215,6 +223,7 @@ private:
     const bool commandsAllowed_;
     bool editorsLoaded_ = false;  // user interface thread
     std::string refusal_;
+    uint16_t rejection_ = 0;
     std::function<void(WriteResult)> resultSink_;
     std::atomic<WriteResult> result_{WriteResult::None};
     struct Kept {

@@ -161,6 +161,8 @@ std::optional<WriteVerdict> CWriteSession::Written() {
             return std::nullopt;
         case WriteResult::TimedOut:
             return Stopped(false);
+        case WriteResult::Rejected:
+            return Refused();
         case WriteResult::Done:
             break;
         default:
@@ -201,6 +203,28 @@ WriteVerdict CWriteSession::Stopped(bool whileChecking) {
     return Finish(WriteOutcome::Stopped, headline, std::move(lines));
 }
 
+// The settings of the refused request by label, and what went out before it and not after.
+WriteVerdict CWriteSession::Refused() {
+    const size_t count = plan_.requests.size();
+    const size_t refused = std::min(static_cast<size_t>(answered()), count - 1);
+    const params::PlannedRequest& request = plan_.requests[refused];
+    std::vector<std::string> lines{request.text + ": " + params::ExceptionText(page_->rejection())};
+    std::string settings;
+    for (const params::PlannedWord& word : request.words) {
+        if (word.role == params::WordRole::Control || word.readAddress < 0 || word.reported == word.word) continue;
+        const std::string label = page_->SettingAt(word.readAddress).label;
+        if (!label.empty() && settings.find(label) == std::string::npos) {
+            settings += (settings.empty() ? "" : ", ") + label;
+        }
+    }
+    if (!settings.empty()) lines.push_back("Not taken: " + settings);
+    for (size_t i = 0; i < refused; ++i) lines.push_back("Sent: " + plan_.requests[i].text);
+    for (size_t i = refused + 1; i < count; ++i) lines.push_back("Not sent: " + plan_.requests[i].text);
+    const std::string headline =
+        "Refused by the inverter at request " + std::to_string(refused + 1) + " of " + std::to_string(count);
+    return Finish(WriteOutcome::Refused, headline, std::move(lines));
+}
+
 WriteVerdict CWriteSession::Interrupt(const std::string& why) {
     if (!page_) return {WriteOutcome::Interrupted, "Nothing was running", {}, {}};
     std::vector<std::string> lines{why};
@@ -214,9 +238,10 @@ WriteVerdict CWriteSession::Finish(WriteOutcome outcome, std::string headline,
     JournalRecord record = std::move(record_);
     std::vector<std::string> all = std::move(record.requestsNotSent);
     size_t sent = all.size();
-    if (outcome == WriteOutcome::Stopped || outcome == WriteOutcome::Interrupted) {
+    if (outcome == WriteOutcome::Stopped || outcome == WriteOutcome::Interrupted || outcome == WriteOutcome::Refused) {
         sent = std::min(static_cast<size_t>(answered()), all.size());
         if (outcome == WriteOutcome::Stopped && sent < all.size()) all[sent++] += " (no answer)";
+        if (outcome == WriteOutcome::Refused && sent < all.size()) all[sent++] += " (refused)";
         if (phase_ == Phase::Checking) sent = all.size();
     }
     record.time = Now();
@@ -224,6 +249,7 @@ WriteVerdict CWriteSession::Finish(WriteOutcome outcome, std::string headline,
     record.requestsNotSent.assign(all.begin() + static_cast<std::ptrdiff_t>(sent), all.end());
     record.outcome = outcome;
     if (outcome == WriteOutcome::Mismatch) record.mismatches = lines;
+    if (outcome == WriteOutcome::Refused) record.mismatches = {lines.front()};
     if (outcome == WriteOutcome::Interrupted)
         record.note += (record.note.empty() ? "" : "; ") + lines.front();
     WriteVerdict verdict{outcome, std::move(headline), std::move(lines), {}};

@@ -96,6 +96,7 @@ private:
     std::optional<WriteVerdict> Written();
     std::optional<WriteVerdict> Checked();
     WriteVerdict Stopped(bool whileChecking);
+    WriteVerdict Refused();
     WriteVerdict Finish(WriteOutcome outcome, std::string headline, std::vector<std::string> lines);
     int answered() const;
 

@@ -92,16 +92,36 @@ TEST_F(ReplyReception, NoiseBeforeAFrameIsSkipped) {
     EXPECT_EQ(words, (std::vector<uint16_t>{0xABCD, 0x0001}));
 }
 
-TEST_F(ReplyReception, ExceptionReplyPostsNothingAndResetsTheParser) {
+// A refused read times out as a silent one does: the request is sent again.
+TEST_F(ReplyReception, ExceptionToAReadPostsNothingAndResetsTheParser) {
     UseType(2);
     com.Expect(1);
-    for (uint8_t function : {0x83, 0x84, 0x90, 0x07}) {
+    for (uint8_t function : {0x83, 0x84, 0x07}) {
         com.Feed({0x01, function});
         EXPECT_EQ(com.receiverPhase(), 0) << int(function);
         EXPECT_EQ(com.receiverPosition(), 0) << int(function);
         com.Feed({0x02, 0xC0, 0xF1});
     }
+    // A write's exception answers no read.
+    com.Feed(WithCrc({0x01, 0x90, 0x02}));
     EXPECT_TRUE(words.empty());
+    EXPECT_FALSE(com.record().answered);
+}
+
+// A refused write is answered: one word carries the exception code, tagged as such, and only
+// for the write outstanding.
+TEST_F(ReplyReception, ExceptionToAWritePostsItsCode) {
+    UseType(2);
+    const uint16_t value = 2600;
+    ASSERT_TRUE(com.RequestWrite(40206, std::span<const uint16_t>(&value, 1)));
+    com.Feed(WithCrc({0x01, 0x86, 0x03}));  // an exception to a single-register write
+    EXPECT_TRUE(tagged.empty());
+    com.Feed(WithCrc({0x01, 0x90, 0x03}));
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_TRUE(tagged[0].exception);
+    EXPECT_EQ(tagged[0].value, 3);
+    EXPECT_TRUE(tagged[0].last());
+    EXPECT_TRUE(com.record().answered);
 }
 
 TEST_F(ReplyReception, WriteAndCommandRepliesPostTwoWords) {

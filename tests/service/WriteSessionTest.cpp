@@ -167,6 +167,34 @@ TEST_F(WriteSessionOnGridPage, AWriteStoppedBySilenceNamesItsRequests) {
     EXPECT_EQ(record.requestsSent.back(), "register 40011 (no answer)");
 }
 
+// The inverter answers the second request with "illegal data value": the write ends there,
+// named as refused with the settings that request carried, and nothing after it goes out.
+TEST_F(WriteSessionOnGridPage, ARequestTheInverterRefusesEndsTheWriteNamingItsSettings) {
+    Load();
+    Type("VacHigh(V)", "260");
+    ASSERT_TRUE(Begin(Plan(params::mp2::kSetAllButton)).started());
+    for (int i = 0; i < 3 && page_->writeIndex() < 1; ++i) AnswerKeeping();
+    ASSERT_EQ(page_->writeIndex(), 1);
+    Tick(4);
+    const size_t sent = link_.requests.size();
+    page_->OnWord({3, link_.requests.back().sequence, 0, 1, true});
+    const std::optional<WriteVerdict> verdict = session_.Advance();
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->outcome, WriteOutcome::Refused);
+    EXPECT_EQ(verdict->headline, "Refused by the inverter at request 2 of 9");
+    ASSERT_GE(verdict->lines.size(), 2u);
+    EXPECT_EQ(verdict->lines[0], "registers 40201-40218: illegal data value (exception 3)");
+    EXPECT_EQ(verdict->lines[1], "Not taken: VacHigh(V)");
+    Tick(20);
+    for (size_t i = sent; i < link_.requests.size(); ++i) {
+        EXPECT_EQ(link_.requests[i].kind, FakeExchangeLink::Kind::Read) << "request " << i << " after the refusal";
+    }
+    EXPECT_EQ(page_->result(), WriteResult::Rejected);
+    const JournalRecord record = session_.journal().Read().records.at(0);
+    EXPECT_EQ(record.OutcomeText(), "refused by the inverter: registers 40201-40218: illegal data value (exception 3)");
+    EXPECT_EQ(record.requestsSent.back(), "registers 40201-40218 (refused)");
+}
+
 // A program killed in the middle leaves the intent and the answers so far: read back, the
 // write is interrupted, naming what went out; a record before it is untouched.
 TEST_F(WriteSessionOnGridPage, AWriteCutOffAfterItsIntentReadsAsInterrupted) {
