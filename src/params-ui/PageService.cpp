@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <ctime>
+#include <utility>
 
 #include "link/Clock.h"
 #include "params-ui/JournalDialog.h"
@@ -120,6 +121,7 @@ void CPageService::OnCommand(int control) {
         return;
     }
     if (watching_) return;
+    wroteFile_ = false;
     params::PlanResult planned = page_.Prepare(control);
     if (!planned.plan && planned.refusal.empty()) {
         page_.OnClicked(control);
@@ -202,6 +204,9 @@ void CPageService::Show(const service::WriteVerdict& verdict) {
     SetStatus(QString::fromStdString(verdict.headline + " at " + TimeText(setup_.clock.LocalTime(), "%H:%M:%S")),
               good ? "#006000" : "#a00000");
     mismatches_.clear();
+    // A file's words went out past the editors: they show the inverter's values again, not
+    // the old ones as changes that would undo the load.
+    if (std::exchange(wroteFile_, false)) page_.DiscardEdits();
     if (verdict.outcome == service::WriteOutcome::Mismatch) {
         for (const service::FieldDifference& differing : service::CReadBackCheck::Differences(page_, widgets_)) {
             if (const auto field = page_.FieldNamed(differing.field)) mismatches_[field->editor] = differing.editor;
@@ -213,6 +218,8 @@ void CPageService::Show(const service::WriteVerdict& verdict) {
     if (!verdict.journalProblem.empty()) lines << QString::fromStdString(verdict.journalProblem);
     if (!lines.isEmpty()) Tell(lines.join(QLatin1Char('\n')));
     emit writeEnded();
+    // The user asked to close while the write ran; a failed write stays to be read.
+    if (std::exchange(closeAfterVerdict_, false) && lines.isEmpty()) widgets_.window()->close();
 }
 
 bool CPageService::SaveFile(const QString& file) {
@@ -255,6 +262,7 @@ bool CPageService::LoadFile(const QString& file) {
         Tell(QString::fromStdString(words.refusal));
         return false;
     }
+    wroteFile_ = true;
     Send(page_.PrepareWords(words.words), Lines(words.notes));
     return true;
 }
@@ -276,7 +284,8 @@ void CPageService::ReadAgain() {
 
 bool CPageService::MayClose() {
     if (watching_) {
-        Tell(QStringLiteral("A write is running; the dialog closes once its verdict is in."));
+        if (!closeAfterVerdict_) Tell(QStringLiteral("A write is running; the dialog closes once its verdict is in."));
+        closeAfterVerdict_ = true;
         return false;
     }
     UpdateMarks();

@@ -97,6 +97,8 @@ private:
     QTimer* clock_ = nullptr;
     bool watching_ = false;
     bool marksDue_ = false;
+    bool closeAfterVerdict_ = false;  // closing was asked while a write ran
+    bool wroteFile_ = false;          // the write running or asked for is a settings file's
     int pendingCount_ = 0;
     // Fields the inverter did not take: the editor and the text that went out.
     std::map<int, std::string> mismatches_;

@@ -168,7 +168,8 @@ TEST_P(ParameterDialog, HidesAndDisablesTheControlsOfTheProtocolType) {
 }
 
 // What the user types and clicks reaches the page logic: a changed limit goes out with
-// "Set all pars" and comes back in the next read; "Clear kWh" clears today's energy.
+// "Set all pars" and comes back in the next read; "Clear kWh" clears today's energy. Each
+// goes once its question is answered.
 TEST_P(ParameterDialog, ButtonsWriteWhatTheEditorsHold) {
     const int type = GetParam();
     sim::SimConfig config;
@@ -186,6 +187,7 @@ TEST_P(ParameterDialog, ButtonsWriteWhatTheEditorsHold) {
                 if (!page.editorsLoaded()) return false;
                 EXPECT_NE(widgets.Text(1088), "213");
                 static_cast<QLineEdit*>(widgets.control(1102))->setText("213");
+                AnswerQuestions({"Write"});
                 static_cast<QPushButton*>(widgets.control(1000))->click();
                 EXPECT_EQ(page.result(), params::WriteResult::Running) << page.refusal();
                 EXPECT_FALSE(widgets.control(1000)->isEnabled());
@@ -199,6 +201,7 @@ TEST_P(ParameterDialog, ButtonsWriteWhatTheEditorsHold) {
             case Step::ReadBack:
                 if (std::stod(widgets.Text(1088)) != 213.0) return ++writeCycles > 200;
                 EXPECT_TRUE(widgets.control(1000)->isEnabled());
+                AnswerQuestions({"Clear kWh"});
                 static_cast<QPushButton*>(widgets.control(1002))->click();
                 step = Step::Clear;
                 return false;
@@ -228,6 +231,7 @@ TEST(ParameterDialogWorkbook, ChoosingAStandardTakesItsValuesFromTheWorkbook) {
     ShellRig rig(config, {PortKind::Inverter}, kNoon, &model);
     rig.Connect();
     bool chosen = false;
+    QStringList closing;
     const bool opened = RunParameterDialog(rig, [&](CMonitorWindow& window) {
         if (!PageLogic(rig).editorsLoaded()) return false;
         auto* combo = static_cast<QComboBox*>(window.page().control(1096));
@@ -243,10 +247,14 @@ TEST(ParameterDialogWorkbook, ChoosingAStandardTakesItsValuesFromTheWorkbook) {
         EXPECT_NEAR(std::stod(window.page().Text(1102)), vacLow, 1e-6);
         EXPECT_EQ(window.page().Text(1101), std::to_string(static_cast<int>(tStart)));
         chosen = true;
+        // The standard's values were not written: closing asks first.
+        AnswerQuestions({"Close"}, &closing);
         return true;
     });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(chosen);
+    ASSERT_EQ(closing.size(), 1);
+    EXPECT_TRUE(closing[0].contains("Close without writing them?")) << closing[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ParameterDialog, ::testing::Values(0, 2),

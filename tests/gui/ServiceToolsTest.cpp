@@ -1,6 +1,7 @@
 // The service tools of the settings page against the simulated inverter: pending changes
 // marked and counted, the read-back check of a write the inverter alters, the backup
-// before the first write, settings files saved and loaded, and the journal's table.
+// before the first write, settings files saved and loaded (only what differs is written,
+// after the same question as a typed change), and the journal's table.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +13,10 @@
 #include <QTableWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "ParameterDialogRun.h"
 #include "Screenshots.h"
@@ -44,6 +48,7 @@ constexpr int kVacHighEditor = 1103;
 constexpr int kVacHighDisplay = 1090;
 constexpr int kWriteButton = 1000;
 constexpr int kVacLowRegister = 40202;
+constexpr int kWriteEnableRegister = 40011;
 
 params::CInvParP1& PageLogic(ShellRig& rig) {
     return static_cast<params::CInvParP1&>(rig.view().parameters()->dialog()->page(0));
@@ -68,26 +73,14 @@ QStringList TakeMessages(CParPageWidget& page) {
     return texts;
 }
 
-// A dialog driven with up to 3000 ticks once its editors are loaded, closed by "Cancel";
-// one step a tick, each until it returns true. A question the page asks runs its own loop,
-// in which the ticks go on but the steps wait.
-bool RunSteps(ShellRig& rig, std::vector<std::function<bool(CMonitorWindow&)>> steps) {
-    size_t step = 0;
-    bool inStep = false;
-    const bool opened = DriveParameterDialog(
-        rig, 3000,
+// A dialog driven with up to 3000 ticks once its editors are loaded, closed by "Cancel".
+bool RunSteps(ShellRig& rig, std::vector<DialogStep> steps) {
+    return RunDialogSteps(
+        rig, 3000, [&] { return PageLogic(rig).editorsLoaded(); },
         [](CMonitorWindow& window) {
             static_cast<QPushButton*>(window.page().control(2))->click();
         },
-        [&](CMonitorWindow& window) {
-            if (inStep || !PageLogic(rig).editorsLoaded()) return false;
-            inStep = true;
-            if (steps[step](window)) ++step;
-            inStep = false;
-            return step == steps.size();
-        });
-    EXPECT_EQ(step, steps.size()) << "stuck at step " << step;
-    return opened;
+        std::move(steps));
 }
 
 sim::SimConfig TypeTwo() {
@@ -105,6 +98,7 @@ TEST(ServiceTools, PendingChangesAreMarkedWithTheInvertersValueAndCounted) {
     ShellRig rig(TypeTwo(), {PortKind::Inverter}, kNoon);
     rig.Connect();
     const QColor plain = QLineEdit().palette().color(QPalette::Base);
+    QStringList closing;
     const bool opened = RunSteps(
         rig,
         {
@@ -140,10 +134,14 @@ TEST(ServiceTools, PendingChangesAreMarkedWithTheInvertersValueAndCounted) {
                 EXPECT_TRUE(window.page().control(kVacHighEditor)->toolTip().isEmpty());
                 EXPECT_EQ(window.page().control(kVacHighEditor)->palette().color(QPalette::Base),
                           plain);
+                // Closed with the change still pending: the dialog asks first.
+                AnswerQuestions({"Close"}, &closing);
                 return true;
             },
         });
     EXPECT_TRUE(opened);
+    ASSERT_EQ(closing.size(), 1);
+    EXPECT_EQ(closing[0], "1 change pending on this page. Close without writing them?");
 }
 
 // The inverter acknowledges the new low-voltage limit but keeps another value: once the
@@ -160,15 +158,19 @@ TEST(ServiceTools, AWriteTheInverterAltersIsAMismatchOnItsField) {
         {
             [&](CMonitorWindow& window) {
                 Type(window.page(), kVacLowEditor, "213");
+                AnswerQuestions({"Write"});
                 static_cast<QPushButton*>(window.page().control(kWriteButton))->click();
                 EXPECT_EQ(PageLogic(rig).result(), params::WriteResult::Running)
                     << PageLogic(rig).refusal();
-                EXPECT_TRUE(Service(rig).checking());
+                EXPECT_TRUE(Service(rig).writing());
                 return true;
             },
-            [&](CMonitorWindow&) { return !Service(rig).checking(); },
+            [&](CMonitorWindow&) { return !Service(rig).writing(); },
             [&](CMonitorWindow& window) {
                 CParPageWidget& page = window.page();
+                EXPECT_TRUE(
+                    Service(rig).statusLabel().text().startsWith("1 setting did not take at "))
+                    << Service(rig).statusLabel().text().toStdString();
                 for (QMessageBox* box : page.findChildren<QMessageBox*>()) {
                     SaveScreenshot(*box, QStringLiteral("service-read-back-message"));
                 }
@@ -186,7 +188,7 @@ TEST(ServiceTools, AWriteTheInverterAltersIsAMismatchOnItsField) {
                 if (!journal) return true;
                 QApplication::processEvents();
                 EXPECT_EQ(journal->table().rowCount(), 1);
-                EXPECT_TRUE(journal->table().item(0, 6)->text().startsWith("mismatch"))
+                EXPECT_TRUE(journal->table().item(0, 6)->text().startsWith("1 setting did not take"))
                     << journal->table().item(0, 6)->text().toStdString();
                 EXPECT_TRUE(journal->table().item(0, 3)->text().contains("Vac low-voltage(V)"));
                 EXPECT_FALSE(journal->table().item(0, 4)->text().isEmpty());
@@ -195,6 +197,8 @@ TEST(ServiceTools, AWriteTheInverterAltersIsAMismatchOnItsField) {
                 QApplication::processEvents();
                 SaveScreenshot(*journal, QStringLiteral("service-journal"));
                 journal->close();
+                // The editor still holds what did not take.
+                AnswerQuestions({"Close"});
                 return true;
             },
         });
@@ -207,7 +211,10 @@ TEST(ServiceTools, AWriteTheInverterAltersIsAMismatchOnItsField) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].outcome, service::WriteOutcome::Mismatch);
     ASSERT_EQ(records[0].changes.size(), 1u);
-    EXPECT_EQ(records[0].changes[0].field, "vacLow");
+    EXPECT_EQ(records[0].changes[0].label, "Vac low-voltage(V)");
+    ASSERT_EQ(records[0].mismatches.size(), 1u);
+    EXPECT_TRUE(records[0].mismatches[0].starts_with("Vac low-voltage(V): sent 213"))
+        << records[0].mismatches[0];
     EXPECT_TRUE(records[0].note.starts_with("backup ")) << records[0].note;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(
                                 rig.TempPath("data/settings-backup").toStdString()),
@@ -223,98 +230,113 @@ TEST(ServiceTools, ABackupThatCannotBeWrittenAsksBeforeWriting) {
     // A file where the backup folder should be.
     std::filesystem::create_directories(rig.TempPath("data").toStdString());
     std::ofstream(rig.TempPath("data/settings-backup").toStdString()) << "x";
+    const std::optional<uint16_t> asRead = rig.ports->inverter().ReadRegister(kVacLowRegister);
     QStringList questions;
-    auto answer = [&](const QString& button) {
-        OnNextModal([&questions, button](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return false;
-            questions << box->text();
-            for (QAbstractButton* choice : box->buttons()) {
-                if (choice->text() == button) choice->click();
-            }
-            return true;
-        });
-    };
     const bool opened = RunSteps(
         rig, {
                  [&](CMonitorWindow& window) {
                      Type(window.page(), kVacLowEditor, "213");
-                     answer("Cancel");
+                     // The change is confirmed; the write without a backup is not.
+                     AnswerQuestions({"Write", "Cancel"}, &questions);
                      static_cast<QPushButton*>(window.page().control(kWriteButton))->click();
                      EXPECT_NE(PageLogic(rig).result(), params::WriteResult::Running);
-                     EXPECT_FALSE(Service(rig).checking());
-                     answer("Write anyway");
+                     EXPECT_FALSE(Service(rig).writing());
+                     EXPECT_EQ(rig.ports->inverter().ReadRegister(kVacLowRegister), asRead);
+                     AnswerQuestions({"Write", "Write anyway"}, &questions);
                      static_cast<QPushButton*>(window.page().control(kWriteButton))->click();
                      EXPECT_EQ(PageLogic(rig).result(), params::WriteResult::Running)
                          << PageLogic(rig).refusal();
                      return true;
                  },
-                 [&](CMonitorWindow&) { return !Service(rig).checking(); },
+                 [&](CMonitorWindow&) { return !Service(rig).writing(); },
              });
     ASSERT_TRUE(opened);
-    ASSERT_EQ(questions.size(), 2);
-    EXPECT_TRUE(questions[0].contains("Write the settings without a backup"))
-        << questions[0].toStdString();
+    ASSERT_EQ(questions.size(), 4);
+    for (int backupQuestion : {1, 3}) {
+        EXPECT_TRUE(questions[backupQuestion].contains("Write the settings without a backup"))
+            << questions[backupQuestion].toStdString();
+    }
     const std::vector<service::JournalRecord> records = Journal(rig);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].outcome, service::WriteOutcome::Verified);
     EXPECT_TRUE(records[0].note.starts_with("written without a backup")) << records[0].note;
 }
 
-// A saved file loaded back after a change of another serial number warns first and
-// fills the editors (pending, nothing sent); one of the other model family is refused.
-TEST(ServiceTools, SettingsFilesAreSavedAndLoadedThroughTheEditors) {
+// Settings files through the disk: a file loaded back onto the same, unchanged inverter
+// writes nothing; one of another serial number with one value edited by hand warns first,
+// then shows exactly that change in the question and writes only its register (the serial
+// number stays the inverter's); one of the other model family is refused.
+TEST(ServiceTools, SettingsFilesAreSavedAndLoadedAsTheWordsThatDiffer) {
     ShellRig rig(TypeTwo(), {PortKind::Inverter}, kNoon);
     rig.Connect();
     const QString saved = rig.TempPath("saved.json");
     const QString otherSerial = rig.TempPath("other-serial.json");
     const QString otherFamily = rig.TempPath("other-family.json");
+    std::map<int, uint16_t> before;
     QStringList questions;
     QStringList messages;
-    const bool opened =
-        RunSteps(rig, {
-                          [&](CMonitorWindow& window) {
-                              EXPECT_TRUE(Service(rig).SaveFile(saved));
-                              std::ifstream in(saved.toStdString());
-                              nlohmann::json file = nlohmann::json::parse(in);
-                              for (nlohmann::json& field : file["fields"]) {
-                                  if (field["field"] == "vacLow") field["value"] = "213";
-                              }
-                              file["inverter"]["serialNumber"] = "999999999999";
-                              std::ofstream(otherSerial.toStdString()) << file.dump();
-                              file["inverter"]["family"] = "three-phase";
-                              std::ofstream(otherFamily.toStdString()) << file.dump();
+    const bool opened = RunSteps(
+        rig,
+        {
+            [&](CMonitorWindow& window) {
+                EXPECT_TRUE(Service(rig).SaveFile(saved));
+                std::ifstream in(saved.toStdString());
+                nlohmann::json file = nlohmann::json::parse(in);
+                for (nlohmann::json& field : file["fields"]) {
+                    if (field["field"] == "vacLow") field["value"] = "213";
+                }
+                file["inverter"]["serialNumber"] = "999999999999";
+                std::ofstream(otherSerial.toStdString()) << file.dump();
+                file["inverter"]["family"] = "three-phase";
+                std::ofstream(otherFamily.toStdString()) << file.dump();
 
-                              EXPECT_FALSE(Service(rig).LoadFile(otherFamily));
-                              messages = TakeMessages(window.page());
-                              OnNextModal([&questions](QWidget* modal) {
-                                  auto* box = qobject_cast<QMessageBox*>(modal);
-                                  if (!box) return false;
-                                  questions << box->text();
-                                  for (QAbstractButton* choice : box->buttons()) {
-                                      if (choice->text() == "Load") choice->click();
-                                  }
-                                  return true;
-                              });
-                              EXPECT_TRUE(Service(rig).LoadFile(otherSerial));
-                              EXPECT_EQ(window.page().Text(kVacLowEditor), "213");
-                              EXPECT_EQ(PageLogic(rig).result(), params::WriteResult::None);
-                              return true;
-                          },
-                          [&](CMonitorWindow& window) {
-                              EXPECT_EQ(window.page().mark(kVacLowEditor), Mark::Pending);
-                              EXPECT_EQ(Service(rig).pendingCount(), 1);
-                              return true;
-                          },
-                      });
+                EXPECT_FALSE(Service(rig).LoadFile(otherFamily));
+                messages = TakeMessages(window.page());
+                before = rig.ports->inverter().Image(sim::ImagePart::Settings);
+                // No question: nothing would be sent.
+                EXPECT_TRUE(Service(rig).LoadFile(saved));
+                EXPECT_TRUE(Service(rig).statusLabel().text().startsWith("Nothing to write"))
+                    << Service(rig).statusLabel().text().toStdString();
+                EXPECT_EQ(PageLogic(rig).result(), params::WriteResult::None);
+                AnswerQuestions({"Load", "Write"}, &questions);
+                EXPECT_TRUE(Service(rig).LoadFile(otherSerial));
+                EXPECT_EQ(PageLogic(rig).result(), params::WriteResult::Running)
+                    << PageLogic(rig).refusal();
+                return true;
+            },
+            [&](CMonitorWindow&) { return !Service(rig).writing(); },
+            [&](CMonitorWindow& window) {
+                EXPECT_TRUE(Service(rig).statusLabel().text().startsWith("Written and checked at "))
+                    << Service(rig).statusLabel().text().toStdString();
+                EXPECT_EQ(std::stod(window.page().Text(kVacLowDisplay)), 213.0);
+                return true;
+            },
+            // The editors show what the inverter holds now: nothing is pending.
+            [&](CMonitorWindow& window) {
+                EXPECT_EQ(Service(rig).pendingCount(), 0);
+                EXPECT_EQ(std::stod(window.page().Text(kVacLowEditor)), 213.0);
+                return true;
+            },
+        });
     ASSERT_TRUE(opened);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("three-phase")) << messages[0].toStdString();
-    ASSERT_EQ(questions.size(), 1);
+    ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].contains("999999999999")) << questions[0].toStdString();
+    EXPECT_TRUE(questions[1].contains("Vac low-voltage(V): ")) << questions[1].toStdString();
+    EXPECT_EQ(questions[1].count(" -> "), 1) << questions[1].toStdString();
+
+    // Only the edited value's register changed, and the write-enable key every write carries.
+    std::set<int> changed;
+    for (const auto& [reg, word] : rig.ports->inverter().Image(sim::ImagePart::Settings)) {
+        if (before[reg] != word) changed.insert(reg);
+    }
+    EXPECT_EQ(changed, (std::set<int>{kWriteEnableRegister, kVacLowRegister}));
+
     const std::vector<service::JournalRecord> records = Journal(rig);
-    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].outcome, service::WriteOutcome::Saved);
+    EXPECT_EQ(records[1].outcome, service::WriteOutcome::Verified);
 }
 
 // The three-phase dialog has its tools on "Par. Set": as read nothing is pending there
@@ -326,8 +348,13 @@ TEST(ServiceTools, TheThreePhaseSettingsPageMarksItsPendingChanges) {
     ShellRig rig(config, {PortKind::Inverter}, kNoon);
     rig.Connect();
     enum class Step { Switch, Loaded, Typed, Done } step = Step::Switch;
+    QStringList questions;
     const bool opened = DriveParameterDialog(
-        rig, 3000, [](CMonitorWindow& window) { window.reject(); },
+        rig, 3000,
+        [&](CMonitorWindow& window) {
+            AnswerQuestions({"Close"}, &questions);
+            window.reject();
+        },
         [&](CMonitorWindow& window) {
             auto& settings =
                 static_cast<params::CParameterPage&>(rig.view().parameters()->dialog()->page(1));
@@ -361,6 +388,8 @@ TEST(ServiceTools, TheThreePhaseSettingsPageMarksItsPendingChanges) {
         });
     EXPECT_TRUE(opened);
     EXPECT_EQ(step, Step::Done);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith("1 change pending")) << questions[0].toStdString();
 }
 
 }  // namespace

@@ -343,6 +343,7 @@ TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
                 SaveScreenshot(window, QStringLiteral("three-phase-par-set"));
                 // A click on this page goes to this page's logic.
                 islandWas = window.page(1).Checked(1175);
+                AnswerQuestions({"Write"});
                 static_cast<QCheckBox*>(window.page(1).control(1175))->click();
                 EXPECT_EQ(settings.result(), params::WriteResult::Running) << settings.refusal();
                 step = Step::Island;
