@@ -5,9 +5,11 @@
 
 #include "link/Clock.h"
 #include "link/ModelFamily.h"
+#include "link/SystemClock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/PseudoTerminal.h"
+#include "sim/SimConfig.h"
 #include "sim/SimServer.h"
 
 namespace pelorane::sim {
@@ -16,8 +18,13 @@ namespace pelorane::sim {
 // discovery finds: how the program is tried without hardware.
 class CEmbeddedSimulator {
 public:
-    CEmbeddedSimulator(link::ModelFamily family, const link::Clock& clock);
+    // The inverter's day follows `dayClock` (the program's own); the line keeps the machine's
+    // time, as the bytes on a real one do.
+    CEmbeddedSimulator(const SimConfig& config, const link::Clock& dayClock);
     ~CEmbeddedSimulator();
+
+    // A type 2 inverter of the family whose day follows the local time.
+    static SimConfig DefaultConfig(link::ModelFamily family);
 
     // False with a message in error() when no pseudo-terminal could be had.
     bool Start();
@@ -25,7 +32,7 @@ public:
     const std::string& error() const { return terminal_.error(); }
 
 private:
-    const link::Clock& clock_;
+    link::SystemClock wireClock_;
     CPseudoTerminal terminal_;
     CFaultInjector faults_;
     CInverterSim inverter_;

@@ -29,19 +29,6 @@ bool InRange(const std::string& text, long long low, long long high, long long& 
     return ParseInt(text, value) && value >= low && value <= high;
 }
 
-// "HH:MM" as minutes of the day.
-bool ParseTimeOfDay(const std::string& text, int& minute) {
-    const auto colon = text.find(':');
-    long long hours = 0;
-    long long minutes = 0;
-    if (colon == std::string::npos || !InRange(text.substr(0, colon), 0, 23, hours) ||
-        !InRange(text.substr(colon + 1), 0, 59, minutes)) {
-        return false;
-    }
-    minute = static_cast<int>(hours * 60 + minutes);
-    return true;
-}
-
 bool ParseFault(const std::string& text, SimOptions& o) {
     const auto colon = text.find(':');
     const auto kind = FaultFromName(text.substr(0, colon));
@@ -105,10 +92,7 @@ const std::map<std::string, Setter>& Setters() {
              return ParseDouble(t, v) && v >= 0 && v < 100 &&
                     (o.config.firmware = static_cast<int>(std::lround(v * 100)), true);
          }},
-        {"--speed", [](const std::string& t, SimOptions& o) {
-             double v = 0;
-             return ParseDouble(t, v) && v > 0 && v <= 100000 && (o.config.speed = v, true);
-         }},
+        {"--speed", [](const std::string& t, SimOptions& o) { return ParseDaySpeed(t, o.config.speed); }},
         {"--start", [](const std::string& t, SimOptions& o) { return ParseTimeOfDay(t, o.config.startMinute); }},
         {"--seed", [](const std::string& t, SimOptions& o) {
              long long v = 0;
@@ -162,6 +146,25 @@ std::string FaultNameLines() {
 }
 
 }  // namespace
+
+bool ParseTimeOfDay(const std::string& text, int& minute) {
+    const auto colon = text.find(':');
+    long long hours = 0;
+    long long minutes = 0;
+    if (colon == std::string::npos || !InRange(text.substr(0, colon), 0, 23, hours) ||
+        !InRange(text.substr(colon + 1), 0, 59, minutes)) {
+        return false;
+    }
+    minute = static_cast<int>(hours * 60 + minutes);
+    return true;
+}
+
+bool ParseDaySpeed(const std::string& text, double& speed) {
+    double value = 0;
+    if (!ParseDouble(text, value) || value <= 0 || value > 100000) return false;
+    speed = value;
+    return true;
+}
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;

@@ -26,6 +26,11 @@ struct ParsedOptions {
     std::string error;  // empty when the command line was good
 };
 
+// The day's options, shared with the programs' --simulate: "HH:MM" as the minute of the
+// day, and simulated seconds per clock second (above 0, up to 100000).
+bool ParseTimeOfDay(const std::string& text, int& minute);
+bool ParseDaySpeed(const std::string& text, double& speed);
+
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
 

@@ -67,6 +67,14 @@ void CSimServer::Run() {
     }
 }
 
+bool CSimServer::ServeWaiting() {
+    const uint32_t now = clock_.TickMs();
+    bool moved = false;
+    while (ReadInput(now)) moved = true;
+    Serve(now);
+    return Flush(now) || moved;
+}
+
 int CSimServer::PollTimeoutMs(uint32_t now) const {
     if (!output_.empty()) {
         const auto wait = static_cast<int32_t>(output_.front().dueMs - now);
@@ -75,14 +83,14 @@ int CSimServer::PollTimeoutMs(uint32_t now) const {
     return splitter_.HasPending() ? kBusyPollMs : kIdlePollMs;
 }
 
-void CSimServer::ReadInput(uint32_t now) {
+bool CSimServer::ReadInput(uint32_t now) {
     uint8_t buffer[256];
     const ssize_t got = read(descriptor_, buffer, sizeof buffer);
-    if (got <= 0) return;
+    if (got <= 0) return false;
     lastInputMs_ = now;
     // Bytes sent down a pulled cable reach nobody.
-    if (faults_.CablePulled(now)) return;
-    splitter_.Push(std::span(buffer, static_cast<size_t>(got)));
+    if (!faults_.CablePulled(now)) splitter_.Push(std::span(buffer, static_cast<size_t>(got)));
+    return true;
 }
 
 void CSimServer::Serve(uint32_t now) {
@@ -142,19 +150,20 @@ void CSimServer::Echo(const std::vector<uint8_t>& bytes, uint32_t now) {
     for (uint8_t b : bytes) output_.push_back({b, now, false});
 }
 
-void CSimServer::Flush(uint32_t now) {
+bool CSimServer::Flush(uint32_t now) {
     std::vector<uint8_t> chunk;
     for (const OutByte& out : output_) {
         if (static_cast<int32_t>(out.dueMs - now) > 0) break;
         chunk.push_back(out.byte);
     }
-    if (chunk.empty()) return;
+    if (chunk.empty()) return false;
     const ssize_t written = write(descriptor_, chunk.data(), chunk.size());
-    if (written <= 0) return;
+    if (written <= 0) return false;
     for (ssize_t i = 0; i < written; ++i) {
         if (output_.front().lastOfReply) ++repliesSent_;
         output_.pop_front();
     }
+    return true;
 }
 
 void CSimServer::Log(const std::vector<uint8_t>& frame) {

@@ -26,6 +26,10 @@ public:
 
     void Start();
     void Stop();
+    // Instead of Start, for a test that moves every byte on its own thread: reads what has
+    // come, answers it and sends what is due by the clock, without waiting. True when a
+    // byte moved either way.
+    bool ServeWaiting();
     // Time between the end of a request and the first byte of the reply; an inverter is
     // never instant. Set before Start.
     void SetTurnaroundMs(uint32_t ms) { turnaroundMs_ = ms; }
@@ -48,11 +52,11 @@ private:
 
     void Run();
     int PollTimeoutMs(uint32_t now) const;
-    void ReadInput(uint32_t now);
+    bool ReadInput(uint32_t now);
     void Serve(uint32_t now);
     void Answer(const std::vector<uint8_t>& frame, uint32_t now);
     void Echo(const std::vector<uint8_t>& bytes, uint32_t now);
-    void Flush(uint32_t now);
+    bool Flush(uint32_t now);
     void Log(const std::vector<uint8_t>& frame);
 
     CInverterSim& sim_;

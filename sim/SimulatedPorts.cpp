@@ -5,12 +5,14 @@
 namespace pelorane::sim {
 
 CSimulatedPorts::CSimulatedPorts(const SimConfig& config, const link::Clock& dayClock,
-                                 std::vector<PortKind> ports)
-    : ports_(std::move(ports)), inverter_(std::make_unique<CInverterSim>(config, dayClock)) {
-    server_ = std::make_unique<CSimServer>(*inverter_, faults, wireClock,
+                                 std::vector<PortKind> ports, Wire wire)
+    : wireClock_(wire == Wire::ByHand ? dayClock : machineClock_),
+      ports_(std::move(ports)),
+      inverter_(std::make_unique<CInverterSim>(config, dayClock)) {
+    server_ = std::make_unique<CSimServer>(*inverter_, faults, wireClock_,
                                            simLine_->SimulatorDescriptor());
     server_->SetTurnaroundMs(0);
-    server_->Start();
+    if (wire == Wire::Threaded) server_->Start();
     busyHolder_ = busyLine_->MakeBackend();
     busyHolder_->Open();
 }

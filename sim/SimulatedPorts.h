@@ -19,13 +19,18 @@ namespace pelorane::sim {
 // Busy: a line another program holds open.
 enum class PortKind { Missing, Silent, Busy, Inverter };
 
+// How bytes cross the in-memory line. Threaded: the simulator serves from a thread of its
+// own, on the machine's time. ByHand: the test's thread serves it with ServeWaiting, and the
+// line's time is the clock the inverter's day follows.
+enum class Wire { Threaded, ByHand };
+
 // A row of serial ports for tests of the whole program: devices that do not open, lines
-// where nobody answers, and one simulated inverter on an in-memory line. The wire runs in
-// real time; the inverter's day follows the clock it is given.
+// where nobody answers, and one simulated inverter on an in-memory line. The inverter's day
+// follows the clock it is given.
 class CSimulatedPorts {
 public:
     CSimulatedPorts(const SimConfig& config, const link::Clock& dayClock,
-                    std::vector<PortKind> ports);
+                    std::vector<PortKind> ports, Wire wire = Wire::Threaded);
     ~CSimulatedPorts();
     CSimulatedPorts(const CSimulatedPorts&) = delete;
     CSimulatedPorts& operator=(const CSimulatedPorts&) = delete;
@@ -36,12 +41,19 @@ public:
     // The inverter's adapter comes back under another device path.
     void RenameInverterDevice(std::string path);
 
+    // By hand: the simulator takes what reached it, answers and sends what is due; true
+    // when a byte moved.
+    bool ServeWaiting() { return server_->ServeWaiting(); }
+
     CInverterSim& inverter() { return *inverter_; }
     CMemoryPortPair& simLine() { return *simLine_; }
+    // The time of the line, for faults that last a while (a pulled cable).
+    const link::Clock& wireClock() const { return wireClock_; }
     CFaultInjector faults;
-    link::SystemClock wireClock;
 
 private:
+    link::SystemClock machineClock_;
+    const link::Clock& wireClock_;
     std::vector<PortKind> ports_;
     mutable std::mutex deviceLock_;
     std::string inverterDevice_ = "/dev/pts/3";  // under deviceLock_

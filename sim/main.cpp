@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "link/ProgramClock.h"
 #include "link/SystemClock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
@@ -78,8 +80,11 @@ int main(int argc, char** argv) {
         std::cerr << "pelorane-sim: " << terminal.error() << "\n";
         return 1;
     }
+    // The line keeps the machine's time; the day runs on the clock the programs under test
+    // share, which their tests may speed up.
     link::SystemClock clock;
-    sim::CInverterSim inverter(options.config, clock);
+    const auto dayClock = link::MakeProgramClock(std::getenv(link::kClockScaleVariable));
+    sim::CInverterSim inverter(options.config, *dayClock);
     sim::CFaultInjector faults;
     faults.Set(options.fault, options.faultCount, options.faultAfter);
     faults.SetSlowByteMs(options.slowByteMs);

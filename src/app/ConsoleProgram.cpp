@@ -6,13 +6,14 @@
 #include <optional>
 
 #include "app/HistoryFolder.h"
-#include "publish/PublisherSettings.h"
-#include "publish/PublishingDisplays.h"
+#include "app/SearchRefusal.h"
 #include "base/PumpedQueue.h"
 #include "console/ConsoleFrontEnd.h"
 #include "console/ParameterReading.h"
 #include "controller/MonitoringProgram.h"
 #include "link/TerminationSignals.h"
+#include "publish/PublisherSettings.h"
+#include "publish/PublishingDisplays.h"
 
 namespace pelorane::app {
 namespace {
@@ -64,11 +65,6 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     changes.yes = options.yes;
     changes.force = options.force;
     const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
-    if (dataFolder.empty() && (changes.any() || !changes.saveFile.empty())) {
-        std::fprintf(stderr, "--read-params: neither XDG_DATA_HOME nor a home folder is known: there is no "
-                             "place for the settings backup and the service journal; nothing was written\n");
-        return console::kRefused;
-    }
     console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder, clock);
     controller.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
@@ -109,6 +105,12 @@ int RunConsoleProgram(CProgramSetup& setup) {
     if (!publishing.error.empty()) {
         std::fprintf(stderr, "%s\n", publishing.error.c_str());
         return 1;
+    }
+    const std::string refusal =
+        SearchRefusal(setup.options(), setup.family(), ProgramDataFolder(PlacesOfThisProgram()));
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return console::kRefused;
     }
     if (!setup.Start()) {
         std::fprintf(stderr, "%s\n", setup.error().c_str());

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "sim/SimOptions.h"
+
 namespace pelorane::app {
 
 bool ProgramOptions::ParseMqtt(const std::vector<std::string>& arguments, size_t& i) {
@@ -77,6 +79,28 @@ bool ProgramOptions::ParseServiceOption(const std::vector<std::string>& argument
     return true;
 }
 
+bool ProgramOptions::ParseSimulatorDay(const std::vector<std::string>& arguments, size_t& i) {
+    const std::string& argument = arguments[i];
+    const bool start = argument == "--sim-start";
+    if (!start && argument != "--sim-speed") return false;
+    const std::string wanted = start ? " needs a time of day as HH:MM" : " needs a factor above 0";
+    if (i + 1 == arguments.size()) {
+        error = argument + wanted;
+        return true;
+    }
+    const std::string& value = arguments[++i];
+    int minute = 0;
+    double speed = 0;
+    if (start ? !sim::ParseTimeOfDay(value, minute) : !sim::ParseDaySpeed(value, speed)) {
+        error = argument + wanted + ", not " + value;
+    } else if (start) {
+        simStartMinute = minute;
+    } else {
+        simSpeed = speed;
+    }
+    return true;
+}
+
 void ProgramOptions::CheckParameterJobs() {
     const bool typing = !standard.empty() || !settings.empty();
     const int jobs = (typing ? 1 : 0) + (setClock ? 1 : 0) + (!saveParams.empty() ? 1 : 0) + (!loadParams.empty() ? 1 : 0) +
@@ -132,7 +156,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
         } else if (argument.rfind("--port=", 0) == 0 && argument.size() > 7) {
             options.ports.push_back(argument.substr(7));
         } else if (options.ParseMqtt(arguments, i) || options.ParseSettingsFile(arguments, i) ||
-                   options.ParseServiceOption(arguments, i)) {
+                   options.ParseServiceOption(arguments, i) ||
+                   options.ParseSimulatorDay(arguments, i)) {
             if (!options.error.empty()) return options;
         } else {
             options.error = "unknown option: " + argument;
@@ -140,6 +165,10 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
         }
     }
     options.CheckParameterJobs();
+    if (options.error.empty() && !options.simulate &&
+        (options.simStartMinute || options.simSpeed)) {
+        options.error = "--sim-start and --sim-speed go with --simulate";
+    }
     const MqttOptions& mqtt = options.mqtt;
     if (options.error.empty() && mqtt.url.empty() &&
         (!mqtt.caFile.empty() || !mqtt.passwordFile.empty() || !mqtt.topicPrefix.empty())) {
@@ -149,7 +178,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
 }
 
 std::string ProgramOptions::Usage(const std::string& program) {
-    return "Usage: " + program + R"( [--headless] [--simulate] [--port PATH]...
+    return "Usage: " + program + R"( [--headless] [--simulate [--sim-start HH:MM] [--sim-speed F]]
+       [--port PATH]...
        [--read-params [--standard NAME] [--set FIELD=VALUE]... | --set-clock |
         --save-params FILE | --load-params FILE [--force] | --set-switch NAME=on|off |
         --clear-energy | --self-test] [--yes] [--write-without-backup] [--write-without-journal]
@@ -162,6 +192,10 @@ Finds a photovoltaic inverter on the serial ports and monitors it.
                  connection and one line per monitoring cycle
   --simulate     start a built-in inverter simulator on a pseudo-terminal and add it to
                  the ports to search (for trying the program without an inverter)
+  --sim-start HH:MM
+                 with --simulate: the simulated day starts at this time of day instead
+                 of the local time (the sun is up from 06:00 to 18:00)
+  --sim-speed F  with --simulate: the simulated day runs F times as fast (default 1)
   --port PATH    also search this serial device (repeatable); the environment variable
                  PELORANE_PORTS adds colon-separated paths the same way
   --read-params  without windows: find the inverter, read its parameter pages once (each

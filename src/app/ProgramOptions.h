@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@ using publish::MqttOptions;
 struct ProgramOptions {
     bool headless = false;
     bool simulate = false;
+    // The simulated inverter's day: the minute it starts at (the local time when not
+    // given) and simulated seconds per second.
+    std::optional<int> simStartMinute;
+    std::optional<double> simSpeed;
     bool help = false;
     bool readParams = false;  // read the parameter page once, print it and end (no windows)
     // Changes to write to the parameter page before it is read again (imply readParams).
@@ -45,6 +50,8 @@ private:
     // --set-switch, --clear-energy, --self-test and the flags that go with writes; false when
     // the argument is none of them.
     bool ParseServiceOption(const std::vector<std::string>& arguments, size_t& i);
+    // --sim-start or --sim-speed with its value; false when it is neither.
+    bool ParseSimulatorDay(const std::vector<std::string>& arguments, size_t& i);
     // Options that cannot go together.
     void CheckParameterJobs();
 };

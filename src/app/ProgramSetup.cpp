@@ -1,24 +1,33 @@
 #include "app/ProgramSetup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "base/DataFiles.h"
 #include "controller/PortMemory.h"
 #include "link/PortList.h"
+#include "link/ProgramClock.h"
 #include "link/SignalMask.h"
 
 namespace pelorane::app {
 
 CProgramSetup::CProgramSetup(link::ModelFamily family, const ProgramOptions& options)
-    : family_(family), options_(options), historyFolder_(HistoryFolder()), workbook_(family) {}
+    : family_(family),
+      options_(options),
+      clock_(link::MakeProgramClock(std::getenv(link::kClockScaleVariable))),
+      historyFolder_(HistoryFolder()),
+      workbook_(family) {}
 
 CProgramSetup::~CProgramSetup() = default;
 
 bool CProgramSetup::Start() {
     ReadWorkbook();
     if (!options_.simulate || simulator_) return true;
-    auto simulator = std::make_unique<sim::CEmbeddedSimulator>(family_, clock_);
+    sim::SimConfig config = sim::CEmbeddedSimulator::DefaultConfig(family_);
+    config.startMinute = options_.simStartMinute.value_or(config.startMinute);
+    config.speed = options_.simSpeed.value_or(config.speed);
+    auto simulator = std::make_unique<sim::CEmbeddedSimulator>(config, *clock_);
     const link::CSignalMask blocked;  // in the simulator's thread
     if (!simulator->Start()) {
         error_ = "Cannot start the simulator: " + simulator->error();
@@ -66,7 +75,7 @@ controller::PortScanner CProgramSetup::scanner() const {
 }
 
 controller::CMonitoringProgram::Settings CProgramSetup::monitoring() const {
-    return {family_, clock_, scanner(), historyFolder_.folder};
+    return {family_, *clock_, scanner(), historyFolder_.folder};
 }
 
 std::string CProgramSetup::simulatorDevice() const {

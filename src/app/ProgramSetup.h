@@ -8,7 +8,6 @@
 #include "controller/MonitoringProgram.h"
 #include "controller/PortCatalog.h"
 #include "link/ModelFamily.h"
-#include "link/SystemClock.h"
 #include "sim/EmbeddedSimulator.h"
 #include "workbook/ModelWorkbook.h"
 
@@ -28,7 +27,7 @@ public:
     bool Start();
 
     link::ModelFamily family() const { return family_; }
-    const link::Clock& clock() const { return clock_; }
+    const link::Clock& clock() const { return *clock_; }
     // Reads the system's ports afresh at each call, with the ones given by hand after them.
     controller::PortScanner scanner() const;
     const HistoryFolderChoice& historyFolder() const { return historyFolder_; }
@@ -50,7 +49,8 @@ private:
 
     const link::ModelFamily family_;
     const ProgramOptions options_;
-    link::SystemClock clock_;
+    // The machine's clock; tests of the whole program may have it run faster.
+    const std::unique_ptr<link::Clock> clock_;
     const HistoryFolderChoice historyFolder_;
     workbook::ModelWorkbook workbook_;
     bool workbookRead_ = false;

@@ -67,6 +67,10 @@ bool CSerialPort::StartIoThread() {
     JoinEndedThread();
     failureShown_ = false;
     threadAlive_ = true;
+    if (ioByHand_) {
+        PurgeAtStart();
+        return true;
+    }
     try {
         ioThread_ = std::thread(&CSerialPort::IoThread, this);
     } catch (const std::system_error&) {
@@ -77,21 +81,30 @@ bool CSerialPort::StartIoThread() {
 }
 
 void CSerialPort::ClosePort() {
-    for (int round = 0; round < kCloseRounds && threadAlive_; ++round) {
-        shutdownEvent_.Set();
-        WaitForThreadEnd(kCloseRoundMs);
+    if (!StopByHand()) {
+        for (int round = 0; round < kCloseRounds && threadAlive_; ++round) {
+            shutdownEvent_.Set();
+            WaitForThreadEnd(kCloseRoundMs);
+        }
+        JoinEndedThread();
     }
-    JoinEndedThread();
     std::lock_guard lock(portLock_);
     if (port_) port_->Close();
 }
 
 void CSerialPort::StopIoThread() {
+    if (StopByHand()) return;
     while (threadAlive_) {
         shutdownEvent_.Set();
         WaitForThreadEnd(kCloseRoundMs);
     }
     JoinEndedThread();
+}
+
+bool CSerialPort::StopByHand() {
+    if (!ioByHand_) return false;
+    threadAlive_ = false;
+    return true;
 }
 
 bool CSerialPort::SameAsLoaded(std::span<const uint8_t> frame) {
@@ -147,39 +160,56 @@ void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {
 
 void CSerialPort::IoThread() {
     BlockTerminationSignals();
-    {
-        std::lock_guard lock(portLock_);
-        if (port_ && port_->IsOpen()) port_->Purge(true, true);
-    }
+    PurgeAtStart();
     bool hungUp = false;
     for (;;) {
-        pollfd waits[3] = {{writeEvent_.fd(), POLLIN, 0},
-                           {shutdownEvent_.fd(), POLLIN, 0},
-                           {hungUp ? -1 : PortDescriptor(), POLLIN, 0}};
-        const int ready = poll(waits, 3, hungUp ? kHangUpRetryMs : -1);
-        hungUp = false;
-        if (ready < 0 && errno != EINTR) {
-            ReportFailure(PortStatus::Failed("WaitCommEvent()", errno));
-            hungUp = true;
-            continue;
-        }
-        // The order is the priority: a frame to send wins over shutdown and received bytes.
-        if (waits[0].revents & POLLIN) {
-            Transmit();
-        } else if (waits[1].revents & POLLIN) {
-            break;
-        } else if (waits[2].revents != 0 && !Receive()) {
-            // Readable without a byte: the line hung up (cable or adapter gone).
-            if (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                lineFailed_ = true;
-                ReportFailure(PortStatus::Failed("WaitCommEvent()", EIO));
-            }
-            hungUp = true;
-        }
+        const IoStep step = IoRound(hungUp ? kHangUpRetryMs : -1, !hungUp);
+        if (step == IoStep::Shutdown) break;
+        hungUp = step == IoStep::HungUp;
     }
     std::lock_guard lock(lifeMutex_);
     threadAlive_ = false;
     threadEnded_.notify_all();
+}
+
+bool CSerialPort::ServiceIo() {
+    bool moved = false;
+    while (ioByHand_ && threadAlive_) {
+        const IoStep step = IoRound(0, true);
+        if (step != IoStep::Moved) break;
+        moved = true;
+    }
+    return moved;
+}
+
+void CSerialPort::PurgeAtStart() {
+    std::lock_guard lock(portLock_);
+    if (port_ && port_->IsOpen()) port_->Purge(true, true);
+}
+
+CSerialPort::IoStep CSerialPort::IoRound(int timeoutMs, bool watchPort) {
+    pollfd waits[3] = {{writeEvent_.fd(), POLLIN, 0},
+                       {shutdownEvent_.fd(), POLLIN, 0},
+                       {watchPort ? PortDescriptor() : -1, POLLIN, 0}};
+    const int ready = poll(waits, 3, timeoutMs);
+    if (ready < 0 && errno != EINTR) {
+        ReportFailure(PortStatus::Failed("WaitCommEvent()", errno));
+        return IoStep::HungUp;
+    }
+    // The order is the priority: a frame to send wins over shutdown and received bytes.
+    if (waits[0].revents & POLLIN) {
+        Transmit();
+        return IoStep::Moved;
+    }
+    if (waits[1].revents & POLLIN) return IoStep::Shutdown;
+    if (waits[2].revents == 0) return IoStep::Nothing;
+    if (Receive()) return IoStep::Moved;
+    // Readable without a byte: the line hung up (cable or adapter gone).
+    if (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        lineFailed_ = true;
+        ReportFailure(PortStatus::Failed("WaitCommEvent()", EIO));
+    }
+    return IoStep::HungUp;
 }
 
 bool CSerialPort::Transmit() {

@@ -45,6 +45,14 @@ public:
     // Bounded: asks the worker to stop for at most 10 rounds of 500 ms, then closes.
     void ClosePort();
 
+    // For tests that move every byte on their own thread: from now on StartIoThread starts
+    // no thread, and ServiceIo does the worker's job whenever the test calls it, so that
+    // nothing depends on when a thread happens to run.
+    void DriveIoByHand() { ioByHand_ = true; }
+    // By hand: sends the loaded frame when one waits and passes on every byte received so
+    // far, without waiting. True when a frame left or a byte came.
+    bool ServiceIo();
+
     unsigned portNumber() const { return portNumber_; }
     // The open line hung up or failed with a device error (adapter pulled); cleared by
     // the next OpenPort.
@@ -78,7 +86,14 @@ protected:
     std::mutex portLock_;
 
 private:
+    // What one wait of the worker found and did.
+    enum class IoStep { Nothing, Moved, HungUp, Shutdown };
+
     void IoThread();
+    void PurgeAtStart();
+    IoStep IoRound(int timeoutMs, bool watchPort);
+    // By hand there is no thread: the I/O counts as running from StartIoThread to the stop.
+    bool StopByHand();
     bool Transmit();
     bool Receive();
     void NoteFrameLeaving();  // under portLock_
@@ -97,6 +112,7 @@ private:
     std::atomic<bool> lineFailed_{false};
     std::thread ioThread_;
     std::atomic<bool> threadAlive_{false};
+    bool ioByHand_ = false;               // set before the first StartIoThread
     std::unique_ptr<CPortBackend> port_;  // under portLock_
     CEventFd writeEvent_;
     CEventFd shutdownEvent_;

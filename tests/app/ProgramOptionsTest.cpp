@@ -81,5 +81,34 @@ TEST(ProgramOptions, MqttMistakes) {
     }
 }
 
+// The simulated day of --simulate: its start and speed, and what is refused.
+TEST(ProgramOptions, SimulatedDay) {
+    const auto options =
+        ProgramOptions::Parse({"--simulate", "--sim-start", "07:30", "--sim-speed", "20"});
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.simStartMinute, 7 * 60 + 30);
+    EXPECT_EQ(options.simSpeed, 20.0);
+    const auto plain = ProgramOptions::Parse({"--simulate"});
+    EXPECT_FALSE(plain.simStartMinute || plain.simSpeed);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--simulate", "--sim-start"}, "--sim-start needs a time of day as HH:MM"},
+        {{"--simulate", "--sim-start", "24:00"},
+         "--sim-start needs a time of day as HH:MM, not 24:00"},
+        {{"--simulate", "--sim-start", "7"}, "--sim-start needs a time of day as HH:MM, not 7"},
+        {{"--simulate", "--sim-speed", "0"}, "--sim-speed needs a factor above 0, not 0"},
+        {{"--simulate", "--sim-speed", "fast"}, "--sim-speed needs a factor above 0, not fast"},
+        {{"--sim-start", "08:00"}, "--sim-start and --sim-speed go with --simulate"},
+        {{"--sim-speed", "1"}, "--sim-start and --sim-speed go with --simulate"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgramOptions::Parse(c.arguments).error, c.error) << c.arguments.back();
+    }
+}
+
 }  // namespace
 }  // namespace pelorane::app

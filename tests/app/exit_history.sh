@@ -13,6 +13,9 @@ set -u
 # ignored, and the program keeps a signal ignored that it was started with.
 set -m
 program=$1 samples=$2 simulator=$3 mode=$4
+# The program and its simulators run on a clock ten times as fast, except in window-TERM:
+# the window's pacing by the machine's own clock stays tested there.
+[[ $mode == window-TERM ]] || export PELORANE_TEST_CLOCK_SCALE=10
 work=$(mktemp -d)
 pids=()
 cleanup() {

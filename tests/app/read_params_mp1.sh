@@ -9,6 +9,9 @@ work=$(mktemp -d)
 cd "$work"
 # Writes leave a settings backup and a journal record in the data folder: keep them here.
 export XDG_DATA_HOME="$work/data"
+# The program and its simulators run on a clock ten times as fast: the same exchanges,
+# paced by the same ticks and time-outs, in a tenth of the time.
+export PELORANE_TEST_CLOCK_SCALE=10
 result=0
 fail() { echo "$1" >&2; result=1; }
 

@@ -14,6 +14,9 @@ work=$(mktemp -d)
 cd "$work"
 export XDG_DATA_HOME="$work/data"
 journal=data/pelorane/service-journal.jsonl
+# The program and its simulators run on a clock ten times as fast: the same exchanges,
+# paced by the same ticks and time-outs, in a tenth of the time.
+export PELORANE_TEST_CLOCK_SCALE=10
 result=0
 fail() { echo "FAILED: $1" >&2; result=1; }
 # shellcheck source=simulators.sh

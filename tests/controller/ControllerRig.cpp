@@ -1,9 +1,6 @@
 #include "ControllerRig.h"
 
-#include <thread>
-
 #include "store/SeriesTime.h"
-
 
 namespace pelorane::controller::testing {
 
@@ -46,7 +43,8 @@ ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
                              uint32_t firstTick, RigHistory history)
     : clock(start, firstTick) {
     config.family = family;
-    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
+    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds),
+                                                   sim::Wire::ByHand);
     ui.clock = &clock;
     controller = std::make_unique<CPowerCurveController>(
         family, clock,
@@ -57,6 +55,7 @@ ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
         },
         history.folder,
         CPowerCurveController::Ui{queue, ui, ui, ui, history.writer ? *history.writer : ui});
+    controller->link().DriveIoByHand();
 }
 
 ControllerRig::~ControllerRig() {
@@ -64,15 +63,21 @@ ControllerRig::~ControllerRig() {
     queue.Discard();
 }
 
-void ControllerRig::Settle() {
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + settleLimit;
-    auto& link = controller->link();
+bool ControllerRig::MoveBytes() {
+    bool moved = false;
     for (;;) {
-        queue.RunPending();
-        const bool waiting = link.exchangeState() != link::kIdle;
-        if (!waiting || steady_clock::now() > deadline) return;
-        std::this_thread::sleep_for(microseconds(200));
+        const bool sent = controller->link().ServiceIo();
+        const bool served = ports->ServeWaiting();
+        if (!sent && !served) return moved;
+        moved = true;
+    }
+}
+
+// Words the port posted run, and whatever the user interface sends in turn goes out.
+void ControllerRig::Settle() {
+    for (;;) {
+        const bool moved = MoveBytes();
+        if (queue.RunPending() == 0 && !moved) return;
     }
 }
 
@@ -85,7 +90,7 @@ void ControllerRig::Tick() {
 void ControllerRig::TickWithoutPumping() {
     clock.Advance(200);
     controller->PollTick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    MoveBytes();
 }
 
 bool ControllerRig::TickUntil(const std::function<bool()>& condition, int maxTicks) {

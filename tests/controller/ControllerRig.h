@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -8,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "controller/PowerCurveController.h"
 #include "base/PumpedQueue.h"
-#include "link/SystemClock.h"
+#include "controller/PowerCurveController.h"
 #include "link/VirtualClock.h"
 #include "sim/SimulatedPorts.h"
 
@@ -109,8 +107,10 @@ struct RigHistory {
 };
 
 // The controller driven tick by tick on the test thread, which is also its user interface
-// thread, against a simulated inverter on an in-memory line. Time is virtual: a tick
-// advances it by 200 ms and then waits (in real time, briefly) for the reply to arrive.
+// thread and its port worker, against a simulated inverter on an in-memory line that the
+// same thread serves. Time is virtual: a tick advances it by 200 ms, then moves every byte
+// that is due and runs what was posted, until the line is still. No thread and no sleep:
+// a test runs at the speed of the machine and gives the same result under any load.
 class ControllerRig {
 public:
     // firstTick: where the 32-bit millisecond tick starts, to put its wrap anywhere.
@@ -130,8 +130,6 @@ public:
     uint32_t Now() const { return clock.TickMs(); }
     // Changes the port list of each search, as the program's remembered port does.
     std::function<void(PortCatalog&)> catalogHook;
-    // Real time a tick waits for an outstanding reply; long runs shorten it.
-    std::chrono::milliseconds settleLimit{40};
 
     link::CVirtualClock clock;
     base::CPumpedQueue queue;
@@ -140,6 +138,8 @@ public:
     std::unique_ptr<CPowerCurveController> controller;
 
 private:
+    // Moves the bytes that are due both ways until the line is still; true when any moved.
+    bool MoveBytes();
     void Settle();
 };
 

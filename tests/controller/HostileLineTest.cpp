@@ -75,7 +75,6 @@ TEST_P(HostileLine, NoWrongValueAndBackWithinTwoCycles) {
     config.protocolType = c.scheme.type;
     ControllerRig rig(c.scheme.family, config, {PortKind::Inverter},
                       link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
-    rig.settleLimit = std::chrono::milliseconds(10);
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 2; }, 100));
 

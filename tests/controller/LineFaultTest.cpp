@@ -67,7 +67,7 @@ TEST_P(TickWrap, DiscoveryMonitoringAndAnOutageAcrossTheWrap) {
     ASSERT_TRUE(rig.controller->linkOpen());
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 3; }, 200));
 
-    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 600'000);
+    rig.ports->faults.PullCable(rig.ports->wireClock().TickMs(), 600'000);
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.statusTexts.back() == "Dis-connected"; }, 100));
     // Nearly 25 days without a reply: the top bit of the tick flips while nothing answers.
     rig.clock.Advance(kTwoTo31 + 10'000);

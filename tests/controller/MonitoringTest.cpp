@@ -164,7 +164,7 @@ TEST(Monitoring, CablePulledShowsDisconnectedAndResumes) {
                       link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 1; }, 100));
-    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 60000);
+    rig.ports->faults.PullCable(rig.ports->wireClock().TickMs(), 60000);
     const uint32_t before = rig.controller->link().requestTick();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.controller->link().requestTick() != before; }, 20));
     const int pendingRegister = rig.controller->link().requestRegister();

@@ -39,12 +39,13 @@ protected:
     void Start(ControllerRig& rig, SoakFault fault) {
         auto& ports = *rig.ports;
         switch (fault) {
-            case SoakFault::Cable: ports.faults.PullCable(ports.wireClock.TickMs(), 3'600'000); break;
+            case SoakFault::Cable:
+                ports.faults.PullCable(ports.wireClock().TickMs(), 3'600'000);
+                break;
             case SoakFault::HangUp: ports.simLine().HangUp(); break;
             case SoakFault::SlowBytes:
-                // The wire runs in real time, a tick here in a few milliseconds: a few
-                // milliseconds a byte spread a reply over several virtual seconds.
-                ports.faults.SetSlowByteMs(3);
+                // A tick's time a byte: a reply spreads over several seconds.
+                ports.faults.SetSlowByteMs(200);
                 ports.faults.Set(sim::FaultKind::SlowBytes);
                 break;
             default: ports.faults.Set(KindOf(fault), 0); break;
@@ -78,9 +79,6 @@ TEST_P(Soak, MonitoringAlwaysResumesAndNoValueIsMisplaced) {
                       link::CVirtualClock::LocalMoment(2026, 6, 15, 9, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return !rig.ui.cycles.empty(); }, 100));
-    // A reply on the clean in-memory line comes within a millisecond or two; one that
-    // comes later is still taken on a later tick.
-    rig.settleLimit = std::chrono::milliseconds(4);
 
     std::mt19937 random(20261215u + static_cast<unsigned>(c.type));
     // At the end of every cycle each series holds one value per sample.

@@ -47,7 +47,7 @@ TEST_F(StaleReadings, ComSaysDisconnectedAtOnceWithTheTimeOfTheLastReading) {
 
 TEST_F(StaleReadings, ALostLineMarksTheReadingsStaleAndTheNextOneIsShownAsUsual) {
     MonitorCycles(1);
-    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 60'000);
+    rig.ports->faults.PullCable(rig.ports->wireClock().TickMs(), 60'000);
     ASSERT_TRUE(rig.TickUntil([&] { return !rig.ui.staleSince.empty(); }, 100));
     EXPECT_EQ(rig.ui.statusTexts.back(), "Dis-connected");
     EXPECT_TRUE(SameSecond(rig.ui.staleSince.back(), rig.ui.cycles.back().time));

@@ -18,7 +18,7 @@ TEST(PowerView, APulledCableLeavesAGapInTheCurve) {
     rig.Monitor(4 * 60'000);
     CFlowPane& chart = rig.view().chart();
     const size_t beforeOutage = chart.sampleCount();
-    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 3'600'000);
+    rig.ports->faults.PullCable(rig.ports->wireClock().TickMs(), 3'600'000);
     rig.Monitor(3 * 60'000);
     EXPECT_EQ(chart.sampleCount(), beforeOutage);
     rig.ports->faults.PlugCable();

@@ -181,6 +181,7 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
                                                  [catalog = rig.ports->Catalog()] { return catalog; },
                                                  rig.TempPath(QStringLiteral("hisdata")).toStdString()},
         controller::CMonitoringProgram::FrontEnd{shown.queue, displays, shown.detectDialog, shown.messages});
+    rig.program->controller().link().DriveIoByHand();  // as the rig's first program
     displays.SetStore(rig.controller().store());
     rig.frame->Attach(*rig.program);
 

@@ -34,7 +34,10 @@ ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, st
 ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start,
                    const workbook::ModelWorkbook* workbook, Ticking ticking)
     : clock(start), ticking(ticking) {
-    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds));
+    // By hand the test's thread moves every byte; with the poll thread the line has its
+    // own threads, as in the console program.
+    const sim::Wire wire = ticking == Ticking::ByHand ? sim::Wire::ByHand : sim::Wire::Threaded;
+    ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds), wire);
     frame = std::make_unique<CMainFrame>();
     frame->powerView().SetModelWorkbook(workbook);
     frame->powerView().SetDataFolder(temp.filePath("data").toStdString());
@@ -46,6 +49,7 @@ ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds
                                                  [catalog = ports->Catalog()] { return catalog; },
                                                  temp.filePath("hisdata").toStdString()},
         frame->powerView().frontEnd());
+    if (ticking == Ticking::ByHand) program->controller().link().DriveIoByHand();
     frame->Attach(*program);
     if (ticking == Ticking::PollThread) program->Start();
     frame->show();
@@ -60,8 +64,30 @@ ShellRig::~ShellRig() {
     frame.reset();
 }
 
-// Lets the reply to an outstanding request arrive and its posted words run.
+bool ShellRig::MoveBytes() {
+    bool moved = false;
+    for (;;) {
+        const bool sent = controller().link().ServiceIo();
+        const bool served = ports->ServeWaiting();
+        if (!sent && !served) return moved;
+        moved = true;
+    }
+}
+
+// The reply to an outstanding request arrives and its posted words run, with whatever they
+// send in turn. The line's own threads are given a moment of real time instead.
 void ShellRig::Settle() {
+    if (ticking == Ticking::PollThread) {
+        SettleThreads();
+        return;
+    }
+    for (;;) {
+        QApplication::processEvents();
+        if (!MoveBytes()) return;
+    }
+}
+
+void ShellRig::SettleThreads() {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(40);
     auto& link = controller().link();

@@ -21,9 +21,9 @@ using sim::PortKind;
 enum class Ticking { ByHand, PollThread };
 
 // The main window and its monitoring program, whose controller is ticked by hand on the
-// user interface thread, against a simulated inverter on an in-memory line. Time is
-// virtual: a tick moves it by 200 ms and then lets the reply arrive (briefly, in real time)
-// and the posted words run.
+// user interface thread, against a simulated inverter on an in-memory line whose bytes the
+// same thread moves. Time is virtual: a tick moves it by 200 ms, then moves the bytes that
+// are due and runs the posted words until the line is still; nothing waits on real time.
 class ShellRig {
 public:
     ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
@@ -56,7 +56,10 @@ public:
     std::unique_ptr<controller::CMonitoringProgram> program;  // after the window it reports to
 
 private:
+    // The bytes that are due, both ways, until the line is still; true when any moved.
+    bool MoveBytes();
     void Settle();
+    void SettleThreads();
 };
 
 // Runs `handler` on the next modal window that opens (polled on the event loop); the

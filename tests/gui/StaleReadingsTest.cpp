@@ -68,7 +68,7 @@ TEST_F(StaleReadings, ALostLineGreysTheReadingsUntilTheNextOne) {
     EXPECT_GT(BandPixels(rig.view().gauge()), 100);
     const QString before = rig.view().powerBox().text();
 
-    rig.ports->faults.PullCable(rig.ports->wireClock.TickMs(), 3'600'000);
+    rig.ports->faults.PullCable(rig.ports->wireClock().TickMs(), 3'600'000);
     ASSERT_TRUE(rig.TickUntil([&] { return rig.frame->connectionText() == "Dis-connected"; }, 100));
     ExpectStaleLook(QStringLiteral("f-stale-link-lost"));
     EXPECT_EQ(rig.view().powerBox().text(), before);

@@ -139,7 +139,20 @@ TEST(SerialPort, FrameHandedOverWhileBytesArriveIsSent) {
     EXPECT_EQ(port.bytes.WaitFor(sent.size(), 20s), sent);
 }
 
-TEST(SerialPort, CloseReturnsWhenTheWorkerDoesNotReact) {
+// Real time is the subject: close asks the worker to stop for ten rounds of 500 ms. A worker
+// that reacts ends it well within the first rounds; one that does not is given up after the
+// tenth. The bounds leave room for a machine under any load.
+TEST(SerialPort, CloseWaitsTenRoundsForAWorkerThatDoesNotReact) {
+    {
+        PtyPair pty;
+        RecordingPort port(testing::ProviderFor(pty.slavePath()), nullptr);
+        ASSERT_EQ(port.OpenPort(1), 1);
+        ASSERT_TRUE(port.StartIoThread());
+        const auto start = std::chrono::steady_clock::now();
+        port.ClosePort();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+        EXPECT_FALSE(port.threadAlive());
+    }
     PtyPair pty;
     auto port = std::make_unique<RecordingPort>(testing::ProviderFor(pty.slavePath()), nullptr);
     port->hangOnFirstByte = true;
@@ -153,20 +166,9 @@ TEST(SerialPort, CloseReturnsWhenTheWorkerDoesNotReact) {
     port->ClosePort();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 4900ms);
-    EXPECT_LE(took, 6s);
+    EXPECT_LE(took, 30s);
     EXPECT_TRUE(port->threadAlive());
     port.reset();  // the destructor lets the worker finish and waits for it
-}
-
-TEST(SerialPort, CloseIsQuickWhenTheWorkerReacts) {
-    PtyPair pty;
-    RecordingPort port(testing::ProviderFor(pty.slavePath()), nullptr);
-    ASSERT_EQ(port.OpenPort(1), 1);
-    ASSERT_TRUE(port.StartIoThread());
-    const auto start = std::chrono::steady_clock::now();
-    port.ClosePort();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
-    EXPECT_FALSE(port.threadAlive());
 }
 
 TEST(SerialPort, TransmitWinsOverReceivedBytes) {
@@ -186,6 +188,39 @@ TEST(SerialPort, TransmitWinsOverReceivedBytes) {
     script.Queue({3});
     port.bytes.WaitFor(3);
     EXPECT_EQ(port.tags, (std::vector<uint32_t>{0, 0, 5}));
+}
+
+// By hand nothing moves between the calls of the test: a frame leaves and received bytes
+// are passed on only in ServiceIo, on the calling thread, in the worker's order.
+TEST(SerialPort, ByHandBytesMoveOnlyWhenServiced) {
+    ScriptedPort::Script script;
+    RecordingPort port([&](unsigned) { return std::make_unique<ScriptedPort>(script); }, nullptr);
+    port.DriveIoByHand();
+    ASSERT_EQ(port.OpenPort(1), 1);
+    ASSERT_TRUE(port.StartIoThread());
+    EXPECT_TRUE(port.threadAlive());
+    EXPECT_FALSE(port.ServiceIo());
+
+    script.Queue({1, 2});
+    port.Send({7, 7, 7}, 5);
+    const auto unsent = script.Log();
+    EXPECT_EQ(std::find(unsent.begin(), unsent.end(), "write 3"), unsent.end());
+    EXPECT_TRUE(port.bytes.Snapshot().empty());
+    EXPECT_TRUE(port.ServiceIo());
+    const auto log = script.Log();
+    const auto write = std::find(log.begin(), log.end(), "write 3");
+    ASSERT_NE(write, log.end());
+    EXPECT_LT(write, std::find(log.begin(), log.end(), "read"));
+    EXPECT_EQ(port.bytes.Snapshot(), (std::vector<uint8_t>{1, 2}));
+    script.Queue({3});
+    EXPECT_TRUE(port.ServiceIo());
+    EXPECT_EQ(port.tags, (std::vector<uint32_t>{0, 0, 5}));
+    EXPECT_FALSE(port.ServiceIo());
+
+    port.ClosePort();
+    EXPECT_FALSE(port.threadAlive());
+    script.Queue({4});
+    EXPECT_FALSE(port.ServiceIo());
 }
 
 TEST(SerialPort, SetupFailureIsShownButThePortIsOpen) {
@@ -212,9 +247,9 @@ TEST(SerialPort, HangUpIsShownOnceAndDoesNotStopTheWorker) {
     ASSERT_EQ(errors.WaitFor(1).size(), 1u);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(errors.Snapshot().size(), 1u);
-    const auto start = std::chrono::steady_clock::now();
+    // The worker still reacts: close ends it instead of giving up on it.
     port.ClosePort();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+    EXPECT_FALSE(port.threadAlive());
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #             status line while the monitoring cycles go on
 set -u
 program=$1 family=$2 samples=$3 mode=$4
+# The program runs on a clock ten times as fast: its monitoring cycles come ten times as
+# often. The publisher's retries keep the machine's time.
+export PELORANE_TEST_CLOCK_SCALE=10
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pids=()

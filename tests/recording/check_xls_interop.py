@@ -7,7 +7,7 @@ program wrote no value, and number cells ("numbers": [[row, column, shown], ...]
 text their number format shows; xlrd checks that they are numbers and the others texts.
 xlrd reads every case, the 3.4-million-string workbook included. LibreOffice converts each
 case to CSV with every text cell quoted, where a number is bare and shows as its format
-makes it; without soffice the check is skipped (exit code 77).
+makes it, all cases in one run of soffice; without soffice the check is skipped (exit code 77).
 """
 import json
 import os
@@ -94,14 +94,20 @@ def csv_fields(text):
     return rows
 
 
-def read_with_libreoffice(path, work):
+def convert_with_libreoffice(paths, work):
+    """Converts every workbook to CSV in one run of soffice (its start takes longer than a
+    conversion) and returns the folder of the CSV files."""
     out = os.path.join(work, "csv")
     profile = "file://" + os.path.join(work, "profile")
     # UTF-8 (76), comma separated, every text cell quoted: an unquoted value is a number cell.
     subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
                     "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true",
-                    "--outdir", out, path],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+                    "--outdir", out] + paths,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
+    return out
+
+
+def read_with_libreoffice(path, out):
     name = os.path.splitext(os.path.basename(path))[0] + ".csv"
     yield None  # CSV carries no sheet name
     with open(os.path.join(out, name), encoding="utf-8", newline="") as f:
@@ -146,6 +152,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="pelorane-interop-") as work:
         subprocess.run([writer, work], check=True)
         names = sorted(f[:-5] for f in os.listdir(work) if f.endswith(".json"))
+        if reader == "libreoffice":
+            csv_folder = convert_with_libreoffice([os.path.join(work, name + ".xls") for name in names], work)
         passed = failed = 0
         for name in names:
             with open(os.path.join(work, name + ".json"), encoding="utf-8") as f:
@@ -154,7 +162,7 @@ def main():
             if reader == "xlrd":
                 cells = read_with_xlrd(path, bool(case.get("numbers")))
             else:
-                cells = read_with_libreoffice(path, work)
+                cells = read_with_libreoffice(path, csv_folder)
             if compare(name, case, cells):
                 passed += 1
             else:

@@ -81,8 +81,10 @@ protected:
         EXPECT_EQ(portErrors_, "");
     }
 
-    void Connect(const Wiring& setup) {
+    // byHand: no thread moves a byte; the test moves them on the line's clock of its own.
+    void Connect(const Wiring& setup, bool byHand = false) {
         setup_ = setup;
+        byHand_ = byHand;
         SimConfig config;
         config.protocolType = setup.type;
         config.family = setup.family;
@@ -104,12 +106,16 @@ protected:
             };
             descriptor = pty_->masterDescriptor();
         }
-        server_ = std::make_unique<CSimServer>(*sim_, faults_, wall_, descriptor);
-        server_->Start();
+        const link::Clock& clock = byHand ? static_cast<const link::Clock&>(line_) : wall_;
+        server_ = std::make_unique<CSimServer>(*sim_, faults_, clock, descriptor);
+        if (!byHand) server_->Start();
         com_ = std::make_unique<link::CInverterCom>(
-            setup.family, wall_, provider,
-            [this](const std::string& title, const std::string& text) { portErrors_ += title + ": " + text; },
+            setup.family, clock, provider,
+            [this](const std::string& title, const std::string& text) {
+                portErrors_ += title + ": " + text;
+            },
             [this](const link::ReplyWord& word) { words_.Add(word.value); });
+        if (byHand) com_->DriveIoByHand();
         ASSERT_EQ(com_->OpenPort(1), 1);
         ASSERT_TRUE(com_->StartIoThread());
         com_->SetProtocolType(setup.type);
@@ -125,9 +131,21 @@ protected:
     Words Exchange(const std::function<bool()>& send, size_t count, std::chrono::milliseconds limit = 3s) {
         const size_t before = words_.size();
         EXPECT_TRUE(send());
-        Words got = words_.WaitFrom(before, count, limit);
+        if (byHand_) MoveBytesUntil([&] { return words_.size() >= before + count; }, limit);
+        Words got = words_.WaitFrom(before, count, byHand_ ? 0ms : limit);
         com_->SetExchangeState(link::kIdle);
         return got;
+    }
+
+    // By hand: the bytes that are due move both ways until the line is still; then the
+    // line's clock moves on by 10 ms, until the condition holds or `limit` has passed on it.
+    void MoveBytesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        for (int64_t spent = 0;; spent += 10) {
+            while (com_->ServiceIo() || server_->ServeWaiting()) {
+            }
+            if (done() || spent >= limit.count()) return;
+            line_.Advance(10);
+        }
     }
 
     Words Image(int first, int count) {
@@ -145,8 +163,10 @@ protected:
     }
 
     Wiring setup_{};
+    bool byHand_ = false;
     testing::FakeClock frozen_ = testing::SimClock();
     link::SystemClock wall_;
+    testing::FakeClock line_;
     std::unique_ptr<CInverterSim> sim_;
     CFaultInjector faults_;
     std::unique_ptr<CMemoryPortPair> pair_;
@@ -260,20 +280,22 @@ std::vector<Wiring> AllWirings() {
 INSTANTIATE_TEST_SUITE_P(AllTypes, EngineAgainstSim, ::testing::ValuesIn(AllWirings()), Name);
 
 // What the engine sees with each fault switched on for one request, and that the next
-// request goes through again.
+// request goes through again. The bytes move by hand, so each check sees everything the
+// line carried up to then, whatever the machine's load.
 class EngineUnderFaults : public EngineAgainstSim {
 protected:
-    void SetUp() override { Connect({Transport::Memory, 2, kSingle}); }
+    void SetUp() override { Connect({Transport::Memory, 2, kSingle}, true); }
 
     bool ReadAddress() { return com_->RequestRead(40012, 1); }
 
-    // Waits until the simulator has dealt with one more request (answered or not).
+    // Until the simulator has dealt with one more request (answered or not) and the engine
+    // has taken whatever came.
     void WaitForRequestTaken(uint64_t seenBefore, uint64_t sentBefore, bool replies) {
-        ASSERT_TRUE(testing::WaitUntil([&] {
+        const auto taken = [&] {
             return server_->requestsSeen() > seenBefore && (!replies || server_->repliesSent() > sentBefore);
-        }));
-        // Give the engine time to take whatever arrived.
-        std::this_thread::sleep_for(100ms);
+        };
+        MoveBytesUntil(taken, 3s);
+        ASSERT_TRUE(taken());
     }
 };
 
@@ -316,21 +338,22 @@ TEST_F(EngineUnderFaults, GarbageBeforeTheReplyIsSkipped) {
 TEST_F(EngineUnderFaults, SlowBytesStillMakeAReply) {
     faults_.SetSlowByteMs(30);
     faults_.Set(FaultKind::SlowBytes);
-    const auto start = std::chrono::steady_clock::now();
+    const uint32_t start = line_.TickMs();
     EXPECT_EQ(Exchange([&] { return ReadAddress(); }, 1), Words{kSlave});
     // Seven bytes, 30 ms before each.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_GE(line_.TickMs() - start, 210u);
 }
 
 TEST_F(EngineUnderFaults, PulledCableLosesRequestsUntilItIsBack) {
-    faults_.PullCable(wall_.TickMs(), 1500);
+    faults_.PullCable(line_.TickMs(), 1500);
     const size_t before = words_.size();
     ASSERT_TRUE(ReadAddress());
-    std::this_thread::sleep_for(500ms);
+    MoveBytesUntil([] { return false; }, 500ms);
     EXPECT_EQ(words_.size(), before);
     EXPECT_EQ(server_->requestsSeen(), 0u);
     com_->SetExchangeState(link::kIdle);
-    ASSERT_TRUE(testing::WaitUntil([&] { return !faults_.CablePulled(wall_.TickMs()); }));
+    MoveBytesUntil([&] { return !faults_.CablePulled(line_.TickMs()); }, 3s);
+    ASSERT_FALSE(faults_.CablePulled(line_.TickMs()));
     EXPECT_EQ(Exchange([&] { return ReadAddress(); }, 1), Words{kSlave});
 }
 
