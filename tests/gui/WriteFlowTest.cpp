@@ -223,8 +223,10 @@ TEST(WriteFlow, ClearingTheEnergyAsksFirstAndCancelSendsNothing) {
 // The inverter falls silent after the first request of a write: the verdict says where it
 // stopped and which requests went out, and once the inverter answers again the page reads
 // on and its buttons come back without anyone touching it.
+// The time-out is a real message box: the poll thread and the line's threads run as in the
+// program while it is up.
 TEST(WriteFlow, AWriteStoppedBySilenceIsNamedAndThePageComesBackByItself) {
-    ShellRig rig(SinglePhase(), {PortKind::Inverter}, kNoon);
+    ShellRig rig(SinglePhase(), {PortKind::Inverter}, kNoon, nullptr, Ticking::PollThread);
     rig.Connect();
     QStringList timeOuts;
     QStringList messages;
