@@ -8,6 +8,7 @@
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
 #include "recording/SafeFileWriter.h"
+#include "service/ReadBackCheck.h"
 
 namespace pelorane::service {
 namespace {
@@ -15,12 +16,6 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 constexpr const char* kFormatName = "pelorane-settings";
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    return text;
-}
 
 ordered_json FieldsToJson(const std::vector<SnapshotField>& fields) {
     ordered_json list = ordered_json::array();
@@ -61,16 +56,6 @@ std::string AsStored(const std::string& text) {
     return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-    const std::string x = Trimmed(a);
-    const std::string y = Trimmed(b);
-    char* endX = nullptr;
-    char* endY = nullptr;
-    const double numberX = std::strtod(x.c_str(), &endX);
-    const double numberY = std::strtod(y.c_str(), &endY);
-    if (!x.empty() && !y.empty() && *endX == '\0' && *endY == '\0') return numberX == numberY;
-    return x == y;
-}
 
 ordered_json ChecksToJson(const std::vector<SnapshotCheck>& checks) {
     ordered_json list = ordered_json::array();
@@ -244,7 +229,7 @@ std::optional<std::string> CSettingsSnapshot::TextOf(params::CParameterPage& pag
 bool CSettingsSnapshot::Edited(params::CParameterPage& page, const SnapshotField& field,
                                const params::SettingSpan& span) const {
     const std::optional<std::string> saved = TextOf(page, span.first);
-    return !saved || (!SameText(*saved, field.value) && AsStored(*saved) != AsStored(field.value));
+    return !saved || (!CReadBackCheck::SameValue(*saved, field.value) && AsStored(*saved) != AsStored(field.value));
 }
 
 void CSettingsSnapshot::TakeEditedValues(params::CParameterPage& page, LoadedWords& loaded) const {
