@@ -43,6 +43,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
                    const std::atomic<bool>& stopRequested) {
     controller::CPowerCurveController& controller = program.controller();
     const link::Clock& clock = program.clock();
+    controller.KeepNoHistory();
     controller.StartDetection();
     if (!controller.linkOpen()) {
         std::fprintf(stderr, "--read-params: no inverter answered\n");

@@ -30,6 +30,12 @@ void CHistorySchedule::StartSeries() {
     fileName_.clear();
     lastMinute_ = -1;
     samplesWritten_ = 0;
+    rowsOnDisk_ = 0;
+}
+
+void CHistorySchedule::ContinueFile(const std::string& fileName, size_t rows) {
+    fileName_ = fileName;
+    rowsOnDisk_ = rows;
 }
 
 CHistorySchedule::Outcome CHistorySchedule::Check(const store::CTestResult& store, size_t latest,
@@ -77,6 +83,12 @@ std::string CHistorySchedule::Flush(const store::CTestResult& store, std::time_t
 std::string CHistorySchedule::Write(const store::CTestResult& store, std::time_t startTime,
                                     const SeriesIdentity& identity) {
     const base::WorkbookRequest request = RequestFor(startTime, identity);
+    if (store.sampleTicks().size() < rowsOnDisk_) {
+        const std::string failure = request.outputPath + " holds " + std::to_string(rowsOnDisk_) +
+                                    " rows; it is not replaced by a file of fewer.";
+        Report(failure);
+        return failure;
+    }
     const std::string failure = writer_.WriteHistory(store, request);
     if (failure.empty()) samplesWritten_ = store.sampleTicks().size();
     Report(failure);

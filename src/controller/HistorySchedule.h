@@ -46,6 +46,9 @@ public:
                const SeriesIdentity& identity);
     // A new series begins: a new file name, the 10-minute count from its first sample.
     void StartSeries();
+    // The series restored after a restart goes on in the day's file it was read from, which
+    // held `rows` rows: each write replaces that file with all of them and the new ones.
+    void ContinueFile(const std::string& fileName, size_t rows);
 
     const std::string& historyFileName() const { return fileName_; }
     size_t unsavedDays() const { return unsaved_.size(); }
@@ -70,6 +73,7 @@ private:
     std::string fileName_;  // fixed by the first write of a series
     int lastMinute_ = -1;   // series minute of the last write; -1: none yet
     size_t samplesWritten_ = 0;
+    size_t rowsOnDisk_ = 0;  // of a continued file: no write may leave it shorter
     std::string lastFailure_;
 
     std::deque<UnsavedDay> unsaved_;

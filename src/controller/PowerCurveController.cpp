@@ -681,7 +681,7 @@ std::string CPowerCurveController::DeviceOf(const std::string& portName) {
 
 void CPowerCurveController::HistoryCheck() {
     const long latest = LatestSample();
-    if (latest < 0 || !firstSampleShown_) return;
+    if (latest < 0 || !firstSampleShown_ || !historyKept_) return;
     pollPaused_ = true;
     const auto outcome = history_.Check(store_, static_cast<size_t>(latest), startTime_,
                                         Identity(), exportRunning_, clock_.TickMs());
@@ -724,6 +724,7 @@ void CPowerCurveController::RestoreToday() {
     if (!outcome.firstSample) return;
     restoredStart_ = outcome.firstSample;
     restoredSamples_ = store_.sampleTicks().size();
+    if (!outcome.continuedFile.empty()) history_.ContinueFile(outcome.continuedFile, outcome.continuedRows);
 }
 
 SeriesIdentity CPowerCurveController::Identity() const {
@@ -741,7 +742,7 @@ void CPowerCurveController::ShowHistoryFailure(const std::string& failure) {
 }
 
 std::string CPowerCurveController::FlushHistory() {
-    if (!firstSampleShown_) return {};
+    if (!firstSampleShown_ || !historyKept_) return {};
     return history_.Flush(store_, startTime_, Identity());
 }
 

@@ -74,6 +74,9 @@ public:
     // loses none of them. Returns the failure for the caller to show: at exit a posted
     // message would never run.
     std::string FlushHistory();
+    // A run that only reads or writes parameters keeps no history of its own: its one cycle
+    // would add a file beside the logger's. Set before detection.
+    void KeepNoHistory() { historyKept_ = false; }
     // The parameter dialog seam: opened modally at the end of a cycle after "Par...".
     void SetParameterDialogOpener(std::function<void()> opener);
     // Waits for a running tick, so that a closed dialog is never ticked.
@@ -196,6 +199,7 @@ private:
 
     // User interface thread only.
     bool firstSampleShown_ = false;
+    bool historyKept_ = true;
     std::optional<std::tm> lastReadingShown_;  // local time of the values on display
     InverterIdentity identityShown_;
     int32_t wrongFamilyToldFor_ = 0;  // the model word the wrong-family message was given for

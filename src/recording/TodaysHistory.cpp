@@ -1,7 +1,7 @@
 #include "recording/TodaysHistory.h"
 
 #include <algorithm>
-#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <numeric>
 #include <optional>
@@ -36,10 +36,11 @@ std::optional<std::pair<std::string, long>> StartOf(const std::string& name,
     if (rest.empty()) return std::make_pair(minute, 1L);
     if (rest.size() < 4 || rest.rfind(" (", 0) != 0 || rest.back() != ')') return std::nullopt;
     const std::string number = rest.substr(2, rest.size() - 3);
-    if (!std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        return std::nullopt;
-    }
-    return std::make_pair(minute, std::stol(number));
+    long value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    // A number no series ever got (too long for a long, a sign) makes the name foreign.
+    if (error != std::errc() || end != number.data() + number.size() || value < 0) return std::nullopt;
+    return std::make_pair(minute, value);
 }
 
 link::ModelFamily OtherFamily(link::ModelFamily family) {
@@ -81,6 +82,7 @@ RestoredDay CTodaysHistory::Read(const std::string& folder, const std::string& s
     RestoredDay day;
     std::vector<std::pair<std::time_t, store::SampleValues>> samples;
     int otherBuild = 0;
+    const std::string today = DayText(now);
     for (const std::string& path : FilesOf(folder, serialText, now)) {
         HistoryFileContents contents;
         const Status status = CHistoryFileReader::Read(path, family, contents);
@@ -99,9 +101,24 @@ RestoredDay CTodaysHistory::Read(const std::string& folder, const std::string& s
                                   ", not of " + serialText + ".");
             continue;
         }
+        size_t otherDay = 0;
+        size_t taken = 0;
         for (size_t i = 0; i < contents.times.size(); ++i) {
-            if (contents.times[i] <= now) samples.emplace_back(contents.times[i], contents.samples[i]);
+            const std::time_t time = contents.times[i];
+            if (DayText(time) != today) {
+                ++otherDay;
+            } else if (time <= now) {
+                samples.emplace_back(time, contents.samples[i]);
+                ++taken;
+            }
         }
+        if (otherDay > 0) {
+            day.skipped.push_back(path + ": " + std::to_string(otherDay) + " row" +
+                                  (otherDay == 1 ? " is" : "s are") + " dated on another day.");
+        }
+        const bool whole = taken == contents.times.size();
+        day.continuedFile = whole ? std::filesystem::path(path).stem().string() : std::string();
+        day.continuedRows = whole ? taken : 0;
     }
     if (otherBuild > 0) {
         day.skipped.push_back(std::to_string(otherBuild) + " history file" + (otherBuild == 1 ? "" : "s") +
@@ -141,6 +158,8 @@ RestoreOutcome CTodaysHistory::Restore(store::CTestResult& store, const std::str
     if (day.times.empty()) return outcome;
     Fill(store, day, now, clock.TickMs());
     outcome.firstSample = day.times.front();
+    outcome.continuedFile = day.continuedFile;
+    outcome.continuedRows = day.continuedRows;
     return outcome;
 }
 

@@ -21,6 +21,10 @@ struct RestoredDay {
     std::vector<std::time_t> times;
     std::vector<store::SampleValues> samples;
     std::vector<std::string> skipped;  // one message per file that could not be used
+    // The newest of the day's files when every row of it came back: a restarted series goes
+    // on writing it, so a restart leaves no second file. Empty when a new file must be started.
+    std::string continuedFile;
+    size_t continuedRows = 0;
 };
 
 // What a restore brought back: the time of the first sample when there was any, and one
@@ -28,6 +32,8 @@ struct RestoredDay {
 struct RestoreOutcome {
     std::optional<std::time_t> firstSample;
     std::string skipped;
+    std::string continuedFile;  // as in RestoredDay
+    size_t continuedRows = 0;
 };
 
 // Brings the day's earlier history of an inverter back after a restart, so that its curve
@@ -39,8 +45,8 @@ public:
     static std::vector<std::string> FilesOf(const std::string& folder, const std::string& serialText,
                                             std::time_t now);
     // Reads those files. Every file of a series holds the series' earlier files too (a
-    // restored series is written again whole), so a sample is taken once, by its time;
-    // samples after `now` (a clock set back) are left out.
+    // restored series is written again whole), so a sample is taken once, by its time.
+    // Samples after `now` (a clock set back) and samples dated on another day are left out.
     static RestoredDay Read(const std::string& folder, const std::string& serialText,
                             link::ModelFamily family, std::time_t now);
     // Appends the samples to the store, their ticks counted back from the present tick.

@@ -15,8 +15,14 @@ export PELORANE_TEST_CLOCK_SCALE=10
 result=0
 fail() { echo "$1" >&2; result=1; }
 
-timeout 120 "$program" --read-params --simulate > out.txt 2> err.txt
+# From a copy, so that a history file it wrote would land in bin/hisdata: a parameter run
+# writes none.
+mkdir bin
+cp "$program" bin/
+timeout 120 "bin/$(basename "$program")" --read-params --simulate > out.txt 2> err.txt
 status=$?
+[[ -z $(ls -A bin/hisdata 2> /dev/null) ]] || fail "a parameter run wrote history: $(ls bin/hisdata)"
+
 [[ $status -eq 0 ]] || fail "exit status $status on a working inverter"
 grep -qx 'SN: 123456789012' out.txt || fail "no serial number line"
 # The simulated day follows the clock: at night the inverter waits or connects.

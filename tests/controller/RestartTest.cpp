@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "../recording/TempFolder.h"
 #include "ControllerRig.h"
@@ -32,6 +33,14 @@ protected:
 
     recording::RestoredDay ReadBack(std::time_t now) const {
         return recording::CTodaysHistory::Read(hisdata, "123456789012", ModelFamily::SinglePhase, now);
+    }
+
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(hisdata)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
     }
 
     recording::testing::TempFolder folder;
@@ -72,14 +81,33 @@ TEST_F(Restart, TheMorningComesBackIntoTheCurveAndTheNextHistoryFile) {
         EXPECT_EQ(message.find("read back"), std::string::npos) << message;
     }
 
-    // The series' first history write holds the morning too, under a name of its own.
+    // The series goes on in the morning's file, which now holds the morning and the new rows.
     ASSERT_EQ(second->controller->FlushHistory(), "");
-    EXPECT_NE(second->controller->historyFileName().find(" (2)"), std::string::npos);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{second->controller->historyFileName() + ".xls"});
     const recording::RestoredDay day = ReadBack(second->clock.Now());
     EXPECT_TRUE(day.skipped.empty());
     EXPECT_GT(day.times.size(), rows);
     EXPECT_EQ(day.times.front(), morningStart);
     EXPECT_GE(day.times.back(), CVirtualClock::LocalMoment(2026, 6, 15, 11, 0));
+}
+
+// A logger restarted again and again on one day: one file for the day, which never loses a
+// row it held.
+TEST_F(Restart, FiveRestartsWithinAnHourLeaveOneFileHoldingEverySample) {
+    std::vector<std::time_t> written;
+    for (int run = 0; run < 5; ++run) {
+        auto rig = StartAt(9, run * 12, 1000 + 7919 * run);
+        RunUntil(*rig, 9, run * 12 + 10);
+        ASSERT_EQ(rig->controller->FlushHistory(), "");
+        const recording::RestoredDay day = ReadBack(rig->clock.Now());
+        ASSERT_TRUE(day.skipped.empty());
+        EXPECT_TRUE(std::includes(day.times.begin(), day.times.end(), written.begin(), written.end()))
+            << "run " << run;
+        EXPECT_GT(day.times.size(), written.size());
+        written = day.times;
+        EXPECT_EQ(FileNames().size(), 1u) << "run " << run;
+    }
+    EXPECT_GE(written.size(), 50u);
 }
 
 // A reconnection keeps the samples the store holds; files are read back only into an empty

@@ -160,7 +160,7 @@ TEST_P(HistoryReadBack, AFileOfTheWriterReadsBackIntoAnEqualStore) {
     ASSERT_EQ(contents.times.size(), kSamples);
     EXPECT_EQ(contents.times[0], start);
 
-    RestoredDay day{contents.times, contents.samples, {}};
+    RestoredDay day{contents.times, contents.samples, {}, {}, 0};
     CTestResult restored(c.family, clock);
     const std::time_t last = start + 60 * (kSamples - 1);
     CTodaysHistory::Fill(restored, day, last, kFirstTick + 60'000 * (kSamples - 1));
@@ -286,7 +286,9 @@ TEST_F(HistoryFolder, TakesTheFilesOfThisInverterAndDayInTheOrderTheyStarted) {
           "123456789012,2000,2024-05-01 06-12.xls", "123456789012,2000,2024-04-30 06-05.xls",
           "123456789013,2000,2024-05-01 06-00.xls", "1234567890123,2000,2024-05-01 06-00.xls",
           "123456789012,2000,2024-05-01 06-00.xls.tmp", "123456789012,2000,2024-05-01 06-00.txt",
-          "123456789012,2000,2024-05-01 07-00 (x).xls", "notes.xls"}) {
+          "123456789012,2000,2024-05-01 07-00 (x).xls", "notes.xls",
+          "123456789012,3000,2024-05-01 00-01 (99999999999999999999).xls",
+          "123456789012,3000,2024-05-01 00-01 (-3).xls"}) {
         WriteBytes((folder / name).string(), "");
     }
     EXPECT_EQ(Names(CTodaysHistory::FilesOf(folder.path().string(), kSerialText, noon)),
@@ -307,6 +309,22 @@ TEST_F(HistoryFolder, SamplesOfSeveralFilesComeBackOnceInTimeOrder) {
     EXPECT_EQ(Powers(day), (std::vector<float>{0, 1, 2, 3, 4, 5, 108, 109}));
     ASSERT_EQ(day.times.size(), 8u);
     EXPECT_EQ(day.times[6], MorningStart() + 108 * 60);
+    EXPECT_EQ(day.continuedFile, "123456789012,2000,2024-05-01 08-00");
+    EXPECT_EQ(day.continuedRows, 2u);
+}
+
+// Rows that do not lie in today's past are not restored, so the file they are in cannot be
+// written again in place: that would drop them.
+TEST_F(HistoryFolder, RowsOfAnotherDayAreLeftOutAndTheirFileIsNotContinued) {
+    WriteDay("123456789012,2000,2024-05-01 06-12.xls", 0, 2);
+    WriteDay("123456789012,2000,2024-05-01 07-00.xls", -374, 3);  // 23:58 the day before
+    const RestoredDay day =
+        CTodaysHistory::Read(folder.path().string(), kSerialText, ModelFamily::SinglePhase, noon);
+    EXPECT_EQ(Powers(day), (std::vector<float>{-372, 0, 1}));
+    ASSERT_EQ(day.skipped.size(), 1u);
+    EXPECT_NE(day.skipped[0].find("07-00.xls: 2 rows are dated on another day."), std::string::npos)
+        << day.skipped[0];
+    EXPECT_EQ(day.continuedFile, "");
 }
 
 // A clock set back after the files were written: what lies ahead of it is not today's past.
@@ -315,6 +333,7 @@ TEST_F(HistoryFolder, SamplesAfterTheClockAreLeftOut) {
     const RestoredDay day = CTodaysHistory::Read(folder.path().string(), kSerialText,
                                                  ModelFamily::SinglePhase, MorningStart() + 120);
     EXPECT_EQ(Powers(day), (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(day.continuedFile, "");
 }
 
 TEST_F(HistoryFolder, AFileThatCannotBeUsedIsSkippedWithOneMessage) {
