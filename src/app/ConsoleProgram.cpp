@@ -7,6 +7,7 @@
 
 #include "app/HistoryFolder.h"
 #include "app/SearchRefusal.h"
+#include "app/ServiceNotifier.h"
 #include "base/PumpedQueue.h"
 #include "console/ConsoleFrontEnd.h"
 #include "console/ParameterReading.h"
@@ -23,8 +24,12 @@ constexpr uint32_t kRetryDetectionMs = 10000;
 // A connected inverter ends a monitoring cycle within seconds; the page opens after one.
 constexpr uint32_t kCycleLimitMs = 60000;
 
+// The service manager hears "ready" once the first port search has ended, found or not, and
+// a ping each time monitoring got on.
 void Monitor(controller::CPowerCurveController& controller, base::CPumpedQueue& queue,
              const link::Clock& clock, const std::atomic<bool>& stopRequested) {
+    CServiceNotifier notifier;
+    bool ready = false;
     uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
     while (!stopRequested) {
         if (!controller.linkOpen() && clock.TickMs() - lastSearchEnd >= kRetryDetectionMs) {
@@ -32,6 +37,11 @@ void Monitor(controller::CPowerCurveController& controller, base::CPumpedQueue& 
             lastSearchEnd = clock.TickMs();
             if (stopRequested) break;
         }
+        if (!ready) {
+            notifier.Ready(controller.linkOpen() ? "monitoring" : "no inverter answered yet");
+            ready = true;
+        }
+        notifier.Alive(controller.progress());
         queue.WaitAndRun(std::chrono::milliseconds(200));
     }
 }

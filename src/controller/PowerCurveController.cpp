@@ -92,6 +92,7 @@ void CPowerCurveController::PollThreadMain() {
 // ---------------------------------------------------------------- discovery
 
 void CPowerCurveController::StartDetection() {
+    ++progress_;
     auto catalog = std::make_shared<const PortCatalog>(scanner_ ? scanner_() : PortCatalog{});
     {
         std::lock_guard lock(catalogLock_);
@@ -283,6 +284,7 @@ void CPowerCurveController::MonitoringTick() {
 }
 
 void CPowerCurveController::RepeatAfterTimeOut() {
+    ++progress_;
     if (++noReplyCount_ >= kTimeOutsBeforeLost) {
         noReplyCount_ = 0;
         // A dead line, a parser stuck in a frame body after a lost byte, or an adapter
@@ -327,7 +329,9 @@ void CPowerCurveController::RecoveryTick() {
         recovery_.Cancel();  // "Com..." closed the link meanwhile
         return;
     }
-    if (!recovery_.AttemptDue(clock_.TickMs()) || !ReopenLine()) return;
+    if (!recovery_.AttemptDue(clock_.TickMs())) return;
+    ++progress_;
+    if (!ReopenLine()) return;
     noReplyCount_ = 0;
     link_.ResetReceiver();
     ResendOutstanding();
@@ -551,6 +555,7 @@ void CPowerCurveController::RefreshDisplays(size_t i) {
     RefreshEnergy(i);
     if (i < store_.SeriesLength(store::FloatSeries::Etotal)) {
         const std::tm now = clock_.LocalTime();
+        ++progress_;
         ui_.displays.CycleDone({now, store_.At(store::FloatSeries::Pac, i),
                                 store_.At(store::FloatSeries::Etoday, i),
                                 store_.At(store::FloatSeries::Etotal, i), StateTextOf(i)});
@@ -567,6 +572,7 @@ void CPowerCurveController::RefreshDisplays(size_t i) {
 void CPowerCurveController::CheckModelFamily(float watts) {
     const int32_t modelWord = store_.modelWord();
     if (modelWord == wrongFamilyToldFor_ || wrongFamilyToldByPower_) return;
+    if (store_.LatestSampleImplausible()) return;
     auto foreign = ForeignFamilyOf(family_, link_.protocolType(), modelWord);
     if (foreign) {
         wrongFamilyToldFor_ = modelWord;

@@ -74,6 +74,9 @@ public:
     // loses none of them. Returns the failure for the caller to show: at exit a posted
     // message would never run.
     std::string FlushHistory();
+    // Moves whenever monitoring gets on: a search started, a cycle ended, a time-out handled,
+    // a reopen of a lost line tried. A watchdog pings on it. Any thread.
+    uint64_t progress() const { return progress_; }
     // A run that only reads or writes parameters keeps no history of its own: its one cycle
     // would add a file beside the logger's. Set before detection.
     void KeepNoHistory() { historyKept_ = false; }
@@ -186,6 +189,7 @@ private:
     std::atomic<bool> pollPaused_{false};
     std::atomic<bool> parameterDialogRequested_{false};
     std::atomic<bool> exportRunning_{false};
+    std::atomic<uint64_t> progress_{0};
     std::atomic<ParameterDialog*> parameterDialog_{nullptr};
     // The request the parameter dialog left outstanding when it closed (0: none).
     std::atomic<uint32_t> foreignSequence_{0};

@@ -133,6 +133,10 @@ bool TitlesMatch(const workbook::SheetTable& table, const Layout& layout) {
     return true;
 }
 
+// A day's file holds a row a minute (1500 on the day the clocks go back) of at most 52
+// columns; this leaves room for twice that and still bounds what a foreign file costs.
+constexpr std::size_t kMaxHistoryCells = 3000 * 64;
+
 }  // namespace
 
 Status CHistoryFileReader::Read(const std::string& path, ModelFamily family,
@@ -140,7 +144,7 @@ Status CHistoryFileReader::Read(const std::string& path, ModelFamily family,
     contents = {};
     std::vector<workbook::NamedSheet> sheets;
     workbook::ReadError error;
-    if (!workbook::ReadWithFreeXl(path, {"Sheet1"}, sheets, error)) {
+    if (!workbook::ReadWithFreeXl(path, {"Sheet1"}, sheets, error, kMaxHistoryCells)) {
         return Status::Error("Cannot read the history file " + path + ": " + error.description);
     }
     const std::string family_name =

@@ -255,27 +255,27 @@ void CTestResult::Apply(const WordRule& rule, uint16_t word, float divisor, bool
         break;
     case Action::StartSample:
         StartSample();
-        Of(f).push_back(FloatOrMissing(plain, plainMissing, divisor));
+        Of(f).push_back(Checked(f, FloatOrMissing(plain, plainMissing, divisor)));
         break;
     case Action::Float:
-        Of(f).push_back(FloatOrMissing(plain, plainMissing, divisor));
+        Of(f).push_back(Checked(f, FloatOrMissing(plain, plainMissing, divisor)));
         break;
     case Action::FloatSigned:
-        Of(f).push_back(FloatOrMissing(AsSigned(word), word == kMissingSigned16, divisor));
+        Of(f).push_back(Checked(f, FloatOrMissing(AsSigned(word), word == kMissingSigned16, divisor)));
         break;
     case Action::FloatWithHigh:
-        Of(f).push_back(FloatOrMissing(pair, pair == kMissingUnsigned32, divisor));
+        Of(f).push_back(Checked(f, FloatOrMissing(pair, pair == kMissingUnsigned32, divisor)));
         break;
     case Action::FloatWithHighSigned:
-        Of(f).push_back(
-            FloatOrMissing(static_cast<int32_t>(pair),
-                           pair == kMissingSigned32 || pair == kMissingUnsigned32, divisor));
+        Of(f).push_back(Checked(
+            f, FloatOrMissing(static_cast<int32_t>(pair),
+                              pair == kMissingSigned32 || pair == kMissingUnsigned32, divisor)));
         break;
     case Action::Quotient:
-        Of(u).push_back(IntegerOrMissing(word, word == kMissingUnsigned16, divisor));
+        Of(u).push_back(Checked(u, IntegerOrMissing(word, word == kMissingUnsigned16, divisor)));
         break;
     case Action::QuotientWithHigh:
-        Of(u).push_back(IntegerOrMissing(pair, pair == kMissingUnsigned32, divisor));
+        Of(u).push_back(Checked(u, IntegerOrMissing(pair, pair == kMissingUnsigned32, divisor)));
         break;
     case Action::Raw:
         Of(u).push_back(word == kMissingUnsigned16 ? kNotAvailable : word);
@@ -313,6 +313,25 @@ uint32_t CTestResult::WithHighWord(uint16_t word) const {
 }
 
 void CTestResult::StartSample() { sampleTicks_.push_back(clock_->TickMs()); }
+
+float CTestResult::Checked(FloatSeries series, float value) {
+    const uint64_t before = plausibility_.refused();
+    const float checked =
+        plausibility_.Check(series, value, sampleTicks_.empty() ? 0 : sampleTicks_.back());
+    NoteRefusal(before);
+    return checked;
+}
+
+uint32_t CTestResult::Checked(IntegerSeries series, uint32_t value) {
+    const uint64_t before = plausibility_.refused();
+    const uint32_t checked = plausibility_.Check(series, value);
+    NoteRefusal(before);
+    return checked;
+}
+
+void CTestResult::NoteRefusal(uint64_t refusedBefore) {
+    if (plausibility_.refused() != refusedBefore) refusedInSample_ = sampleTicks_.size();
+}
 
 void CTestResult::ClearAll() {
     // Swapping with empty arrays releases the memory; clear() alone keeps the capacity.
@@ -352,6 +371,7 @@ void CTestResult::AppendSample(uint32_t tick, const SampleValues& values) {
     sampleTicks_.push_back(tick);
     for (std::size_t s = 0; s < floats_.size(); ++s) floats_[s].push_back(values.floats[s]);
     for (std::size_t s = 0; s < integers_.size(); ++s) integers_[s].push_back(values.integers[s]);
+    plausibility_.TakeTotal(values.floats[static_cast<int>(FloatSeries::Etotal)], tick);
 }
 
 std::size_t CTestResult::ReservedBytes() const {

@@ -3,6 +3,8 @@
 #include "link/Clock.h"
 #include "link/ModelFamily.h"
 #include "store/NotAvailable.h"
+#include "store/Plausibility.h"
+#include "store/Series.h"
 
 #include <array>
 #include <cstddef>
@@ -16,29 +18,6 @@ namespace pelorane::store {
 namespace detail {
 struct WordRule;  // what one register or index does to the store
 }
-
-// Measured quantities kept as 32-bit floats; NaN marks a missing value. The single-phase
-// family reuses some of them: Vpv1 is its DC voltage, Vac1 its AC voltage, Fr its
-// frequency, Tambt its temperature and DCIr its DC injection current.
-enum class FloatSeries : int {
-    Vpv1, Ipv1, Vpv2, Ipv2,
-    Vac1, Vac2, Vac3, Iac1, Iac2, Iac3, Fr, Fs, Ft, Pfactor,
-    Pac, Etoday, Etotal,
-    Tambt, Vbus, DCIl,
-    Tboost, Tr, Ts, Tt, Vmid, VbusDiff,
-    Ur_i, Us_i, Ut_i, Ir_i, Is_i, It_i, Vbus_i, Vmid_i,
-    Fr_i, Fs_i, Ft_i, DCIr,
-    Count
-};
-
-// Measured quantities kept as unsigned 32-bit integers. FaultState1 holds a signed
-// 32-bit state word in two's complement; the single-phase family keeps its state word 1
-// there and its state word 2 in SystemState. kNotAvailable marks a missing value.
-enum class IntegerSeries : int {
-    Pdc, TToday, TTotal, SystemState, FaultState1, FaultState2,
-    ACIl, Riso1, Riso2, Il_i, DCIs, DCIt, IacShift,
-    Count
-};
 
 // What one export column reads: nothing, a float series or an integer series. The spans
 // stay valid only until the next append or ClearAll on the store they came from.
@@ -93,6 +72,13 @@ public:
     int32_t pendingStateHigh() const { return pendingStateHigh_; }
     link::ModelFamily family() const { return family_; }
 
+    // Values refused as implausible since the store was made, and whether the latest
+    // sample had one: a spoiled reply tells nothing about the model.
+    uint64_t implausibleValues() const { return plausibility_.refused(); }
+    bool LatestSampleImplausible() const {
+        return !sampleTicks_.empty() && refusedInSample_ == sampleTicks_.size();
+    }
+
     // Heap bytes held by the arrays, to size a day's store.
     std::size_t ReservedBytes() const;
 
@@ -101,6 +87,9 @@ private:
     uint32_t WithHighWord(uint16_t word) const;
     uint32_t StateWord(uint16_t lowWord) const;
     void StartSample();
+    float Checked(FloatSeries series, float value);
+    uint32_t Checked(IntegerSeries series, uint32_t value);
+    void NoteRefusal(uint64_t refusedBefore);
 
     const std::vector<float>& Of(FloatSeries s) const { return floats_[static_cast<int>(s)]; }
     const std::vector<uint32_t>& Of(IntegerSeries s) const { return integers_[static_cast<int>(s)]; }
@@ -115,6 +104,8 @@ private:
     int32_t modelWord_ = 0;
     uint16_t pendingHighWord_ = 0;
     int32_t pendingStateHigh_ = 0;
+    CPlausibility plausibility_;
+    std::size_t refusedInSample_ = 0;  // 1 + index of the last sample with a refused value
 };
 
 }  // namespace pelorane::store

@@ -104,7 +104,8 @@ ReadError TooLarge(std::string description) {
     return {kTooLarge, "The workbook is too large for a model workbook.", kSource, std::move(description)};
 }
 
-bool ReadActiveSheet(const void* handle, const std::string& name, SheetTable& table, ReadError& error) {
+bool ReadActiveSheet(const void* handle, const std::string& name, std::size_t maxCells, SheetTable& table,
+                     ReadError& error) {
     unsigned int rows = 0;
     unsigned short columns = 0;
     int result = freexl_worksheet_dimensions(handle, &rows, &columns);
@@ -114,9 +115,9 @@ bool ReadActiveSheet(const void* handle, const std::string& name, SheetTable& ta
     }
     // Rows count on their own as well: a sheet of no columns and four billion rows holds no
     // cell but would still be four billion records.
-    if (rows > kMaxCellsPerSheet || static_cast<std::uint64_t>(rows) * columns > kMaxCellsPerSheet) {
+    if (rows > maxCells || static_cast<std::uint64_t>(rows) * columns > maxCells) {
         error = TooLarge("The worksheet '" + name + "' spans " + std::to_string(rows) + " rows of " +
-                         std::to_string(columns) + " columns; at most " + std::to_string(kMaxCellsPerSheet) +
+                         std::to_string(columns) + " columns; at most " + std::to_string(maxCells) +
                          " cells are read.");
         return false;
     }
@@ -162,7 +163,7 @@ bool CheckNotProtected(const void* handle, const std::string& path, ReadError& e
 }  // namespace
 
 bool ReadWithFreeXl(const std::string& path, const std::vector<std::string>& sheetNames,
-                    std::vector<NamedSheet>& sheets, ReadError& error) {
+                    std::vector<NamedSheet>& sheets, ReadError& error, std::size_t maxCells) {
     sheets.clear();
     Handle handle;
     errno = 0;
@@ -211,7 +212,7 @@ bool ReadWithFreeXl(const std::string& path, const std::vector<std::string>& she
             error = LibraryError(result, "Cannot select worksheet " + std::to_string(i + 1) + " of " + path + ".");
             return false;
         }
-        if (!ReadActiveSheet(handle.get(), sheet.name, sheet.table, error)) {
+        if (!ReadActiveSheet(handle.get(), sheet.name, maxCells, sheet.table, error)) {
             return false;
         }
         sheets.push_back(std::move(sheet));

@@ -84,21 +84,16 @@ TEST_P(HostileLine, NoWrongValueAndBackWithinTwoCycles) {
         rig.Tick();
         if (c.again && faults.Upcoming() == FaultKind::None) faults.Set(c.fault, c.count, c.after);
     }
-    // 0x8000 is a number in an unsigned register and the marker only in a signed one: an
-    // inverter sending it everywhere is shown as it speaks, the signed values as missing.
-    if (c.fault == FaultKind::All8000) {
-        const auto& dci = rig.controller->store().Series(FloatSeries::DCIr);
-        ASSERT_FALSE(dci.empty());
-        EXPECT_TRUE(store::IsNotAvailable(dci.back())) << dci.back();
-    } else {
-        ExpectNoWrongValue(rig.controller->store(), c.fault == FaultKind::AllOnes, "during the fault");
-        for (const CycleReport& report : rig.ui.cycles) {
-            if (!store::IsNotAvailable(report.powerWatts)) {
-                EXPECT_LT(report.powerWatts, 30000.0f);
-            }
+    // 0x8000 is a number in an unsigned register and the marker only in a signed one; as a
+    // number it is far outside what an inverter can report, so it is not available either.
+    const bool allMarkers = c.fault == FaultKind::AllOnes || c.fault == FaultKind::All8000;
+    ExpectNoWrongValue(rig.controller->store(), allMarkers, "during the fault");
+    for (const CycleReport& report : rig.ui.cycles) {
+        if (!store::IsNotAvailable(report.powerWatts)) {
+            EXPECT_LT(report.powerWatts, 30000.0f);
         }
     }
-    if (c.fault == FaultKind::AllOnes) {
+    if (allMarkers) {
         EXPECT_TRUE(store::IsNotAvailable(rig.ui.cycles.back().powerWatts));
         EXPECT_EQ(rig.ui.powerText.find("4294967"), std::string::npos) << rig.ui.powerText;
     }

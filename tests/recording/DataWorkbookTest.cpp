@@ -44,7 +44,9 @@ public:
         clock.Advance(atMs - (clock.TickMs() - 1000));
         for (int index = 11; index <= 41; ++index) {
             const auto found = words.find(index);
-            const uint16_t word = found != words.end() ? found->second : static_cast<uint16_t>(index);
+            // Pac's high word 0 keeps the default power one an inverter can report.
+            const uint16_t fallback = static_cast<uint16_t>(index == 22 ? 0 : index);
+            const uint16_t word = found != words.end() ? found->second : fallback;
             store.StoreIndexedWord(index, word, link::ScaleOf(ModelFamily::SinglePhase, 1, index));
         }
     }
@@ -389,7 +391,7 @@ TEST(HistoryFiles, AnHourOfMissingValuesReadsBackAsEmptyCells) {
     EXPECT_EQ(wrongCells, 0);
     const size_t firstMissingRow = 2 + MissingHourDay::kFirstMissingSample;
     EXPECT_EQ(read.cells[firstMissingRow][25], "-0.10");  // Tambt: -1 with scale -10
-    EXPECT_EQ(read.cells[firstMissingRow - 1][16], "7667830.00");  // Pac: 117, 118
+    EXPECT_EQ(read.cells[firstMissingRow - 1][16], "118.00");  // Pac: 0, 118
 }
 
 // The writer killed in the middle of rewriting a history file: the previous file is whole.

@@ -17,6 +17,7 @@
 #include "recording/XlsWriter.h"
 #include "store/SampleValues.h"
 #include "store/TestResult.h"
+#include "MissingHourDay.h"
 #include "TempFolder.h"
 
 namespace pelorane::recording {
@@ -245,6 +246,19 @@ TEST_P(RefusedHistoryFile, IsRefusedWithAMessageNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedHistoryFile, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A three-phase day, a row a minute of 52 columns: more cells than a model workbook may hold,
+// still a day's history that comes back after an evening restart.
+TEST(HistoryReadBack, AWholeThreePhaseDayReadsBack) {
+    const testing::MissingHourDay day;
+    TempFolder folder;
+    const std::string path = (folder / "day").string();
+    ASSERT_TRUE(CDataWorkbook::Write(day.store(), day.HistoryRequest(path)).ok());
+    HistoryFileContents contents;
+    const Status status = CHistoryFileReader::Read(path + ".xls", ModelFamily::ThreePhase, contents);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(contents.times.size(), 24u * 60u);
+}
 
 // A history folder after a few restarts: files of the day with their start minutes.
 class HistoryFolder : public ::testing::Test {

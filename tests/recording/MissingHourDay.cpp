@@ -26,11 +26,23 @@ MissingHourDay::MissingHourDay() : clock_(kDayStart), store_(ModelFamily::ThreeP
     }
 }
 
+// Words of values an inverter can report: frequencies near 50 Hz, a power factor below 1,
+// and the high words of the powers and of the energy today 0.
+uint16_t MissingHourDay::WordOf(int reg) {
+    switch (reg) {
+    case 30013: case 30014: case 30015: case 31016: case 31017: case 31018:
+        return static_cast<uint16_t>(5000 + reg % 10);
+    case 30016: return 95;
+    case 30005: case 30017: case 30019: return 0;
+    default: return static_cast<uint16_t>(100 + reg % 1000);
+    }
+}
+
 void MissingHourDay::Sample(bool allOnes) {
     for (int first : {30001, 30021, 31001}) {
         const int count = first == 30001 ? 20 : first == 30021 ? 17 : 21;
         for (int reg = first; reg < first + count; ++reg) {
-            const auto word = static_cast<uint16_t>(allOnes ? 0xFFFF : 100 + reg % 1000);
+            const uint16_t word = allOnes ? 0xFFFF : WordOf(reg);
             store_.StoreNumberedWord(reg, word, link::ScaleOf(ModelFamily::ThreePhase, 2, reg));
         }
     }

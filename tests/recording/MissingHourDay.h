@@ -29,6 +29,7 @@ public:
 
 private:
     void Sample(bool allOnes);
+    static uint16_t WordOf(int reg);
 
     link::CVirtualClock clock_;
     store::CTestResult store_;

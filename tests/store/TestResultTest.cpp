@@ -105,10 +105,10 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
         {"Riso1 unchanged", I, {{78, 2000, 1}}, U::Riso1, 2000},
 
         {"Pfactor 0xFFF6 is signed", R, {{30016, 0xFFF6, 100}}, F::Pfactor, -0.1},
-        {"Vac1 0xFFF6 is unsigned", R, {{30007, 0xFFF6, 10}}, F::Vac1, 6552.6},
+        {"Vac1 0xFFF6 is unsigned", R, {{30007, 0xFFF6, 1000}}, F::Vac1, 65.526},
         {"TToday 125 with scale 1", R, {{30023, 125, 1}}, U::TToday, 125},
-        {"Pdc with high word", R, {{30005, 0x0001, 1}, {30006, 0x1170, 1}}, U::Pdc, 70000},
-        {"Pac with high word is unsigned", R, {{30017, 0xFFFF, 1}, {30018, 0xFFF6, 1}}, F::Pac, 4294967286.0},
+        {"Pdc with high word", R, {{30005, 0x0001, 10}, {30006, 0x1170, 10}}, U::Pdc, 7000},
+        {"Pac with high word is unsigned", R, {{30017, 0xFFFF, 1}, {30018, 0xFFF6, 1e6f}}, F::Pac, 4294.967286},
         {"Etoday with high word", R, {{30019, 0, 10}, {30020, 523, 10}}, F::Etoday, 52.3},
         {"Etotal with high word", R, {{30021, 2, 10}, {30022, 0x1234, 10}}, F::Etotal, 13573.2},
         {"TTotal with high word", R, {{30024, 1, 1}, {30025, 0x0010, 1}}, U::TTotal, 65552},
@@ -155,10 +155,10 @@ TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
     const DecodingCase cases[] = {
         // Unsigned 16-bit.
         {"unsigned 0xFFFF", R, {{30007, 0xFFFF, 10}}, F::Vac1, kMissing},
-        {"unsigned 0x8000 is a number", R, {{30007, 0x8000, 10}}, F::Vac1, 3276.8},
+        {"unsigned 0x8000 is a number", R, {{30007, 0x8000, 100}}, F::Vac1, 327.68},
         {"unsigned 0xFFFF at the sample start", R, {{30001, 0xFFFF, 10}}, F::Vpv1, kMissing},
         {"unsigned 0xFFFF at the index sample start", I, {{11, 0xFFFF, 10}}, F::Vpv1, kMissing},
-        {"unsigned 0xFFFE is a number", I, {{15, 0xFFFE, 10}}, F::Vac1, 6553.4},
+        {"unsigned 0xFFFE is a number", I, {{15, 0xFFFE, 1000}}, F::Vac1, 65.534},
         {"integer 0xFFFF", R, {{30023, 0xFFFF, 1}}, U::TToday, kMissing},
         {"integer 0xFFFF not multiplied by scale 0.1", R, {{30037, 0xFFFF, 0.1f}}, U::Riso2, kMissing},
         {"integer 0xFFFF not divided by scale 10", I, {{32, 0xFFFF, 10}}, U::IacShift, kMissing},
@@ -174,12 +174,12 @@ TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
         {"signed 0xFFFF is -1", R, {{31001, 0xFFFF, 10}}, F::Tboost, -0.1},
         {"signed 0xFFFF by index is -1", I, {{35, 0xFFFF, 1}}, F::DCIr, -1.0},
         {"negative scale: 0xFFFF is -1", R, {{30032, 0xFFFF, -10}}, F::Tambt, -0.1},
-        {"negative scale: 0x8001 is a number", R, {{30032, 0x8001, -10}}, F::Tambt, -3276.7},
+        {"negative scale: 0x8001 is a number", R, {{30032, 0x8001, -1000}}, F::Tambt, -32.767},
         // Unsigned 32-bit pairs.
         {"unsigned pair all ones", R, {{30017, 0xFFFF, 1}, {30018, 0xFFFF, 1}}, F::Pac, kMissing},
         {"unsigned pair all ones, scale 10", R, {{30021, 0xFFFF, 10}, {30022, 0xFFFF, 10}}, F::Etotal, kMissing},
-        {"unsigned pair 0x8000'0000 is a number", R, {{30017, 0x8000, 1}, {30018, 0, 1}}, F::Pac, 2147483648.0},
-        {"unsigned pair with a low word 0xFFFF is a number", R, {{30017, 0, 1}, {30018, 0xFFFF, 1}}, F::Pac, 65535},
+        {"unsigned pair 0x8000'0000 is a number", R, {{30017, 0x8000, 1e6f}, {30018, 0, 1e6f}}, F::Pac, 2147.483648},
+        {"unsigned pair with a low word 0xFFFF is a number", R, {{30017, 0, 10}, {30018, 0xFFFF, 10}}, F::Pac, 6553.5},
         {"integer pair all ones", R, {{30005, 0xFFFF, 1}, {30006, 0xFFFF, 1}}, U::Pdc, kMissing},
         {"integer pair all ones, scale 10", I, {{29, 0xFFFF, 10}, {30, 0xFFFF, 10}}, U::TTotal, kMissing},
         {"integer pair 0x8000'0000 is a number", I, {{27, 0x8000, 1}, {28, 0, 1}}, U::TToday, 0x80000000u},
@@ -189,7 +189,7 @@ TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
         {"signed pair all ones", I, {{22, 0xFFFF, 10}, {23, 0xFFFF, 10}}, F::Pac, kMissing},
         {"signed pair all ones for Etotal", I, {{25, 0xFFFF, 10}, {26, 0xFFFF, 10}}, F::Etotal, kMissing},
         {"signed pair 0xFFFF'FFFE is a number", I, {{22, 0xFFFF, 10}, {23, 0xFFFE, 10}}, F::Pac, -0.2},
-        {"signed pair 0x8000'0001 is a number", I, {{22, 0x8000, 1}, {23, 1, 1}}, F::Pac, -2147483647.0},
+        {"signed pair 0x8000'0001 is a number", I, {{22, 0x8000, 1e7f}, {23, 1, 1e7f}}, F::Pac, -214.7483647},
         // The state word is a 32-bit mask: all ones is the marker, whatever the halves' signs.
         {"state all ones", R, {{30027, 0xFFFF, 1}, {30028, 0xFFFF, 1}}, U::FaultState1, kMissing},
         {"state all ones by index", I, {{39, 0xFFFF, 1}, {40, 0xFFFF, 1}}, U::FaultState1, kMissing},
@@ -258,10 +258,10 @@ TEST(TestResultDecoding, MissingHighWordReusesTheLastOne) {
     FakeClock clock{0};
     CTestResult store(ModelFamily::ThreePhase, clock);
     store.StoreNumberedWord(30017, 0x0001, 1);
-    store.StoreNumberedWord(30018, 0x0000, 1);
+    store.StoreNumberedWord(30018, 0x0000, 10);
     store.StoreNumberedWord(30022, 0x0000, 10);  // its high word 30021 never came
     store.StoreIndexedWord(30, 0x0000, 1);      // the numberings share the pending word
-    EXPECT_FLOAT_EQ(store.At(F::Pac, 0), 65536.0f);
+    EXPECT_FLOAT_EQ(store.At(F::Pac, 0), 6553.6f);
     EXPECT_FLOAT_EQ(store.At(F::Etotal, 0), 6553.6f);
     EXPECT_EQ(store.At(U::TTotal, 0), 65536u);
 }
@@ -275,7 +275,8 @@ TEST(TestResultDecoding, RepeatedLowStateHalfDoesNotPileUp) {
     EXPECT_EQ(store.pendingStateHigh(), 0x10000);
 }
 
-TEST(TestResultDecoding, ZeroScaleIsStoredAsItComes) {
+// An infinite voltage is no measurement: it is kept as not available, like 0 / 0.
+TEST(TestResultDecoding, ZeroScaleGivesNoNumber) {
     FakeClock clock{0};
     CTestResult store(ModelFamily::SinglePhase, clock);
     store.StoreNumberedWord(30008, 2298, 0);
@@ -283,7 +284,7 @@ TEST(TestResultDecoding, ZeroScaleIsStoredAsItComes) {
     store.StoreIndexedWord(27, 0, 1);
     store.StoreIndexedWord(28, 5, 0);
     store.StoreIndexedWord(28, 0, 0);
-    EXPECT_TRUE(std::isinf(store.At(F::Vac2, 0)));
+    EXPECT_TRUE(std::isnan(store.At(F::Vac2, 0)));
     EXPECT_TRUE(std::isnan(store.At(F::Vac2, 1)));
     // An integer cannot hold an infinite quotient: it saturates, 0 / 0 gives 0.
     EXPECT_EQ(store.At(U::TToday, 0), std::numeric_limits<uint32_t>::max());
@@ -557,8 +558,9 @@ void ExpectSinglePhaseColumns(const CTestResult& store) {
         ASSERT_EQ(store.SeriesLength(series), samples);
         EXPECT_EQ(store.At(series, 1), value);
     }
-    // Registers without a numeric scale in this family still get their element.
-    EXPECT_TRUE(std::isinf(store.At(F::Vac2, 0)));
+    // Registers without a numeric scale in this family still get their element; an infinite
+    // quotient is no number.
+    EXPECT_TRUE(std::isnan(store.At(F::Vac2, 0)));
     EXPECT_EQ(store.SeriesLength(U::DCIt), 0u);  // 31021 is not read by this family
 }
 
