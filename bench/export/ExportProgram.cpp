@@ -1,9 +1,11 @@
 // Writes the full three-phase export (65530 x 52) as one process, to be timed from outside
-// beside other writers: pelorane-export-demo OUTPUT.xls [CELLS.tsv]. With a second path it
-// also writes the cells as tab-separated text for another writer to take.
+// beside other writers: pelorane-export-demo OUTPUT.xls [CELLS.tsv]. The workbook is
+// written the way the program exports, numbers as numbers. With a second path it also
+// writes the cells as a table (see CellTable.h) for another writer to take.
 #include <cstdio>
 #include <fstream>
 
+#include "CellTable.h"
 #include "ExportDay.h"
 #include "recording/DataWorkbook.h"
 
@@ -25,17 +27,16 @@ int main(int argc, char** argv) {
     request.protocolType = 2;
     if (argc > 2) {
         recording::CSheet sheet;
-        recording::CDataWorkbook::Fill(store, request, sheet);
         std::ofstream cells(argv[2]);
-        for (int row = 0; row < sheet.RowCount(); ++row) {
-            for (int column = 0; column < 52; ++column) {
-                if (column > 0) cells << '\t';
-                cells << sheet.Cell(row, column).value_or("");
-            }
-            cells << '\n';
+        const auto filled =
+            recording::CDataWorkbook::Fill(store, request, sheet, nullptr, recording::CellValues::Numbers);
+        if (!filled.ok() || !bench::WriteCellTable(sheet, cells)) {
+            std::fprintf(stderr, "could not write the cells to %s\n", argv[2]);
+            return 1;
         }
     }
-    const auto status = recording::CDataWorkbook::Write(store, request);
+    const auto status =
+        recording::CDataWorkbook::Write(store, request, nullptr, recording::CellValues::Numbers);
     if (!status.ok()) {
         std::fprintf(stderr, "%s\n", status.message().c_str());
         return 1;

@@ -5,7 +5,6 @@
 #include "recording/Utf8.h"
 
 #include <algorithm>
-#include <bit>
 #include <initializer_list>
 
 namespace pelorane::recording {
@@ -47,8 +46,6 @@ enum RecordType : uint16_t {
     kDefaultRowHeight = 0x0225,
     kWsBool = 0x0081,
     kDimensions = 0x0200,
-    kLabelSst = 0x00FD,
-    kNumber = 0x0203,
     kWindow2 = 0x023E,
 };
 
@@ -66,8 +63,6 @@ constexpr uint64_t kMaxStreamSize = 0x80000000u;
 // its cell format after the default one.
 constexpr uint16_t kFirstOwnFormat = 164;
 constexpr uint16_t kFirstNumberXf = kDefaultCellXf + 1;
-constexpr size_t kLabelSstSize = 14;
-constexpr size_t kNumberSize = 18;
 
 void Numbers16(CBiffBuffer& out, uint16_t type, std::initializer_list<uint16_t> values) {
     out.BeginRecord(type);
@@ -262,7 +257,8 @@ void Window2(CBiffBuffer& out) {
 
 }  // namespace
 
-CWorkbookStream::CWorkbookStream(const CSheet& sheet) : sheet_(sheet), status_(Status::Ok()) {
+CWorkbookStream::CWorkbookStream(const CSheet& sheet)
+    : sheet_(sheet), cells_(sheet, kDefaultCellXf, kFirstNumberXf), status_(Status::Ok()) {
     CBiffBuffer out;
     Bof(out, kGlobalsSubstream);
     BookSettings(out);
@@ -309,52 +305,22 @@ Status CWorkbookStream::WriteTo(IByteSink& sink) const {
 }
 
 uint64_t CWorkbookStream::Size() const {
-    return head_.size() + kLabelSstSize * sheet_.TextCellCount() +
-           kNumberSize * sheet_.NumberCellCount() + tail_.size();
+    return head_.size() + cells_.Size() + tail_.size();
 }
 
-// One LABELSST or NUMBER record per cell, encoded into a buffer that is handed on whenever
-// it cannot take another record.
+// The cell records, encoded a row at a time into a buffer that is handed on whenever it
+// might not take the next row.
 Status CWorkbookStream::WriteCells(IByteSink& sink) const {
-    constexpr size_t kRecordsPerPiece = 16384;
-    std::vector<uint8_t> piece(kRecordsPerPiece * kNumberSize);
+    std::vector<uint8_t> piece(64 * CCellRecords::kMaxRowSize);
     uint8_t* at = piece.data();
-    const auto put16 = [&at](uint16_t value) {
-        *at++ = static_cast<uint8_t>(value);
-        *at++ = static_cast<uint8_t>(value >> 8);
-    };
-    const auto put64 = [&at](uint64_t value) {
-        for (int shift = 0; shift < 64; shift += 8) *at++ = static_cast<uint8_t>(value >> shift);
-    };
-    const std::vector<CSheet::Number>& numbers = sheet_.Numbers();
     for (int row = 0; row < sheet_.RowCount(); ++row) {
-        const std::span<const uint32_t> cells = sheet_.RowCells(row);
-        for (size_t column = 0; column < cells.size(); ++column) {
-            const uint32_t value = cells[column];
-            if (value == CSheet::kNoCell) {
-                continue;
+        if (static_cast<size_t>(piece.data() + piece.size() - at) < CCellRecords::kMaxRowSize) {
+            if (Status written = sink.Write(std::span(piece.data(), at)); !written.ok()) {
+                return written;
             }
-            const bool number = (value & CSheet::kNumberBit) != 0;
-            put16(number ? kNumber : kLabelSst);
-            put16(static_cast<uint16_t>((number ? kNumberSize : kLabelSstSize) - CBiffBuffer::kHeaderSize));
-            put16(static_cast<uint16_t>(row));
-            put16(static_cast<uint16_t>(column));
-            if (number) {
-                const CSheet::Number& n = numbers[value & ~CSheet::kNumberBit];
-                put16(static_cast<uint16_t>(kFirstNumberXf + n.decimals));
-                put64(std::bit_cast<uint64_t>(n.value));
-            } else {
-                put16(kDefaultCellXf);
-                put16(static_cast<uint16_t>(value));
-                put16(static_cast<uint16_t>(value >> 16));
-            }
-            if (at + kNumberSize > piece.data() + piece.size()) {
-                if (Status written = sink.Write(std::span(piece.data(), at)); !written.ok()) {
-                    return written;
-                }
-                at = piece.data();
-            }
+            at = piece.data();
         }
+        at = cells_.EncodeRow(row, at);
     }
     return sink.Write(std::span(piece.data(), at));
 }

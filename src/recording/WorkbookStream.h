@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/ByteSink.h"
+#include "recording/CellRecords.h"
 #include "recording/Sheet.h"
 #include "recording/Status.h"
 
@@ -12,7 +13,7 @@ namespace pelorane::recording {
 // The BIFF8 `Workbook` stream of a workbook with one worksheet of text and number cells:
 // the workbook globals (settings, fonts, number formats when there are number cells, cell
 // formats, the sheet's directory entry and the shared strings), then the worksheet
-// (settings, dimensions, one LABELSST or NUMBER per cell, window).
+// (settings, dimensions, the cell records, window).
 // Everything but the cell records is built up front; the cell records, most of a large
 // file, are encoded piece by piece while the stream is written, never held whole.
 class CWorkbookStream {
@@ -29,6 +30,7 @@ private:
     Status WriteCells(IByteSink& sink) const;
 
     const CSheet& sheet_;
+    CCellRecords cells_;
     std::vector<uint8_t> head_;  // the globals and the worksheet's records before its cells
     std::vector<uint8_t> tail_;  // the worksheet's records after its cells
     Status status_;

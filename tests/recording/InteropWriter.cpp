@@ -2,7 +2,10 @@
 // LibreOffice), each with a JSON file of the cells it must find.
 //
 // Usage: xls_interop_writer OUTPUT_FOLDER
+#include "CellTable.h"
+#include "ExportDay.h"
 #include "MissingHourDay.h"
+#include "RkEdgeCases.h"
 #include "recording/DataWorkbook.h"
 #include "recording/XlsWriter.h"
 
@@ -19,6 +22,7 @@ using pelorane::recording::CellValues;
 using pelorane::recording::CSheet;
 using pelorane::recording::CXlsWriter;
 using pelorane::recording::Status;
+using pelorane::recording::testing::FillRkEdgeSheet;
 using pelorane::recording::testing::MissingHourDay;
 
 std::string Repeat(std::string_view piece, size_t times) {
@@ -50,39 +54,59 @@ struct Cell {
     std::string text;
 };
 
-// What the reader must find: the cells, listed unless `pattern` describes them, and any
-// further members of the case (`extra`, JSON text beginning with a comma).
+// What the reader must find: `members`, JSON text of the case's members after the sheet name.
 bool WriteExpectation(const std::filesystem::path& folder, const std::string& name,
-                      const std::string& sheetName, const std::vector<Cell>& cells,
-                      const std::string& pattern, const std::string& extra = {}) {
+                      const std::string& sheetName, const std::string& members) {
     std::ofstream json(folder / (name + ".json"));
-    json << "{\"sheet\": " << JsonString(sheetName);
-    if (!pattern.empty()) {
-        json << ", " << pattern << "}\n";
-        return bool(json);
-    }
-    json << ", \"cells\": [";
-    for (size_t i = 0; i < cells.size(); ++i) {
-        json << (i ? ",\n" : "\n") << "[" << cells[i].row << ", " << cells[i].column << ", "
-             << JsonString(cells[i].text) << "]";
-    }
-    json << "]" << extra << "}\n";
+    json << "{\"sheet\": " << JsonString(sheetName) << ", " << members << "}\n";
     return bool(json);
+}
+
+std::string CellsJson(const std::vector<Cell>& cells) {
+    std::string json = "\"cells\": [";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        json += (i ? ",\n[" : "\n[") + std::to_string(cells[i].row) + ", " +
+                std::to_string(cells[i].column) + ", " + JsonString(cells[i].text) + "]";
+    }
+    return json + "]";
+}
+
+// Every cell of the sheet: its texts, and its numbers as [row, column, decimals shown,
+// the value as a hexadecimal float].
+std::string SheetJson(const CSheet& sheet) {
+    std::vector<Cell> texts;
+    std::string numbers = ", \"numbers\": [";
+    for (int row = 0; row < sheet.RowCount(); ++row) {
+        const int columns = static_cast<int>(sheet.RowCells(row).size());
+        for (int column = 0; column < columns; ++column) {
+            if (const auto text = sheet.Cell(row, column)) {
+                texts.push_back({row, column, std::string(*text)});
+            } else if (const auto number = sheet.NumberCell(row, column)) {
+                char exact[40];
+                std::snprintf(exact, sizeof exact, "%a", number->value);
+                numbers += (numbers.back() == '[' ? "\n[" : ",\n[") + std::to_string(row) + ", " +
+                           std::to_string(column) + ", " + std::to_string(number->decimals) +
+                           ", \"" + exact + "\"]";
+            }
+        }
+    }
+    return CellsJson(texts) + numbers + "]";
+}
+
+bool Failed(const std::string& name, const Status& status) {
+    if (status.ok()) return false;
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), status.message().c_str());
+    return true;
 }
 
 bool WriteCase(const std::filesystem::path& folder, const std::string& name, CSheet& sheet,
                const std::vector<Cell>& cells, const std::string& pattern = {}) {
     for (const Cell& cell : cells) {
-        if (Status status = sheet.SetCell(cell.row, cell.column, cell.text); !status.ok()) {
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), status.message().c_str());
-            return false;
-        }
+        if (Failed(name, sheet.SetCell(cell.row, cell.column, cell.text))) return false;
     }
-    if (Status status = CXlsWriter().WriteFile(folder / (name + ".xls"), sheet); !status.ok()) {
-        std::fprintf(stderr, "%s\n", status.message().c_str());
-        return false;
-    }
-    return WriteExpectation(folder, name, sheet.Name(), cells, pattern);
+    if (Failed(name, CXlsWriter().WriteFile(folder / (name + ".xls"), sheet))) return false;
+    return WriteExpectation(folder, name, sheet.Name(),
+                            pattern.empty() ? CellsJson(cells) : pattern);
 }
 
 bool Mixed(const std::filesystem::path& folder) {
@@ -145,42 +169,57 @@ bool Full(const std::filesystem::path& folder) {
 
 // A day's history file (texts) or export (numbers as numbers) with an hour of values the
 // inverter marked as not available. The reader must find the cells of the workbook's sheet,
-// numbers where the sheet has them (with the digits they show), and nothing where a value
-// is missing.
+// numbers where the sheet has them, and nothing where a value is missing.
 bool MissingHour(const std::filesystem::path& folder, const std::string& name, CellValues values) {
     const MissingHourDay day;
     const auto request = day.HistoryRequest((folder / name).string());
-    if (Status status = CDataWorkbook::Write(day.store(), request, nullptr, values); !status.ok()) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), status.message().c_str());
-        return false;
-    }
     CSheet sheet;
-    if (Status status = CDataWorkbook::Fill(day.store(), request, sheet, nullptr, values); !status.ok()) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), status.message().c_str());
+    if (Failed(name, CDataWorkbook::Write(day.store(), request, nullptr, values)) ||
+        Failed(name, CDataWorkbook::Fill(day.store(), request, sheet, nullptr, values))) {
         return false;
     }
-    std::vector<Cell> cells;
-    std::string numbers = ", \"numbers\": [";
     std::string empty = ", \"empty\": [";
-    for (int row = 0; row < sheet.RowCount(); ++row) {
-        const auto rowCells = sheet.RowCells(row);
-        for (size_t column = 0; column < rowCells.size(); ++column) {
-            if (const auto text = sheet.Cell(row, static_cast<int>(column))) {
-                cells.push_back({row, static_cast<int>(column), std::string(*text)});
-            } else if (const auto number = sheet.NumberCell(row, static_cast<int>(column))) {
-                char shown[64];
-                std::snprintf(shown, sizeof shown, "%.*f", number->decimals, number->value);
-                numbers += (numbers.back() == '[' ? "[" : ", [") + std::to_string(row) + ", " +
-                           std::to_string(column) + ", " + JsonString(shown) + "]";
-            }
-        }
-        for (int column = 1; row >= 2 && column < 52; ++column) {
+    for (int row = 2; row < sheet.RowCount(); ++row) {
+        for (int column = 1; column < 52; ++column) {
             if (MissingHourDay::HoldsValue(row - 2, column)) continue;
             empty += (empty.back() == '[' ? "[" : ", [") + std::to_string(row) + ", " +
                      std::to_string(column) + "]";
         }
     }
-    return WriteExpectation(folder, name, sheet.Name(), cells, {}, numbers + "]" + empty + "]");
+    return WriteExpectation(folder, name, sheet.Name(), SheetJson(sheet) + empty + "]");
+}
+
+// Numbers at the edges of the RK forms, in every grouping of cell records.
+bool RkEdges(const std::filesystem::path& folder) {
+    CSheet sheet;
+    FillRkEdgeSheet(sheet);
+    if (Failed("rk_edges", CXlsWriter().WriteFile(folder / "rk_edges.xls", sheet))) return false;
+    return WriteExpectation(folder, "rk_edges", sheet.Name(), SheetJson(sheet));
+}
+
+// The largest export (65530 x 52, the export benchmark's day) written the way the program
+// exports; its cells are listed in a table (see CellTable.h), too many for JSON.
+bool FullExport(const std::filesystem::path& folder) {
+    using namespace pelorane;
+    link::CVirtualClock clock(1750000000);
+    store::CTestResult store(link::ModelFamily::ThreePhase, clock);
+    bench::FillStore(store, clock, 65530, 1000);
+    base::WorkbookRequest request;
+    request.outputPath = (folder / "export_full").string();
+    request.fromMinute = 0;
+    request.toMinute = 1440 * 2;
+    request.intervalMinutes = 0;
+    request.startTime = 1750000000;
+    request.protocolType = 2;
+    CSheet sheet;
+    if (Failed("export_full", CDataWorkbook::Write(store, request, nullptr, CellValues::Numbers)) ||
+        Failed("export_full",
+               CDataWorkbook::Fill(store, request, sheet, nullptr, CellValues::Numbers))) {
+        return false;
+    }
+    std::ofstream table(folder / "export_full.tsv");
+    if (!bench::WriteCellTable(sheet, table)) return false;
+    return WriteExpectation(folder, "export_full", sheet.Name(), "\"table\": \"export_full.tsv\"");
 }
 
 }  // namespace
@@ -193,6 +232,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     const bool ok = Mixed(folder) && Continue(folder) && Sweep(folder) && Empty(folder) &&
                     MissingHour(folder, "missing_hour", CellValues::Texts) &&
-                    MissingHour(folder, "export", CellValues::Numbers) && Full(folder);
+                    MissingHour(folder, "export", CellValues::Numbers) && RkEdges(folder) &&
+                    FullExport(folder) && Full(folder);
     return ok ? 0 : 1;
 }

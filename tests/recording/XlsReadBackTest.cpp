@@ -1,12 +1,16 @@
 // Files written by CXlsWriter, read back by FreeXL.
+#include "ExportDay.h"
 #include "FreeXlReader.h"
+#include "RkEdgeCases.h"
 #include "TempFolder.h"
+#include "recording/DataWorkbook.h"
 #include "recording/XlsWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <freexl.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -19,7 +23,8 @@ using testing::TempFolder;
 
 class XlsReadBack : public ::testing::Test {
 protected:
-    // Writes the sheet and checks that FreeXL sees exactly its cells.
+    // Writes the sheet and checks that FreeXL sees exactly its cells: the same texts, and
+    // numbers equal to the bit.
     void ExpectReadsBack(const CSheet& sheet) {
         const std::string path = (folder_ / "book.xls").string();
         const Status written = CXlsWriter().WriteFile(path, sheet);
@@ -32,26 +37,44 @@ protected:
         int mismatches = 0;
         for (int row = 0; row < sheet.RowCount(); ++row) {
             for (int column = 0; column < CSheet::kMaxColumns; ++column) {
-                const std::optional<std::string_view> expected = sheet.Cell(row, column);
-                const bool inFile = static_cast<unsigned>(column) < read.columns;
-                const std::optional<std::string> actual =
-                    inFile ? read.cells[static_cast<size_t>(row)][static_cast<size_t>(column)]
-                           : std::nullopt;
+                const std::string expected = Written(sheet, row, column);
+                const std::string actual = static_cast<unsigned>(column) < read.columns
+                                               ? Read(read, row, column)
+                                               : "no cell";
                 if (expected != actual && ++mismatches <= 5) {
                     ADD_FAILURE() << "row " << row << " column " << column << ": wrote "
-                                  << Shown(expected) << ", read " << Shown(actual);
+                                  << Cut(expected) << ", read " << Cut(actual);
                 }
             }
         }
         EXPECT_EQ(mismatches, 0);
     }
 
+    static std::string Number(double value) {
+        char text[48];
+        std::snprintf(text, sizeof text, "number %a", value);
+        return text;
+    }
+
+    static std::string Written(const CSheet& sheet, int row, int column) {
+        if (const auto text = sheet.Cell(row, column)) return "\"" + std::string(*text) + "\"";
+        if (const auto number = sheet.NumberCell(row, column)) return Number(number->value);
+        return "no cell";
+    }
+
+    static std::string Read(const ReadBack& read, int row, int column) {
+        const auto r = static_cast<size_t>(row);
+        const auto c = static_cast<size_t>(column);
+        if (read.numbers[r][c]) return Number(*read.numbers[r][c]);
+        if (read.cells[r][c]) return "\"" + *read.cells[r][c] + "\"";
+        return "no cell";
+    }
+
     // Long texts are cut so that a failure stays readable.
-    template <typename Text>
-    static std::string Shown(const std::optional<Text>& text) {
-        if (!text) return "no cell";
-        const std::string whole(*text);
-        return "\"" + whole.substr(0, 40) + (whole.size() > 40 ? "...\" (" + std::to_string(whole.size()) + " bytes)" : "\"");
+    static std::string Cut(const std::string& whole) {
+        return whole.size() > 42
+                   ? whole.substr(0, 40) + "...\" (" + std::to_string(whole.size()) + " bytes)"
+                   : whole;
     }
 
     static int LastRowWithCell(const CSheet& sheet) {
@@ -190,6 +213,31 @@ TEST_F(XlsReadBack, FullSizeWorkbookNeedsDifat) {
     };
     EXPECT_GT(u32(44), 109u) << "FAT sectors";
     EXPECT_GT(u32(72), 0u) << "DIFAT sectors";
+}
+
+// Numbers whose RK forms are at their limits, in MULRK runs, alone in RK records and
+// in NUMBER records, in rows that fill every column.
+TEST_F(XlsReadBack, NumbersAtTheEdgesOfTheRkForms) {
+    CSheet sheet;
+    testing::FillRkEdgeSheet(sheet);
+    ExpectReadsBack(sheet);
+}
+
+// The largest export, as the program writes it: numbers as numbers.
+TEST_F(XlsReadBack, FullSizeExport) {
+    link::CVirtualClock clock(1750000000);
+    store::CTestResult store(link::ModelFamily::ThreePhase, clock);
+    bench::FillStore(store, clock, 65530, 1000);
+    base::WorkbookRequest request;
+    request.fromMinute = 0;
+    request.toMinute = 1440 * 2;
+    request.intervalMinutes = 0;
+    request.startTime = 1750000000;
+    request.protocolType = 2;
+    CSheet sheet;
+    ASSERT_TRUE(CDataWorkbook::Fill(store, request, sheet, nullptr, CellValues::Numbers).ok());
+    ASSERT_EQ(sheet.RowCount(), 65532);
+    ExpectReadsBack(sheet);
 }
 
 TEST_F(XlsReadBack, FileDeclaresBiff8AndUtf16) {
