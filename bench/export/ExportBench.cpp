@@ -12,17 +12,6 @@ namespace {
 
 using namespace pelorane;
 
-base::WorkbookRequest Request(const std::string& path, int interval, int protocolType) {
-    base::WorkbookRequest request;
-    request.outputPath = path;
-    request.fromMinute = 0;
-    request.toMinute = 1440 * 2;
-    request.intervalMinutes = interval;
-    request.startTime = 1750000000;
-    request.protocolType = protocolType;
-    return request;
-}
-
 void Run(benchmark::State& state, link::ModelFamily family, uint32_t samples, uint32_t stepMs,
          int interval, int protocolType, recording::CellValues values) {
     link::CVirtualClock clock(1750000000);
@@ -30,7 +19,7 @@ void Run(benchmark::State& state, link::ModelFamily family, uint32_t samples, ui
     bench::FillStore(store, clock, samples, stepMs);
     const auto path = std::filesystem::temp_directory_path() / "pelorane-export-bench";
     for (auto _ : state) {
-        const auto status = recording::CDataWorkbook::Write(store, Request(path.string(), interval, protocolType),
+        const auto status = recording::CDataWorkbook::Write(store, bench::WholeStoreRequest(path.string(), interval, protocolType),
                                                             nullptr, values);
         if (!status.ok()) state.SkipWithError(status.message().c_str());
     }

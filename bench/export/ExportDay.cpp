@@ -50,4 +50,15 @@ void FillStore(store::CTestResult& store, link::CVirtualClock& clock, uint32_t s
     }
 }
 
+base::WorkbookRequest WholeStoreRequest(const std::string& path, int interval, int protocolType) {
+    base::WorkbookRequest request;
+    request.outputPath = path;
+    request.fromMinute = 0;
+    request.toMinute = 1440 * 2;
+    request.intervalMinutes = interval;
+    request.startTime = 1750000000;
+    request.protocolType = protocolType;
+    return request;
+}
+
 }  // namespace pelorane::bench

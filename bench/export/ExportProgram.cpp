@@ -18,13 +18,7 @@ int main(int argc, char** argv) {
     link::CVirtualClock clock(1750000000);
     store::CTestResult store(link::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
-    base::WorkbookRequest request;
-    request.outputPath = argv[1];
-    request.fromMinute = 0;
-    request.toMinute = 1440 * 2;
-    request.intervalMinutes = 0;
-    request.startTime = 1750000000;
-    request.protocolType = 2;
+    const base::WorkbookRequest request = bench::WholeStoreRequest(argv[1]);
     if (argc > 2) {
         recording::CSheet sheet;
         std::ofstream cells(argv[2]);

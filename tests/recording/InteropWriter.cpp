@@ -204,13 +204,7 @@ bool FullExport(const std::filesystem::path& folder) {
     link::CVirtualClock clock(1750000000);
     store::CTestResult store(link::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
-    base::WorkbookRequest request;
-    request.outputPath = (folder / "export_full").string();
-    request.fromMinute = 0;
-    request.toMinute = 1440 * 2;
-    request.intervalMinutes = 0;
-    request.startTime = 1750000000;
-    request.protocolType = 2;
+    const base::WorkbookRequest request = bench::WholeStoreRequest((folder / "export_full").string());
     CSheet sheet;
     if (Failed("export_full", CDataWorkbook::Write(store, request, nullptr, CellValues::Numbers)) ||
         Failed("export_full",

@@ -228,12 +228,7 @@ TEST_F(XlsReadBack, FullSizeExport) {
     link::CVirtualClock clock(1750000000);
     store::CTestResult store(link::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
-    base::WorkbookRequest request;
-    request.fromMinute = 0;
-    request.toMinute = 1440 * 2;
-    request.intervalMinutes = 0;
-    request.startTime = 1750000000;
-    request.protocolType = 2;
+    const base::WorkbookRequest request = bench::WholeStoreRequest("");
     CSheet sheet;
     ASSERT_TRUE(CDataWorkbook::Fill(store, request, sheet, nullptr, CellValues::Numbers).ok());
     ASSERT_EQ(sheet.RowCount(), 65532);
