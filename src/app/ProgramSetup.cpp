@@ -1,5 +1,6 @@
 #include "app/ProgramSetup.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -59,10 +60,14 @@ controller::PortScanner CProgramSetup::scanner() const {
         return [ports] { return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports)); };
     }
     auto memory = std::make_shared<controller::CPortMemory>(dataFolder + "/port.json");
-    return [ports, memory] {
+    // Each search reads the file again; a file it cannot use is said once a run.
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    return [ports, memory, told] {
         auto catalog = controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
-        if (const auto remembered = memory->Load()) {
-            controller::CPortMemory::PreferRemembered(catalog, *remembered);
+        const controller::CPortMemory::Loaded remembered = memory->Load();
+        if (remembered.port) controller::CPortMemory::PreferRemembered(catalog, *remembered.port);
+        if (!remembered.problem.empty() && !told->exchange(true)) {
+            std::fprintf(stderr, "Pelorane: %s\n", remembered.problem.c_str());
         }
         catalog.answered = [memory](const link::PortEntry& entry, int protocolType) {
             const std::string failure = memory->Save({entry.device, protocolType});

@@ -1,31 +1,56 @@
 #include "controller/PortMemory.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "base/BoundedFile.h"
+#include "base/JsonText.h"
 #include "recording/SafeFileWriter.h"
 
 namespace pelorane::controller {
 
 namespace {
+
 constexpr int kFormatVersion = 1;
+// The file holds one device path and a digit, under 200 bytes.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+// PATH_MAX: no device path is longer.
+constexpr std::size_t kMaxDevicePath = 4096;
+
+std::string Ignored(const std::string& name, const std::string& why) {
+    return "The remembered port in " + name + " is ignored: " + why + ".";
 }
 
-std::optional<RememberedPort> CPortMemory::Load() const {
-    std::ifstream in(file_);
-    if (!in) return std::nullopt;
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (!json.is_object() || json.value("version", 0) < 1) return std::nullopt;
-    const auto device = json.find("device");
-    const auto type = json.find("protocolType");
-    if (device == json.end() || !device->is_string() || type == json.end() || !type->is_number_integer()) {
-        return std::nullopt;
+RememberedPort PortFromJson(const nlohmann::json& json) {
+    if (!json.is_object()) throw base::JsonShapeError("it holds no JSON object");
+    base::WholeNumber(base::Member(json, "version"), 1, INT_MAX, "its version");
+    const nlohmann::json& device = base::Member(json, "device");
+    if (!device.is_string() || device.get_ref<const std::string&>().empty() ||
+        device.get_ref<const std::string&>().size() > kMaxDevicePath) {
+        throw base::JsonShapeError("its device is not a device path");
     }
-    RememberedPort port{device->get<std::string>(), type->get<int>()};
-    if (port.device.empty() || port.protocolType < 0 || port.protocolType > 2) return std::nullopt;
-    return port;
+    return {device.get<std::string>(), base::WholeNumber(base::Member(json, "protocolType"), 0, 2, "its protocol type")};
+}
+
+}  // namespace
+
+CPortMemory::Loaded CPortMemory::Load() const {
+    const base::FileBytes file = base::ReadBoundedFile(file_, {kMaxFileBytes});
+    if (file.missing) return {};
+    if (!file.ok()) return {std::nullopt, Ignored(file_, file.problem)};
+    return FromText(file.bytes, file_);
+}
+
+CPortMemory::Loaded CPortMemory::FromText(std::string_view text, const std::string& name) {
+    const base::JsonParse parsed = base::ParseJson(text);
+    if (!parsed.ok()) return {std::nullopt, Ignored(name, parsed.problem)};
+    try {
+        return {PortFromJson(parsed.value), {}};
+    } catch (const std::exception& error) {
+        return {std::nullopt, Ignored(name, base::JsonErrorText(error))};
+    }
 }
 
 std::string CPortMemory::Save(const RememberedPort& port) const {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "controller/PortCatalog.h"
 
@@ -21,9 +22,14 @@ class CPortMemory {
 public:
     explicit CPortMemory(std::string file) : file_(std::move(file)) {}
 
-    // Nothing when no port was kept or the file cannot be used; the search then takes the
-    // ports in their usual order.
-    std::optional<RememberedPort> Load() const;
+    struct Loaded {
+        std::optional<RememberedPort> port;  // nothing: no port was kept, or the file is unusable
+        std::string problem;                 // one line naming a file that is there but unusable
+    };
+    // Without a port the search takes the ports in their usual order.
+    Loaded Load() const;
+    // The file's text; `name` is the file named in the problem.
+    static Loaded FromText(std::string_view text, const std::string& name);
     // Empty when saved, otherwise a message naming the file.
     std::string Save(const RememberedPort& port) const;
 

@@ -7,6 +7,7 @@
 
 #include "link/SignalMask.h"
 #include "publish/DiscoveryMessages.h"
+#include "publish/MqttNames.h"
 #include "publish/StateJson.h"
 
 namespace pelorane::publish {
@@ -132,6 +133,8 @@ void CMqttPublisher::UseDevice(const DeviceInfo& device) {
     nextAttempt_ = std::chrono::steady_clock::now();
     setupError_.clear();
     const std::string clientId = "pelorane-" + TopicSafe(device.serialNumber);
+    setupError_ = ClientIdProblem(clientId);
+    if (!setupError_.empty()) return;
     client_ = mosquitto_new(clientId.c_str(), true, this);
     if (!client_) {
         setupError_ = "cannot make an MQTT client: " + std::string(std::strerror(errno));
@@ -145,7 +148,10 @@ void CMqttPublisher::UseDevice(const DeviceInfo& device) {
     }
     if (url.tls) UseTls();
     const std::string availability = topics_.Availability();
-    mosquitto_will_set(client_, availability.c_str(), 7, "offline", kOnce, true);
+    const int code = mosquitto_will_set(client_, availability.c_str(), 7, "offline", kOnce, true);
+    if (code != MOSQ_ERR_SUCCESS && setupError_.empty()) {
+        setupError_ = "the MQTT library refused the last will on " + availability + ": " + mosquitto_strerror(code);
+    }
 }
 
 void CMqttPublisher::UseTls() {
@@ -172,6 +178,7 @@ void CMqttPublisher::Connect() {
         return;
     }
     socketOpen_ = true;
+    connectStarted_ = std::chrono::steady_clock::now();
 }
 
 void CMqttPublisher::Service() {
@@ -180,6 +187,9 @@ void CMqttPublisher::Service() {
         Retry(refusal_);
     } else if (code != MOSQ_ERR_SUCCESS) {
         Retry(FailureText(code));
+    } else if (ConnackOverdue()) {
+        Retry("the broker took the connection but did not accept it (no CONNACK) within " +
+              std::to_string(Seconds(settings_.connackTimeout)) + " s");
     } else if (accepted_) {
         // Published here rather than in the callback, which runs under the library's locks.
         accepted_ = false;
@@ -202,16 +212,17 @@ void CMqttPublisher::OnConnect(mosquitto*, void* self, int code) {
     publisher->accepted_ = true;
 }
 
+bool CMqttPublisher::ConnackOverdue() const {
+    return !connected_ && !accepted_ &&
+           std::chrono::steady_clock::now() - connectStarted_ >= settings_.connackTimeout;
+}
+
 // Retained, so a subscriber that comes later (Home Assistant after a restart) learns them;
 // sent again at every connect, since a broker without persistence forgets them.
 void CMqttPublisher::Announce() {
-    const std::string availability = topics_.Availability();
-    mosquitto_publish(client_, nullptr, availability.c_str(), 6, "online", kOnce, true);
-    for (const MqttMessage& message :
-         DiscoveryMessages(current_, topics_, settings_.discoveryPrefix)) {
-        mosquitto_publish(client_, nullptr, message.topic.c_str(),
-                          static_cast<int>(message.payload.size()), message.payload.data(), kOnce,
-                          message.retain);
+    Send(topics_.Availability(), "online", kOnce, true);
+    for (const MqttMessage& message : DiscoveryMessages(current_, topics_, settings_.discoveryPrefix)) {
+        Send(message.topic, message.payload, kOnce, message.retain);
     }
 }
 
@@ -219,16 +230,39 @@ void CMqttPublisher::Announce() {
 void CMqttPublisher::Drain() {
     const std::string topic = topics_.State();
     while (std::optional<std::string> payload = queue_.Pop()) {
-        const int code = mosquitto_publish(client_, nullptr, topic.c_str(),
-                                           static_cast<int>(payload->size()), payload->data(),
-                                           kAtMostOnce, true);
-        if (code != MOSQ_ERR_SUCCESS) {
+        const int code = Send(topic, *payload, kAtMostOnce, true);
+        if (code == MOSQ_ERR_NO_CONN || code == MOSQ_ERR_CONN_LOST) {
+            // The state goes out after the reconnect.
             queue_.PutBack(std::move(*payload));
             return;
         }
+        if (code != MOSQ_ERR_SUCCESS) continue;
         const std::lock_guard lock(mutex_);
         ++status_.published;
     }
+}
+
+// A message the library refuses for what it is, rather than for the connection, is
+// reported; sending it again would fail the same way.
+int CMqttPublisher::Send(const std::string& topic, const std::string& payload, int qos, bool retain) {
+    const int code = mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                                       payload.data(), qos, retain);
+    if (code != MOSQ_ERR_SUCCESS && code != MOSQ_ERR_NO_CONN && code != MOSQ_ERR_CONN_LOST) {
+        ReportRefusal(topic, code);
+    }
+    return code;
+}
+
+// Said once for each reason, so a refusal that recurs every cycle, or for every discovery
+// config, is one status change.
+void CMqttPublisher::ReportRefusal(const std::string& topic, int code) {
+    if (code == refusedCode_) return;
+    refusedCode_ = code;
+    {
+        const std::lock_guard lock(mutex_);
+        status_.refusal = "the MQTT library refused a message to " + topic + ": " + mosquitto_strerror(code);
+    }
+    if (listener_) listener_(status());
 }
 
 void CMqttPublisher::Retry(std::string why) {
@@ -276,6 +310,10 @@ std::string CMqttPublisher::FailureText(int code) const {
     if (url.tls && (code == MOSQ_ERR_TLS || (socketOpen_ && !connected_))) {
         return "no TLS session with " + url.Endpoint() +
                ": is it a TLS port, and does --mqtt-ca name the CA of its certificate?";
+    }
+    if (code == MOSQ_ERR_KEEPALIVE) {
+        return connected_ ? "the broker stopped answering (keep-alive time-out)"
+                          : "the broker took the connection but did not accept it (no CONNACK)";
     }
     const std::string detail = code == MOSQ_ERR_ERRNO ? std::strerror(error) : mosquitto_strerror(code);
     // A broker that goes away shows as a reset, a broken pipe or an end of stream.

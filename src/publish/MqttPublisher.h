@@ -38,6 +38,8 @@ public:
         // Waits between attempts, doubled after each failure up to the last.
         std::chrono::milliseconds firstRetry{1000};
         std::chrono::milliseconds lastRetry{60000};
+        // How long a broker that took the connection may take to accept it (CONNACK).
+        std::chrono::milliseconds connackTimeout{10000};
     };
     // Called on the network thread at each change of the connection; post it on.
     using StatusListener = std::function<void(const PublisherStatus&)>;
@@ -65,6 +67,9 @@ private:
     void Connect();
     void Service();
     void Announce();
+    int Send(const std::string& topic, const std::string& payload, int qos, bool retain);
+    void ReportRefusal(const std::string& topic, int code);
+    bool ConnackOverdue() const;
     void Drain();
     void Retry(std::string why);
     void SayOffline();
@@ -92,8 +97,10 @@ private:
     bool connected_ = false;  // the broker accepted us and knows who we are
     std::string refusal_;     // why the broker refused the last connect
     std::string setupError_;  // why the client cannot connect at all
+    int refusedCode_ = 0;     // the library's reason for the last message it refused
     std::chrono::milliseconds retryDelay_;
     std::chrono::steady_clock::time_point nextAttempt_;
+    std::chrono::steady_clock::time_point connectStarted_;
 
     std::thread thread_;  // last: started when everything above is ready
 };

@@ -1,45 +1,47 @@
 #include "publish/MqttSettingsFile.h"
 
+#include <climits>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "base/BoundedFile.h"
+#include "base/JsonText.h"
 #include "recording/SafeFileWriter.h"
 
 namespace pelorane::publish {
 namespace {
 
 constexpr int kFormatVersion = 1;
+// The file holds a URL, two paths and a prefix: under a kilobyte.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
-// Leaves `value` as it is when the member is missing; false when it is there but no string.
-bool ReadText(const nlohmann::json& json, const char* key, std::string& value) {
-    const auto member = json.find(key);
-    if (member == json.end()) return true;
-    if (!member->is_string()) return false;
-    value = member->get<std::string>();
-    return true;
+// Leaves `value` as it is when the member is missing.
+void ReadText(const nlohmann::json& json, const char* key, std::string& value) {
+    const nlohmann::json& member = base::Member(json, key);
+    if (member.is_null()) return;
+    if (!member.is_string()) throw base::JsonShapeError(std::string("its ") + key + " is not text");
+    value = member.get<std::string>();
 }
 
-std::optional<SavedMqttSettings> FromJson(const nlohmann::json& json) {
-    if (!json.is_object()) return std::nullopt;
-    const auto version = json.find("version");
-    if (version == json.end() || !version->is_number_integer() || version->get<int>() < 1) return std::nullopt;
+SavedMqttSettings FromJson(const nlohmann::json& json) {
+    if (!json.is_object()) throw base::JsonShapeError("it holds no JSON object");
+    base::WholeNumber(base::Member(json, "version"), 1, INT_MAX, "its version");
     SavedMqttSettings settings;
-    const auto enabled = json.find("enabled");
-    if (enabled == json.end() || !enabled->is_boolean()) return std::nullopt;
-    settings.enabled = enabled->get<bool>();
+    const nlohmann::json& enabled = base::Member(json, "enabled");
+    if (!enabled.is_boolean()) throw base::JsonShapeError("its enabled is not true or false");
+    settings.enabled = enabled.get<bool>();
     MqttOptions& options = settings.options;
-    if (!ReadText(json, "url", options.url) || !ReadText(json, "caFile", options.caFile) ||
-        !ReadText(json, "passwordFile", options.passwordFile) ||
-        !ReadText(json, "topicPrefix", options.topicPrefix)) {
-        return std::nullopt;
-    }
-    const auto bound = json.find("queueBound");
-    if (bound != json.end()) {
-        if (!bound->is_number_integer() || bound->get<int>() < 1) return std::nullopt;
-        options.queueBound = bound->get<int>();
-    }
+    ReadText(json, "url", options.url);
+    ReadText(json, "caFile", options.caFile);
+    ReadText(json, "passwordFile", options.passwordFile);
+    ReadText(json, "topicPrefix", options.topicPrefix);
+    const nlohmann::json& bound = base::Member(json, "queueBound");
+    if (!bound.is_null()) options.queueBound = base::WholeNumber(bound, 1, INT_MAX, "its queueBound");
     return settings;
+}
+
+std::string Unusable(const std::string& name, const std::string& why) {
+    return "The MQTT settings in " + name + " cannot be used (" + why + "); publishing is off";
 }
 
 }  // namespace
@@ -57,12 +59,20 @@ std::string CMqttSettingsFile::DefaultPath(const char* configHome, const char* h
 }
 
 CMqttSettingsFile::Loaded CMqttSettingsFile::Load() const {
-    std::ifstream in(file_);
-    if (!in) return {};
-    const std::optional<SavedMqttSettings> settings =
-        FromJson(nlohmann::json::parse(in, nullptr, false));
-    if (!settings) return {std::nullopt, "The MQTT settings in " + file_ + " cannot be read; publishing is off"};
-    return {settings, {}};
+    const base::FileBytes file = base::ReadBoundedFile(file_, {kMaxFileBytes});
+    if (file.missing) return {};
+    if (!file.ok()) return {std::nullopt, Unusable(file_, file.problem)};
+    return FromText(file.bytes, file_);
+}
+
+CMqttSettingsFile::Loaded CMqttSettingsFile::FromText(std::string_view text, const std::string& name) {
+    const base::JsonParse parsed = base::ParseJson(text);
+    if (!parsed.ok()) return {std::nullopt, Unusable(name, parsed.problem)};
+    try {
+        return {FromJson(parsed.value), {}};
+    } catch (const std::exception& error) {
+        return {std::nullopt, Unusable(name, base::JsonErrorText(error))};
+    }
 }
 
 std::string CMqttSettingsFile::Save(const SavedMqttSettings& settings) const {

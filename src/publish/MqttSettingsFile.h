@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "publish/PublisherSettings.h"
 
@@ -31,6 +32,8 @@ public:
         std::string error;                          // why a file that is there was not used
     };
     Loaded Load() const;
+    // The file's text; `name` is the file named in the error.
+    static Loaded FromText(std::string_view text, const std::string& name);
     // Empty when saved, otherwise a message naming the file.
     std::string Save(const SavedMqttSettings& settings) const;
     const std::string& path() const { return file_; }

@@ -1,21 +1,22 @@
 #include "publish/PublisherSettings.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "base/BoundedFile.h"
+#include "publish/MqttNames.h"
 
 namespace pelorane::publish {
 namespace {
 
+// A password is one line; a pipe is taken too, for a password handed over by <(...).
+constexpr base::FileLimit kPasswordFile{64 * 1024, true};
+
 // The first line, without its line end; the error names the file, never its content.
 std::optional<std::string> ReadPassword(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    std::string line;
-    if (!file || !std::getline(file, line)) {
-        error = "Cannot read the MQTT password file " + path +
-                (errno ? ": " + std::string(std::strerror(errno)) : std::string(" (empty)"));
+    const base::FileBytes file = base::ReadBoundedFile(path, kPasswordFile);
+    if (!file.ok() || file.bytes.empty()) {
+        error = "Cannot read the MQTT password file " + path + ": " + (file.ok() ? "it is empty" : file.problem);
         return std::nullopt;
     }
+    std::string line = file.bytes.substr(0, file.bytes.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -26,6 +27,8 @@ PublisherChoice ChoosePublisher(const MqttOptions& options, const char* environm
     if (options.url.empty()) return {};
     const MqttUrlParse parsed = ParseMqttUrl(options.url);
     if (!parsed.error.empty()) return {std::nullopt, parsed.error};
+    const std::string prefixProblem = TopicPrefixProblem(options.topicPrefix);
+    if (!prefixProblem.empty()) return {std::nullopt, prefixProblem};
     CMqttPublisher::Settings settings;
     settings.url = parsed.url;
     settings.caFile = options.caFile;
@@ -40,7 +43,6 @@ PublisherChoice ChoosePublisher(const MqttOptions& options, const char* environm
                                   "URL, as in mqtt://user@host"};
         }
         std::string error;
-        errno = 0;
         settings.password = ReadPassword(options.passwordFile, error);
         if (!settings.password) return {std::nullopt, error};
     } else if (environmentPassword && !settings.url.user.empty()) {

@@ -18,7 +18,7 @@ std::string StatusSummary(const PublisherStatus& status) {
     case Connection::Connecting:
         return "MQTT: connecting to " + status.broker;
     case Connection::Connected:
-        return "MQTT: connected to " + status.broker;
+        return "MQTT: connected to " + status.broker + (status.refusal.empty() ? "" : "; " + status.refusal);
     case Connection::Retrying:
         return "MQTT: retrying " + status.broker + " in " + std::to_string(status.retryInSeconds) +
                " s: " + status.lastError;

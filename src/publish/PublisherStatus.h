@@ -18,6 +18,9 @@ struct PublisherStatus {
     Connection connection = Connection::WaitingForInverter;
     std::string broker;     // "host:port"
     std::string lastError;  // the latest failure, kept after a success
+    // The latest message the library would not send, and why; such a message is dropped,
+    // since sending it again would fail the same way.
+    std::string refusal;
     int retryInSeconds = 0;  // while Retrying
     size_t queued = 0;
     size_t queueBound = 0;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/JsonText.h"
+
 namespace pelorane::service {
 
 const char* FamilyName(link::ModelFamily family) {
@@ -21,7 +23,7 @@ DeviceIdentity IdentityFromJson(const nlohmann::json& object) {
     identity.serialNumber = object.at("serialNumber").get<std::string>();
     identity.model = object.at("model").get<std::string>();
     identity.firmware = object.at("firmware").get<std::vector<std::string>>();
-    identity.protocolType = object.at("protocolType").get<int>();
+    identity.protocolType = base::WholeNumber(object.at("protocolType"), 0, 2, "the protocol type");
     const std::string family = object.at("family").get<std::string>();
     if (family == FamilyName(link::ModelFamily::ThreePhase)) {
         identity.family = link::ModelFamily::ThreePhase;

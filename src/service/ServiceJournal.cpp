@@ -7,11 +7,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <string_view>
+
+#include "base/BoundedFile.h"
+#include "base/JsonText.h"
 
 namespace pelorane::service {
 namespace {
+
+// A record names each changed setting twice and each request once: a few kilobytes, and
+// some tens of kilobytes for a page of a hundred settings.
+constexpr size_t kMaxRecordBytes = 256 * 1024;
+// The journal is never trimmed, so a long-serviced site's may outgrow any cap: its newest
+// 4 MiB (thousands of records) are read.
+constexpr size_t kMaxReadBytes = 4 * 1024 * 1024;
 
 // Closes the descriptor however the append ends.
 class FileDescriptor {
@@ -78,6 +88,19 @@ std::vector<JournalRecord> Folded(std::vector<JournalRecord> steps) {
     return records;
 }
 
+// Adds the line's record, or says why it is none.
+std::string RecordProblem(std::string_view line, std::vector<JournalRecord>& records) {
+    if (line.size() > kMaxRecordBytes) return "it is longer than " + base::SizeText(kMaxRecordBytes);
+    const base::JsonParse parsed = base::ParseJson(line);
+    if (!parsed.ok()) return parsed.problem;
+    try {
+        records.push_back(RecordFromJson(parsed.value));
+    } catch (const std::exception& error) {
+        return base::JsonErrorText(error);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::filesystem::path CServiceJournal::InDataFolder(const std::filesystem::path& dataFolder) {
@@ -116,26 +139,45 @@ recording::Status CServiceJournal::Append(const JournalRecord& record) const {
 
 JournalReading CServiceJournal::Read() const {
     JournalReading reading;
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error)) return reading;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        reading.error = "The service journal " + file_.string() + " cannot be opened.";
+    const base::FileBytes file = base::ReadFileTail(file_, kMaxReadBytes);
+    if (file.missing) return reading;
+    if (!file.ok()) {
+        reading.error = "The service journal " + file_.string() + " cannot be read: " + file.problem + ".";
         return reading;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    reading = Parse(file.bytes, file.skipped > 0);
+    if (file.skipped > 0) {
+        reading.warnings.insert(reading.warnings.begin(), "The service journal " + file_.string() +
+                                                              " is larger than " + base::SizeText(kMaxReadBytes) +
+                                                              "; only its newest records are shown.");
+    }
+    return reading;
+}
+
+JournalReading CServiceJournal::Parse(std::string_view text, bool startsInRecord) const {
+    JournalReading reading;
+    if (startsInRecord) {
+        const size_t firstEnd = text.find('\n');
+        text.remove_prefix(firstEnd == std::string_view::npos ? text.size() : firstEnd + 1);
+    }
+    for (int number = 1; !text.empty(); ++number) {
+        const size_t end = text.find('\n');
+        const bool torn = end == std::string_view::npos;
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(torn ? text.size() : end + 1);
         if (line.empty()) continue;
-        const bool lastAndTorn = in.eof();
-        try {
-            reading.records.push_back(RecordFromJson(nlohmann::json::parse(line)));
-        } catch (const std::exception&) {
-            reading.warnings.push_back(
-                lastAndTorn ? "The last record of " + file_.string() +
-                                  " is incomplete (the program stopped while writing it); it was skipped."
-                            : "Line " + std::to_string(number) + " of " + file_.string() +
-                                  " is damaged; it was skipped.");
-        }
+        const std::string why = RecordProblem(line, reading.records);
+        if (why.empty()) continue;
+        const std::string where = startsInRecord ? "A line" : "Line " + std::to_string(number);
+        reading.warnings.push_back(
+            torn ? "The last record of " + file_.string() +
+                       " is incomplete (the program stopped while writing it); it was skipped."
+                 : where + " of " + file_.string() + " is damaged (" + why + "); it was skipped.");
+    }
+    // A file of which no line is a record is no journal: one line says so, not one a line.
+    if (reading.records.empty() && reading.warnings.size() > 1) {
+        reading.warnings = {"The service journal " + file_.string() + " holds no record that can be read (" +
+                            std::to_string(reading.warnings.size()) + " damaged lines); it is not shown."};
     }
     reading.records = Folded(std::move(reading.records));
     return reading;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recording/Status.h"
@@ -29,6 +30,9 @@ public:
     // The folder is created when missing. The message names the file and the system's reason.
     recording::Status Append(const JournalRecord& record) const;
     JournalReading Read() const;
+    // The records of the journal's text. `startsInRecord`: the text begins inside a line,
+    // which is skipped.
+    JournalReading Parse(std::string_view text, bool startsInRecord) const;
 
     const std::filesystem::path& file() const { return file_; }
     // "service-journal.jsonl" in the program's data folder.

@@ -1,10 +1,12 @@
 #include "service/SettingsSnapshot.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "base/BoundedFile.h"
+#include "base/JsonText.h"
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
 #include "recording/SafeFileWriter.h"
@@ -16,6 +18,8 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 constexpr const char* kFormatName = "pelorane-settings";
+// A page's settings take about 20 KB.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 ordered_json FieldsToJson(const std::vector<SnapshotField>& fields) {
     ordered_json list = ordered_json::array();
@@ -39,15 +43,23 @@ std::string ValueText(const json& value) {
 }
 
 std::map<int, uint16_t> RegistersFromJson(const json& object) {
+    if (!object.is_object()) throw base::JsonShapeError("its registers are not an object");
     std::map<int, uint16_t> registers;
     for (const auto& [key, word] : object.items()) {
-        const int reg = std::stoi(key);
-        if (!word.is_number_unsigned() || word.get<unsigned>() > 0xFFFF) {
-            throw std::runtime_error("register " + key + " holds no 16-bit word");
+        int reg = -1;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), reg);
+        if (error != std::errc() || end != key.data() + key.size() || reg < 0) {
+            throw base::JsonShapeError("\"" + key + "\" is not a register number");
         }
-        registers[reg] = static_cast<uint16_t>(word.get<unsigned>());
+        registers[reg] = static_cast<uint16_t>(base::WholeNumber(word, 0, 0xFFFF, "register " + key));
     }
     return registers;
+}
+
+SnapshotField FieldFromJson(const json& f) {
+    const json& reg = base::Member(f, "register");
+    return {f.at("field").get<std::string>(), f.at("label").get<std::string>(), ValueText(f.at("value")),
+            f.value("unit", ""), reg.is_null() ? -1 : base::WholeNumber(reg, -1, INT_MAX, "a field's register")};
 }
 
 // A text as it comes back from the file: what is not UTF-8 (a standard's name as the
@@ -117,18 +129,20 @@ std::string CSettingsSnapshot::ToJson() const {
 }
 
 SnapshotLoad CSettingsSnapshot::FromJson(const std::string& text, const std::string& name) {
-    const json document = json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || document.value("format", "") != kFormatName) {
-        return {std::nullopt, name + " is not a Pelorane settings file, or it is damaged."};
+    const base::JsonParse parsed = base::ParseJson(text);
+    const json& document = parsed.value;
+    const json& format = base::Member(document, "format");
+    if (!parsed.ok() || !format.is_string() || format.get_ref<const std::string&>() != kFormatName) {
+        const std::string why = parsed.ok() ? std::string() : ": " + parsed.problem;
+        return {std::nullopt, name + " is not a Pelorane settings file, or it is damaged" + why + "."};
     }
-    const json& version = document.value("version", json());
-    if (!version.is_number_integer() || version.get<int>() < 1) {
+    const json& version = base::Member(document, "version");
+    if (!version.is_number_integer() || version.get<long long>() < 1) {
         return {std::nullopt, name + " is damaged: it has no valid format version."};
     }
-    if (version.get<int>() > kFormatVersion) {
-        return {std::nullopt, name + " was saved by a newer Pelorane (file format " +
-                                  std::to_string(version.get<int>()) + "); this program reads format " +
-                                  std::to_string(kFormatVersion) + " and older."};
+    if (version.get<long long>() > kFormatVersion) {
+        return {std::nullopt, name + " was saved by a newer Pelorane (file format " + version.dump() +
+                                  "); this program reads format " + std::to_string(kFormatVersion) + " and older."};
     }
     CSettingsSnapshot snapshot;
     try {
@@ -137,17 +151,14 @@ SnapshotLoad CSettingsSnapshot::FromJson(const std::string& text, const std::str
         snapshot.localTime_ = document.at("localTime").get<std::string>();
         snapshot.identity_ = IdentityFromJson(document.at("inverter"));
         snapshot.standardName_ = document.at("standard").at("name").get<std::string>();
-        snapshot.standardCode_ = document.at("standard").at("code").get<int>();
-        for (const json& f : document.at("fields")) {
-            snapshot.fields_.push_back({f.at("field").get<std::string>(), f.at("label").get<std::string>(),
-                                        ValueText(f.at("value")), f.value("unit", ""), f.value("register", -1)});
-        }
+        snapshot.standardCode_ = base::WholeNumber(document.at("standard").at("code"), 0, 0xFFFF, "the standard's code");
+        for (const json& f : document.at("fields")) snapshot.fields_.push_back(FieldFromJson(f));
         for (const json& c : document.at("checks")) {
             snapshot.checks_.push_back({c.at("label").get<std::string>(), c.at("checked").get<bool>()});
         }
         if (document.contains("registers")) snapshot.registers_ = RegistersFromJson(document.at("registers"));
     } catch (const std::exception& error) {
-        return {std::nullopt, name + " is damaged: " + error.what()};
+        return {std::nullopt, name + " is damaged: " + base::JsonErrorText(error) + "."};
     }
     snapshot.name_ = name;
     return {std::move(snapshot), {}};
@@ -161,12 +172,9 @@ recording::Status CSettingsSnapshot::Save(const std::filesystem::path& file) con
 }
 
 SnapshotLoad CSettingsSnapshot::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {std::nullopt, file.string() + " cannot be opened."};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {std::nullopt, file.string() + " cannot be read."};
-    return FromJson(text.str(), file.string());
+    const base::FileBytes read = base::ReadBoundedFile(file, {kMaxFileBytes});
+    if (!read.ok()) return {std::nullopt, file.string() + " cannot be loaded: " + read.problem + "."};
+    return FromJson(read.bytes, file.string());
 }
 
 IdentityVerdict CSettingsSnapshot::Check(const DeviceIdentity& connected) const {

@@ -4,12 +4,13 @@
 #include <QWidget>
 
 #include "base/DataFiles.h"
+#include "shell/DataImage.h"
 
 namespace pelorane::shell {
 
 CBackdrop::CBackdrop() {
     const std::string path = base::FindDataFile("2.bmp");
-    if (!path.empty()) image_.load(QString::fromStdString(path));
+    if (!path.empty()) image_ = LoadDataImage(path).image;
 }
 
 void CBackdrop::PaintUnder(QPainter& painter, const QWidget& widget, const QWidget& view) const {

@@ -1,12 +1,20 @@
 #include "shell/HelpViewer.h"
 
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "base/BoundedFile.h"
+
 namespace pelorane::shell {
+namespace {
+
+// The shipped page is 12 KB; the viewer reads a page whole.
+constexpr std::size_t kMaxPageBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
 
 CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("helpViewer"));
@@ -20,10 +28,13 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextB
 }
 
 void CHelpViewer::ShowPage(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isReadable()) {
-        QMessageBox::warning(parentWidget(), QStringLiteral("Pelorane"),
-                             QStringLiteral("The help file help/index.html was not found beside "
-                                            "the program or in its data folder."));
+    const base::FileBytes page = base::CheckFile(path.toStdString(), {kMaxPageBytes});
+    if (!page.ok()) {
+        const QString why = page.missing ? QStringLiteral("The help file help/index.html was not found beside "
+                                                          "the program or in its data folder.")
+                                         : QStringLiteral("The help file %1 cannot be shown: %2.")
+                                               .arg(path, QString::fromStdString(page.problem));
+        QMessageBox::warning(parentWidget(), QStringLiteral("Pelorane"), why);
         return;
     }
     browser_->setSource(QUrl::fromLocalFile(path));

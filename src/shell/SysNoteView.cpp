@@ -3,12 +3,13 @@
 #include <string_view>
 #include <utility>
 
-#include <QFile>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include "base/BoundedFile.h"
 #include "qtcommon/DialogUnits.h"
+#include "shell/DataImage.h"
 #include "shell/RtfDocument.h"
 #include "shell/RtfParser.h"
 
@@ -22,7 +23,7 @@ constexpr char pictureFile[] = "1.bmp";
 constexpr char textFile[] = "myfile.rtf";
 // The shipped description is under 3 KB; even with embedded pictures a description stays
 // far below this, and a larger file is a wrong file, not one to hold in memory whole.
-constexpr qint64 textFileLimit = 1024 * 1024;
+constexpr std::size_t textFileLimit = 1024 * 1024;
 constexpr char co2IconFile[] = "icons/co2.png";
 
 // The form's layout in dialog units: x in quarters of the average character width, y in
@@ -61,7 +62,7 @@ CSysNoteView::CSysNoteView(QWidget* parent, FileLookup findDataFile)
     connect(textInfoButton_, &QPushButton::clicked, this, &CSysNoteView::ShowTextInfo);
 
     if (const std::string icon = findDataFile_(co2IconFile); !icon.empty()) {
-        co2Icon_.load(QString::fromStdString(icon));
+        co2Icon_ = LoadDataImage(icon).image;
     }
     LoadPicture();
     LoadText();
@@ -105,9 +106,10 @@ void CSysNoteView::LoadPicture() {
     const std::string path = findDataFile_(pictureFile);
     if (path.empty()) {
         pictureNote_ = MissingFileNote(QString::fromLatin1(pictureFile));
-    } else if (!picture_.load(QString::fromStdString(path))) {
-        pictureNote_ = QStringLiteral("The picture \"%1\" could not be read as an image.")
-                           .arg(QString::fromStdString(path));
+    } else {
+        DataImage loaded = LoadDataImage(path);
+        picture_ = std::move(loaded.image);
+        pictureNote_ = QString::fromStdString(loaded.problem);
     }
     FitPicture();
 }
@@ -133,24 +135,17 @@ void CSysNoteView::LoadText() {
         textInfo_->setPlainText(MissingFileNote(QString::fromLatin1(textFile)));
         return;
     }
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString name = QString::fromStdString(path);
+    const base::FileBytes file = base::ReadBoundedFile(path, {textFileLimit});
+    if (!file.ok()) {
         textInfo_->setPlainText(QStringLiteral("The system description \"%1\" could not be opened: %2")
-                                    .arg(file.fileName(), file.errorString()));
+                                    .arg(name, QString::fromStdString(file.problem)));
         return;
     }
-    // One byte past the limit tells a file that is too large, whatever size it claims.
-    const QByteArray bytes = file.read(textFileLimit + 1);
-    if (bytes.size() > textFileLimit) {
-        textInfo_->setPlainText(QStringLiteral("The system description \"%1\" could not be opened: %2")
-                                    .arg(file.fileName(), QStringLiteral("it is larger than 1 MiB")));
-        return;
-    }
-    const RtfParseResult result =
-        CRtfParser::Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const RtfParseResult result = CRtfParser::Parse(file.bytes);
     if (result.error != RtfError::None) {
         textInfo_->setPlainText(QStringLiteral("The system description \"%1\" could not be shown. %2")
-                                    .arg(file.fileName(), QString::fromStdString(result.message)));
+                                    .arg(name, QString::fromStdString(result.message)));
         return;
     }
     FillTextDocument(result.text, *textInfo_->document());

@@ -25,6 +25,7 @@ enum ReaderErrorCode : long {
     kReaderFailed = 8,
     kTooLarge = 9,
     kNotRequested = 10,
+    kNotAWorkbookFile = 11,
 };
 
 // The multi-line status text of a failure: "Error:\n", code, meaning, source, description.

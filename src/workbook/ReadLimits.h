@@ -9,6 +9,10 @@ namespace pelorane::workbook {
 // and never in a huge allocation. The shipped workbooks are 18 KB; their largest worksheet
 // has 34 rows of 24 columns (816 cells) and the whole read result is a few kilobytes.
 
+// Bytes of the workbook file: nearly a thousand times the shipped ones. A device, a pipe or
+// a folder is refused before the reader starts, so it never waits on one until its deadline.
+inline constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
 // Cells (rows x columns, as the worksheet declares them) of one worksheet that is read: 80
 // times the largest shipped sheet, and still only a few megabytes however it is filled.
 inline constexpr std::size_t kMaxCellsPerSheet = 65536;

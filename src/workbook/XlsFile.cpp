@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/BoundedFile.h"
 #include "workbook/ReadLimits.h"
 #include "workbook/ReaderChild.h"
 #include "workbook/SheetCodec.h"
@@ -63,6 +64,12 @@ bool ReadInChild(const std::string& path, const std::vector<std::string>& sheetN
 
 bool XlsFile::Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error) {
     Close();
+    const std::string problem = base::CheckFile(path, {kMaxFileBytes}).problem;
+    if (!problem.empty()) {
+        error = {kNotAWorkbookFile, "The file cannot be a model workbook.", "XlsFile",
+                 "Reading " + path + ": " + problem + "."};
+        return false;
+    }
     std::vector<NamedSheet> sheets;
     if (!ReadInChild(path, sheetNames, sheets, error)) {
         return false;

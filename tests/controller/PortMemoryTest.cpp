@@ -13,28 +13,41 @@ using recording::testing::TempFolder;
 TEST(PortMemory, KeepsThePortBetweenRunsInAFolderItMakes) {
     TempFolder folder;
     const CPortMemory memory((folder / "pelorane" / "port.json").string());
-    EXPECT_EQ(memory.Load(), std::nullopt);
+    EXPECT_EQ(memory.Load().port, std::nullopt);
+    EXPECT_EQ(memory.Load().problem, "");
     ASSERT_EQ(memory.Save({"/dev/ttyUSB0", 2}), "");
-    EXPECT_EQ(CPortMemory((folder / "pelorane" / "port.json").string()).Load(),
+    EXPECT_EQ(CPortMemory((folder / "pelorane" / "port.json").string()).Load().port,
               (RememberedPort{"/dev/ttyUSB0", 2}));
     ASSERT_EQ(memory.Save({"/dev/ttyS0", 0}), "");
-    EXPECT_EQ(memory.Load(), (RememberedPort{"/dev/ttyS0", 0}));
+    EXPECT_EQ(memory.Load().port, (RememberedPort{"/dev/ttyS0", 0}));
 }
 
-TEST(PortMemory, AFileItCannotUseIsIgnored) {
-    const char* contents[] = {
-        "",
-        "not json",
-        "[1, 2]",
-        R"({"version": 1, "device": "/dev/ttyS0"})",
-        R"({"version": 1, "device": "/dev/ttyS0", "protocolType": 7})",
-        R"({"version": 1, "device": "", "protocolType": 1})",
-        R"({"device": "/dev/ttyS0", "protocolType": 1})",
+TEST(PortMemory, AFileItCannotUseIsIgnoredWithALineNamingIt) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"", "before its JSON is complete"},
+        {"not json", "is not JSON"},
+        {"[1, 2]", "no JSON object"},
+        {R"({"version": 1, "device": "/dev/ttyS0"})", "protocol type"},
+        {R"({"version": 1, "device": "/dev/ttyS0", "protocolType": 7})", "protocol type"},
+        {R"({"version": 1, "device": "/dev/ttyS0", "protocolType": 1.5})", "protocol type"},
+        {R"({"version": 1, "device": "", "protocolType": 1})", "device"},
+        {R"({"version": 1, "device": 5, "protocolType": 1})", "device"},
+        {R"({"device": "/dev/ttyS0", "protocolType": 1})", "version"},
+        // Once an uncaught type error at every start.
+        {R"({"version": "1", "device": "/dev/ttyS0", "protocolType": 1})", "version"},
+        {R"({"version": 1e300, "device": "/dev/ttyS0", "protocolType": 1})", "version"},
     };
     TempFolder folder;
-    for (const char* text : contents) {
-        std::ofstream(folder / "port.json") << text;
-        EXPECT_EQ(CPortMemory((folder / "port.json").string()).Load(), std::nullopt) << text;
+    const std::string file = (folder / "port.json").string();
+    for (const auto& c : cases) {
+        std::ofstream(file) << c.text;
+        const CPortMemory::Loaded loaded = CPortMemory(file).Load();
+        EXPECT_EQ(loaded.port, std::nullopt) << c.text;
+        EXPECT_NE(loaded.problem.find(file), std::string::npos) << loaded.problem;
+        EXPECT_NE(loaded.problem.find(c.reason), std::string::npos) << loaded.problem;
     }
 }
 

@@ -1,6 +1,7 @@
 // Help in the program's own viewer: on a desktop without an HTML handler the help command
 // showed nothing, and F1 did nothing.
 #include <QAction>
+#include <QDir>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QtTest/QTest>
@@ -46,6 +47,29 @@ TEST(HelpViewer, AMissingHelpFileIsSaid) {
         });
         viewer.ShowPage(path);
         EXPECT_TRUE(said.contains("help/index.html")) << said.toStdString();
+        EXPECT_FALSE(viewer.isVisible());
+    }
+}
+
+TEST(HelpViewer, AHelpFileThatCannotBeAPageIsSaidWithTheReason) {
+    QWidget owner;
+    CHelpViewer viewer(&owner);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), QStringLiteral("it is a device, not a regular file")},
+        {QDir::tempPath(), QStringLiteral("it is a directory")},
+    };
+    for (const auto& c : cases) {
+        QString said;
+        OnNextModal([&](QWidget* modal) {
+            said = static_cast<QMessageBox*>(modal)->text();
+            modal->close();
+            return true;
+        });
+        viewer.ShowPage(c.path);
+        EXPECT_EQ(said, QStringLiteral("The help file %1 cannot be shown: %2.").arg(c.path, c.reason));
         EXPECT_FALSE(viewer.isVisible());
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/SysNoteView.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,21 @@ TEST(SysNoteViewFiles, UnreadableFilesLeaveNotes) {
     EXPECT_GT(DarkPixels(Render(view), view.PictureArea()), 100);
     const auto* text = view.findChild<QTextBrowser*>(QStringLiteral("textInfo"));
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("not an RTF document"))) << text->toPlainText().toStdString();
+}
+
+// Found in the working folder first, these may be anything: a fifo nobody writes once held
+// the view's construction for ever.
+TEST(SysNoteViewFiles, FilesThatAreNoRegularFilesLeaveNotes) {
+    QTemporaryDir folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("myfile.rtf"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("1.bmp")));
+    CSysNoteView view(nullptr, LookupIn(folder.path()));
+    EXPECT_FALSE(view.HasPicture());
+    EXPECT_GT(DarkPixels(Render(view), view.PictureArea()), 100);
+    const auto* text = view.findChild<QTextBrowser*>(QStringLiteral("textInfo"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("The system description \"%1\" could not be opened: it is a pipe, "
+                                                  "not a regular file")
+                                       .arg(folder.filePath(QStringLiteral("myfile.rtf"))));
 }
 
 // A description file is read whole, so a file beyond 1 MiB is refused with the note of an

@@ -1,6 +1,10 @@
 #include "publish/MqttPublisher.h"
 
 #include <gtest/gtest.h>
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -77,6 +81,30 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<PublisherStatus> statuses_;
+};
+
+// A loopback port whose connections the system completes and nobody ever answers: a
+// broker that hangs before its CONNACK.
+class SilentListener {
+public:
+    SilentListener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~SilentListener() { ::close(fd_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
 };
 
 bool Pac(const MqttMessage& message, double watts) {
@@ -161,6 +189,32 @@ TEST(MqttPublisher, BrokerAwayAndBack) {
     EXPECT_EQ(back.dropped, 3u);
 }
 
+// Discovery configs the library will not send (a wildcard in their prefix) are said once
+// in the status, and the state still goes out.
+TEST(MqttPublisher, AMessageTheLibraryRefusesIsSaidOnce) {
+    CBroker broker;
+    ASSERT_TRUE(broker.Start());
+    CSubscriber subscriber(broker.port());
+    StatusLog log;
+    CMqttPublisher::Settings settings = Local(broker.port());
+    settings.discoveryPrefix = "home+assistant";
+    CMqttPublisher publisher(settings, log.Listener());
+    publisher.SetDevice(kDevice);
+    ASSERT_TRUE(log.WaitFor(Connection::Connected));
+    publisher.Publish(Cycle(300.0f));
+    EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 300); }).topic.empty());
+    publisher.SetDevice({"A1B2", "another model text", link::ModelFamily::SinglePhase});
+    publisher.Publish(Cycle(400.0f));
+    EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 400); }).topic.empty());
+    std::vector<std::string> said;
+    for (const PublisherStatus& status : log.statuses()) {
+        if (!status.refusal.empty() && (said.empty() || said.back() != status.refusal)) said.push_back(status.refusal);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("the MQTT library refused a message to home+assistant/", 0), 0u) << said[0];
+    EXPECT_NE(StatusText(publisher.status()).find("; the MQTT library refused"), std::string::npos);
+}
+
 TEST(MqttPublisher, RightPasswordConnects) {
     const CBroker::Login login{"logger", "s3cret-pw"};
     CBroker broker(&login);
@@ -199,6 +253,15 @@ TEST(MqttPublisher, FailuresAreSaid) {
     cases.push_back({"unknown host", Local(plain.port(), "broker.invalid"),
                      "cannot find the host \"broker.invalid\""});
     cases.push_back({"nobody listening", Local(test::FreePort()), "Connection refused"});
+    const SilentListener silent;
+    cases.push_back({"a listener that never answers", Local(silent.port()),
+                     "the broker took the connection but did not accept it (no CONNACK) within 1 s"});
+    cases.back().settings.connackTimeout = 1s;
+    // A prefix that the options' check would refuse, given to the publisher directly.
+    cases.push_back({"a wildcard in the prefix", Local(plain.port()),
+                     "the MQTT library refused the last will on pv+roof/availability: " +
+                         std::string(mosquitto_strerror(MOSQ_ERR_INVAL))});
+    cases.back().settings.topicPrefix = "pv+roof/";
     for (Case& c : cases) {
         StatusLog log;
         CMqttPublisher publisher(c.settings, log.Listener());

@@ -57,7 +57,7 @@ TEST(PublisherSettings, Refusals) {
     options.url = "mqtt://logger@broker";
     options.passwordFile = "/nonexistent/pw";
     EXPECT_EQ(ChoosePublisher(options, nullptr).error,
-              "Cannot read the MQTT password file /nonexistent/pw: No such file or directory");
+              "Cannot read the MQTT password file /nonexistent/pw: it does not exist");
     EXPECT_EQ(ChoosePublisher({"mqtt://a:b@broker", "", "", "", 64}, nullptr).error,
               "--mqtt: no password in the URL; give it in PELORANE_MQTT_PASSWORD or with "
               "--mqtt-password-file FILE");
