@@ -64,10 +64,11 @@ bool ReadInChild(const std::string& path, const std::vector<std::string>& sheetN
 
 bool XlsFile::Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error) {
     Close();
-    const std::string problem = base::CheckFile(path, {kMaxFileBytes}).problem;
-    if (!problem.empty()) {
+    // A missing file keeps FreeXL's own status code, as the status text has always shown it.
+    const base::FileBytes check = base::CheckFile(path, {kMaxFileBytes});
+    if (!check.ok() && !check.missing) {
         error = {kNotAWorkbookFile, "The file cannot be a model workbook.", "XlsFile",
-                 "Reading " + path + ": " + problem + "."};
+                 "Reading " + path + ": " + check.problem + "."};
         return false;
     }
     std::vector<NamedSheet> sheets;
