@@ -9,6 +9,9 @@ namespace {
 // A password is one line; a pipe is taken too, for a password handed over by <(...).
 constexpr base::FileLimit kPasswordFile{64 * 1024, true};
 
+// The system's whole bundle of CA certificates is about 200 KB.
+constexpr base::FileLimit kCaFile{4 * 1024 * 1024};
+
 // The first line, without its line end; the error names the file, never its content.
 std::optional<std::string> ReadPassword(const std::string& path, std::string& error) {
     const base::FileBytes file = base::ReadBoundedFile(path, kPasswordFile);
@@ -36,6 +39,11 @@ PublisherChoice ChoosePublisher(const MqttOptions& options, const char* environm
     settings.queueBound = static_cast<size_t>(options.queueBound);
     if (!settings.caFile.empty() && !settings.url.tls) {
         return {std::nullopt, "--mqtt-ca goes with an mqtts:// URL"};
+    }
+    // The TLS library reads the file whole; a missing one is said when the client is made.
+    const base::FileBytes ca = settings.caFile.empty() ? base::FileBytes{} : base::CheckFile(settings.caFile, kCaFile);
+    if (!ca.ok() && !ca.missing) {
+        return {std::nullopt, "--mqtt-ca: the CA file " + settings.caFile + " cannot be used: " + ca.problem};
     }
     if (!options.passwordFile.empty()) {
         if (settings.url.user.empty()) {

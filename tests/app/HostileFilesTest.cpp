@@ -105,6 +105,10 @@ std::vector<Reader> Readers() {
                  {publish::ChoosePublisher({"mqtt://user@h", "", path.string(), "", 64}, nullptr)
                       .error});
          }},
+        {"MQTT CA file", Content::AnyText, "certificate\n", "",
+         [](const fs::path& path) {
+             return Nonempty({publish::ChoosePublisher({"mqtts://h", path.string(), "", "", 64}, nullptr).error});
+         }},
         {"model workbook", Content::Binary, FileText(base::FindDataFile("datacfg-sp.xls")), "",
          [](const fs::path& path) {
              workbook::ReadError error;
