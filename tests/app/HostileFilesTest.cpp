@@ -26,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using recording::testing::TempFolder;
 
-constexpr long kPeakLimitKib = 100 * 1024;
+// What reading one hostile file may add to the program's memory.
+constexpr long kGrowthLimitKib = 100 * 1024;
 
 using Messages = std::vector<std::string>;
 
@@ -107,7 +108,9 @@ std::vector<Reader> Readers() {
          }},
         {"MQTT CA file", Content::AnyText, "certificate\n", "",
          [](const fs::path& path) {
-             return Nonempty({publish::ChoosePublisher({"mqtts://h", path.string(), "", "", 64}, nullptr).error});
+             return Nonempty(
+                 {publish::ChoosePublisher({"mqtts://h", path.string(), "", "", 64}, nullptr)
+                      .error});
          }},
         {"model workbook", Content::Binary, FileText(base::FindDataFile("datacfg-sp.xls")), "",
          [](const fs::path& path) {
@@ -161,6 +164,7 @@ TEST_F(HostileFiles, EachIsOneLineNamingTheFileWithoutAbortOrGrowth) {
     const std::vector<std::string> kinds = {"wrong types", "deep nesting", "huge",      "/dev/zero",
                                             "fifo",        "folder",       "truncated", "foreign"};
     long peak = 0;
+    long growth = 0;
     for (const Reader& reader : Readers()) {
         ASSERT_EQ(reader.read(Written(reader.good)), Messages{})
             << reader.name << " refuses a good file";
@@ -174,13 +178,15 @@ TEST_F(HostileFiles, EachIsOneLineNamingTheFileWithoutAbortOrGrowth) {
             });
             SCOPED_TRACE(std::string(reader.name) + ", " + kind + ": " + run.output);
             ASSERT_TRUE(run.returned) << "ended by signal " << run.signal;
-            EXPECT_LT(run.peakKib, kPeakLimitKib);
+            EXPECT_LT(run.GrowthKib(), kGrowthLimitKib);
             peak = std::max(peak, run.peakKib);
+            growth = std::max(growth, run.GrowthKib());
             EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\x1e'), 1);
             EXPECT_NE(run.output.find(path.string()), std::string::npos);
         }
     }
-    std::printf("Peak resident memory of a reader of a hostile file: %ld KiB\n", peak);
+    std::printf("Reading a hostile file: peak resident memory %ld KiB, growth at most %ld KiB\n",
+                peak, growth);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -18,12 +19,30 @@ struct ForkedRun {
     int signal = 0;  // what ended a child that did not return
     std::string output;
     long peakKib = 0;
+    // What the child held when it started (its parent's resident memory): a sanitizer's
+    // shadow memory alone can be more than a hundred megabytes.
+    long startKib = 0;
+    long GrowthKib() const { return peakKib - startKib; }
 };
+
+// VmRSS of /proc/self/status.
+inline long ResidentKib() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    long kib = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    }
+    std::fclose(status);
+    return kib;
+}
 
 // `seconds` bounds a child that blocks; it then ends by SIGALRM.
 inline ForkedRun RunForked(const std::function<std::string()>& work, unsigned seconds = 60) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
+    const long startKib = ResidentKib();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
@@ -38,6 +57,7 @@ inline ForkedRun RunForked(const std::function<std::string()>& work, unsigned se
     }
     ::close(fds[1]);
     ForkedRun run;
+    run.startKib = startKib;
     char buffer[4096];
     for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
         run.output.append(buffer, static_cast<std::size_t>(got));
