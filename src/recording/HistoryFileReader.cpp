@@ -1,6 +1,7 @@
 #include "recording/HistoryFileReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,8 @@
 #include <variant>
 
 #include "recording/WorkbookColumns.h"
-#include "workbook/FreeXlReader.h"
+#include "workbook/ReadLimits.h"
+#include "workbook/XlsFile.h"
 
 namespace pelorane::recording {
 namespace {
@@ -134,28 +136,32 @@ bool TitlesMatch(const workbook::SheetTable& table, const Layout& layout) {
 }
 
 // A day's file holds a row a minute (1500 on the day the clocks go back) of at most 52
-// columns; this leaves room for twice that and still bounds what a foreign file costs.
-constexpr std::size_t kMaxHistoryCells = 3000 * 64;
+// columns and takes a few megabytes; these bounds leave room for twice that and still bound
+// what a foreign or damaged file named like a history file costs.
+constexpr workbook::WorkbookLimits kHistoryLimits{
+    64u << 20, 3000 * 64, 32u << 20, workbook::kChildAddressSpace, std::chrono::seconds(30)};
 
 }  // namespace
 
 Status CHistoryFileReader::Read(const std::string& path, ModelFamily family,
                                 HistoryFileContents& contents) {
     contents = {};
-    std::vector<workbook::NamedSheet> sheets;
+    // FreeXL runs in a child: it takes memory for every cell a file declares before any cell
+    // is read.
+    workbook::XlsFile file;
     workbook::ReadError error;
-    if (!workbook::ReadWithFreeXl(path, {"Sheet1"}, sheets, error, kMaxHistoryCells)) {
+    workbook::SheetTable table;
+    if (!file.Open(path, {"Sheet1"}, error, kHistoryLimits)) {
         return Status::Error("Cannot read the history file " + path + ": " + error.description);
     }
     const std::string family_name =
         family == ModelFamily::SinglePhase ? "single-phase" : "three-phase";
     const Layout layout = LayoutOf(family);
-    if (sheets.empty() || sheets[0].table.fieldNames.empty() ||
-        !ParseHeader(sheets[0].table.fieldNames[0], contents) ||
-        !TitlesMatch(sheets[0].table, layout)) {
+    if (!file.ReadSheet("Sheet1", table, error) || table.fieldNames.empty() ||
+        !ParseHeader(table.fieldNames[0], contents) || !TitlesMatch(table, layout)) {
         return Status::Error(path + " is not a history file of a " + family_name + " inverter.");
     }
-    const Status rows = ReadRows(sheets[0].table, layout, path, contents);
+    const Status rows = ReadRows(table, layout, path, contents);
     if (!rows.ok()) contents = {};
     return rows;
 }

@@ -31,4 +31,17 @@ inline constexpr std::size_t kChildAddressSpace = 128 * 1024 * 1024;
 // milliseconds; this only bounds a reader that never ends.
 inline constexpr std::chrono::milliseconds kReadDeadline{10000};
 
+// All the bounds of one kind of workbook read, so that another kind of file (a day's history)
+// can have bounds of its own.
+struct WorkbookLimits {
+    std::size_t maxFileBytes;
+    std::size_t maxCellsPerSheet;
+    std::size_t maxResultBytes;
+    std::size_t childAddressSpace;
+    std::chrono::milliseconds deadline;
+};
+
+inline constexpr WorkbookLimits kModelWorkbookLimits{kMaxFileBytes, kMaxCellsPerSheet, kMaxResultBytes,
+                                                     kChildAddressSpace, kReadDeadline};
+
 }  // namespace pelorane::workbook

@@ -73,14 +73,14 @@ void EncodeTable(Writer& out, const SheetTable& table) {
     }
 }
 
-// A table holds at most kMaxCellsPerSheet cells and records, as the reader reads them, so a
-// damaged message cannot make the caller allocate for more.
-bool DecodeTable(Reader& in, SheetTable& table) {
+// A table holds at most maxCells cells and records, as the reader reads them, so a damaged
+// message cannot make the caller allocate for more.
+bool DecodeTable(Reader& in, SheetTable& table, std::size_t maxCells) {
     std::uint32_t names = 0;
-    if (!in.Count(names, 4) || names > kMaxCellsPerSheet) {
+    if (!in.Count(names, 4) || names > maxCells) {
         return false;
     }
-    std::size_t cellsLeft = kMaxCellsPerSheet - names;
+    std::size_t cellsLeft = maxCells - names;
     table.fieldNames.resize(names);
     for (auto& name : table.fieldNames) {
         if (!in.Text(name)) {
@@ -88,7 +88,7 @@ bool DecodeTable(Reader& in, SheetTable& table) {
         }
     }
     std::uint32_t records = 0;
-    if (!in.Count(records, 4) || records > kMaxCellsPerSheet) {
+    if (!in.Count(records, 4) || records > maxCells) {
         return false;
     }
     table.records.resize(records);
@@ -128,7 +128,8 @@ std::string EncodeReadResult(bool ok, const std::vector<NamedSheet>& sheets, con
     return out.Take();
 }
 
-bool DecodeReadResult(std::string_view bytes, bool& ok, std::vector<NamedSheet>& sheets, ReadError& error) {
+bool DecodeReadResult(std::string_view bytes, bool& ok, std::vector<NamedSheet>& sheets, ReadError& error,
+                      std::size_t maxCells) {
     Reader in(bytes);
     std::uint32_t flag = 0;
     std::uint32_t code = 0;
@@ -140,7 +141,7 @@ bool DecodeReadResult(std::string_view bytes, bool& ok, std::vector<NamedSheet>&
     error.code = static_cast<std::int32_t>(code);
     sheets.resize(count);
     for (auto& sheet : sheets) {
-        if (!in.Text(sheet.name) || !DecodeTable(in, sheet.table)) {
+        if (!in.Text(sheet.name) || !DecodeTable(in, sheet.table, maxCells)) {
             return false;
         }
     }

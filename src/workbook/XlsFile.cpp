@@ -24,35 +24,38 @@ ReadError TooLarge(const std::string& path, const std::string& why) {
 
 // The child's part: read, encode, send. A result beyond what the parent takes is replaced
 // by an error result that says so.
-void ReadAndSend(const std::string& path, const std::vector<std::string>& sheetNames, int fd) {
+void ReadAndSend(const std::string& path, const std::vector<std::string>& sheetNames,
+                 const WorkbookLimits& limits, int fd) {
     std::vector<NamedSheet> sheets;
     ReadError error;
-    const bool ok = ReadWithFreeXl(path, sheetNames, sheets, error);
+    const bool ok = ReadWithFreeXl(path, sheetNames, sheets, error, limits.maxCellsPerSheet);
     std::string message = EncodeReadResult(ok, sheets, error);
-    if (message.size() > kMaxResultBytes) {
+    if (message.size() > limits.maxResultBytes) {
         message = EncodeReadResult(
-            false, {}, TooLarge(path, "gave more than " + std::to_string(kMaxResultBytes) + " bytes of cells"));
+            false, {}, TooLarge(path, "gave more than " + std::to_string(limits.maxResultBytes) + " bytes of cells"));
     }
     WriteAll(fd, message);
 }
 
 bool ReadInChild(const std::string& path, const std::vector<std::string>& sheetNames,
-                 std::vector<NamedSheet>& sheets, ReadError& error) {
-    const ChildOutcome outcome = RunInChild([&](int fd) { ReadAndSend(path, sheetNames, fd); },
-                                            {kReadDeadline, kMaxResultBytes, kChildAddressSpace});
+                 const WorkbookLimits& limits, std::vector<NamedSheet>& sheets, ReadError& error) {
+    const ChildOutcome outcome =
+        RunInChild([&](int fd) { ReadAndSend(path, sheetNames, limits, fd); },
+                   {limits.deadline, limits.maxResultBytes, limits.childAddressSpace});
     switch (outcome.end) {
     case ChildOutcome::End::Complete: break;
     case ChildOutcome::End::TooMuch:
     case ChildOutcome::End::OutOfMemory:
-        error = TooLarge(path, outcome.detail + " (at most " + std::to_string(kChildAddressSpace >> 20) +
-                                   " MiB of memory and " + std::to_string(kMaxResultBytes >> 20) + " MiB of cells)");
+        error = TooLarge(path, outcome.detail + " (at most " + std::to_string(limits.childAddressSpace >> 20) +
+                                   " MiB of memory and " + std::to_string(limits.maxResultBytes >> 20) +
+                                   " MiB of cells)");
         return false;
     case ChildOutcome::End::NotStarted:
     case ChildOutcome::End::TooSlow:
     case ChildOutcome::End::Failed: error = ReaderFailure(path, outcome.detail); return false;
     }
     bool ok = false;
-    if (!DecodeReadResult(outcome.bytes, ok, sheets, error)) {
+    if (!DecodeReadResult(outcome.bytes, ok, sheets, error, limits.maxCellsPerSheet)) {
         sheets.clear();
         error = ReaderFailure(path, "sent an incomplete result");
         return false;
@@ -62,17 +65,18 @@ bool ReadInChild(const std::string& path, const std::vector<std::string>& sheetN
 
 }  // namespace
 
-bool XlsFile::Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error) {
+bool XlsFile::Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error,
+                   const WorkbookLimits& limits) {
     Close();
     // A missing file keeps FreeXL's own status code, as the status text has always shown it.
-    const base::FileBytes check = base::CheckFile(path, {kMaxFileBytes});
+    const base::FileBytes check = base::CheckFile(path, {limits.maxFileBytes});
     if (!check.ok() && !check.missing) {
         error = {kNotAWorkbookFile, "The file cannot be a model workbook.", "XlsFile",
                  "Reading " + path + ": " + check.problem + "."};
         return false;
     }
     std::vector<NamedSheet> sheets;
-    if (!ReadInChild(path, sheetNames, sheets, error)) {
+    if (!ReadInChild(path, sheetNames, limits, sheets, error)) {
         return false;
     }
     requested_ = sheetNames;

@@ -5,6 +5,7 @@
 
 #include "workbook/FreeXlReader.h"
 #include "workbook/ReadError.h"
+#include "workbook/ReadLimits.h"
 #include "workbook/SheetTable.h"
 
 namespace pelorane::workbook {
@@ -18,7 +19,8 @@ class XlsFile {
 public:
     // Reads the worksheets named in `sheetNames`. On failure nothing is open and `error`
     // says why.
-    bool Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error);
+    bool Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error,
+              const WorkbookLimits& limits = kModelWorkbookLimits);
     void Close();
     bool IsOpen() const { return open_; }
 

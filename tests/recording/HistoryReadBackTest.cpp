@@ -191,6 +191,20 @@ std::vector<std::string> SinglePhaseTitles() {
             "Ttoday(min)", "Ttotal(h)", "T(°C)", "Iac-Shift", "DCI(mA)", "State 1", "State 2"};
 }
 
+// Makes the worksheet of an .xls file claim rows x columns in its DIMENSIONS record.
+void DeclareDimensions(const std::string& path, uint32_t rows, uint16_t columns) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const size_t at = bytes.find(std::string("\x00\x02\x0e\x00", 4));
+    ASSERT_NE(at, std::string::npos);
+    const char claim[] = {0, 0, 0, 0, static_cast<char>(rows & 0xFF), static_cast<char>((rows >> 8) & 0xFF),
+                          static_cast<char>((rows >> 16) & 0xFF), static_cast<char>(rows >> 24), 0, 0,
+                          static_cast<char>(columns & 0xFF), static_cast<char>(columns >> 8)};
+    file.clear();
+    file.seekp(static_cast<std::streamoff>(at + 4));
+    file.write(claim, sizeof claim);
+}
+
 struct RefusedCase {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -228,6 +242,20 @@ const std::vector<RefusedCase> kRefused = {
                         {"2024-05-01 06-12-00", "360.5", "high"}});
      },
      "row 3, column 3: the value is not a number"},
+    // The reader would take 16 bytes for each cell declared, over a gigabyte, before reading any.
+    {"DeclaresSixteenMillionCells",
+     [](const std::string& p) {
+         WriteCells(p, {{"SN: 123456789012,Model: 2000"}, SinglePhaseTitles()});
+         DeclareDimensions(p, 65536, 256);
+     },
+     "Cannot read the history file"},
+    {"AFolder", [](const std::string& p) { std::filesystem::create_directory(p); }, "directory"},
+    {"Huge",
+     [](const std::string& p) {
+         WriteCells(p, {{"SN: 123456789012,Model: 2000"}, SinglePhaseTitles()});
+         std::filesystem::resize_file(p, 65u << 20);
+     },
+     "larger than 64 MiB"},
 };
 
 class RefusedHistoryFile : public ::testing::TestWithParam<RefusedCase> {};
