@@ -25,6 +25,7 @@ for preset in default asan tsan; do
 done
 
 run_fuzzers() {
+    local fuzzer name corpus seeds
     for fuzzer in build/fuzz/fuzz/*_fuzzer; do
         [[ -x "$fuzzer" ]] || continue
         name=$(basename "$fuzzer")
