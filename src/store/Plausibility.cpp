@@ -1,6 +1,5 @@
 #include "store/Plausibility.h"
 
-#include <array>
 #include <cmath>
 
 #include "store/NotAvailable.h"
@@ -68,7 +67,7 @@ float CPlausibility::Check(FloatSeries series, float value, uint32_t tick) {
 uint32_t CPlausibility::Check(IntegerSeries series, uint32_t value) {
     if (series != IntegerSeries::Pdc || IsNotAvailable(value)) return value;
     if (static_cast<float>(value) <= kCeilingWatts) return value;
-    ++refused_;
+    Refuse();
     return kNotAvailable;
 }
 
