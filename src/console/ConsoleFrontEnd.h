@@ -25,6 +25,7 @@ public:
     // Displays: only what a console can show.
     void SetChartStart(std::time_t) override {}
     void SetYRange(int, int) override {}
+    void StartCurveRun(const controller::CurveRun&) override {}
     void AddSample(uint32_t, float) override {}
     void ClearSamples() override {}
     void SetGaugePercent(int) override {}
@@ -32,6 +33,10 @@ public:
     void SetEnergyText(const std::string&) override {}
     void SetCo2(float) override {}
     void SetPhaseReadings(const controller::PhaseReadings&) override {}
+    void SetLiveReadings(const controller::LiveReadings&) override {}
+    // Only a parameter run takes the line from monitoring here, and it prints its own lines.
+    void ShowMonitoringPaused(const controller::MonitoringPause&) override {}
+    void ShowMonitoringResumed(uint32_t) override {}
     // A line when the state or the faults change.
     void SetInverterStatus(const controller::InverterStatus& status) override;
     void SetInverterIdentity(const controller::InverterIdentity& identity) override;

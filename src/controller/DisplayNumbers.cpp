@@ -69,6 +69,13 @@ std::string OneDecimal(float value) {
     return text;
 }
 
+std::string TwoDecimals(float value) {
+    if (store::IsNotAvailable(value)) return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
+}
+
 std::string PowerText(float watts) { return "Power  " + OneDecimal(watts) + " W"; }
 
 std::string EnergyText(float todayKwh, float totalKwh) {

@@ -20,6 +20,8 @@ int GaugePercent(float watts, int fullScale);
 // A value with one decimal, or "-" for one the inverter marked as not available. The
 // texts below put it where their number goes.
 std::string OneDecimal(float value);
+// The same with two decimals: the grid frequency moves in hundredths.
+std::string TwoDecimals(float value);
 std::string PowerText(float watts);
 std::string EnergyText(float todayKwh, float totalKwh);
 // Not available when the total is.

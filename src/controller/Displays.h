@@ -4,8 +4,11 @@
 #include <ctime>
 #include <string>
 
+#include "controller/CurveRun.h"
 #include "controller/InverterIdentity.h"
 #include "controller/InverterStatus.h"
+#include "controller/LiveReadings.h"
+#include "controller/MonitoringPause.h"
 #include "controller/PhaseReadings.h"
 
 namespace pelorane::controller {
@@ -27,6 +30,8 @@ public:
 
     virtual void SetChartStart(std::time_t start) = 0;
     virtual void SetYRange(int low, int high) = 0;
+    // The next sample starts the curve afresh: no line joins it to the sample before.
+    virtual void StartCurveRun(const CurveRun& run) = 0;
     virtual void AddSample(uint32_t tick, float watts) = 0;
     virtual void ClearSamples() = 0;
     virtual void SetGaugePercent(int percent) = 0;
@@ -37,6 +42,11 @@ public:
     virtual void SetInverterStatus(const InverterStatus& status) = 0;
     // Three-phase family only: each phase of the latest sample, at the end of every cycle.
     virtual void SetPhaseReadings(const PhaseReadings& phases) = 0;
+    // Single-phase family only: the values of the latest sample beside power and energy.
+    virtual void SetLiveReadings(const LiveReadings& readings) = 0;
+    // The parameter dialog holds the line: no samples are taken until it gives it back.
+    virtual void ShowMonitoringPaused(const MonitoringPause& pause) = 0;
+    virtual void ShowMonitoringResumed(uint32_t tick) = 0;
     // When the inverter or its line becomes known or changes.
     virtual void SetInverterIdentity(const InverterIdentity& identity) = 0;
     virtual void SetStatusText(const std::string& text) = 0;

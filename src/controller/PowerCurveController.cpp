@@ -81,11 +81,16 @@ void CPowerCurveController::PollThreadMain() {
         if (pollPaused_) continue;
         std::lock_guard lock(tickLock_);
         if (stopping_) break;
-        if (ParameterDialog* dialog = parameterDialog_) {
-            dialog->DialogTick();
-        } else {
-            PollTick();
-        }
+        Tick();
+    }
+}
+
+void CPowerCurveController::Tick() {
+    if (ParameterDialog* dialog = parameterDialog_) {
+        dialog->DialogTick();
+        WatchDialogLine();
+    } else {
+        PollTick();
     }
 }
 
@@ -382,10 +387,29 @@ void CPowerCurveController::SetParameterDialogOpener(std::function<void()> opene
 }
 
 void CPowerCurveController::SetParameterDialog(ParameterDialog* dialog) {
-    std::lock_guard lock(tickLock_);
-    // The dialog's last request outlives it: its reply belongs to nobody now.
-    if (!dialog && parameterDialog_) foreignSequence_ = link_.record().sequence;
-    parameterDialog_ = dialog;
+    bool held = false;
+    {
+        std::lock_guard lock(tickLock_);
+        held = parameterDialog_ != nullptr;
+        // The dialog's last request outlives it: its reply belongs to nobody now.
+        if (!dialog && held) foreignSequence_ = link_.record().sequence;
+        parameterDialog_ = dialog;
+        dialogSilence_.Reset();
+    }
+    if (dialog && !held) {
+        ui_.displays.ShowMonitoringPaused({"parameter dialog", clock_.LocalTime(), clock_.TickMs()});
+    } else if (!dialog && held) {
+        ui_.displays.ShowMonitoringResumed(clock_.TickMs());
+    }
+}
+
+// The dialog repeats its own requests and never gives the line up for lost; the main
+// window must still say at once that the inverter no longer answers.
+void CPowerCurveController::WatchDialogLine() {
+    const bool failed = linkOpen_ && link_.lineFailed();
+    if (dialogSilence_.Look(link_.record(), clock_.TickMs()) || failed) {
+        poster_.Post([this] { ShowDisconnected(); });
+    }
 }
 
 bool CPowerCurveController::LeftByDialog(const link::ExchangeRecord& record) const {
@@ -561,10 +585,13 @@ void CPowerCurveController::RefreshDisplays(size_t i) {
                                 store_.At(store::FloatSeries::Etotal, i), StateTextOf(i)});
     }
     ui_.displays.SetInverterStatus(StatusOf(i));
-    if (family_ == ModelFamily::ThreePhase) ui_.displays.SetPhaseReadings(PhasesOf(i));
+    if (family_ == ModelFamily::ThreePhase) {
+        ui_.displays.SetPhaseReadings(PhasesOf(i));
+    } else {
+        ui_.displays.SetLiveReadings(LiveOf(i));
+    }
     RefreshIdentity();
-    CheckModelFamily(i < store_.SeriesLength(store::FloatSeries::Pac) ? store_.At(store::FloatSeries::Pac, i)
-                                                                      : store::kNotAvailableFloat);
+    CheckModelFamily(ValueAt(store::FloatSeries::Pac, i));
 }
 
 // Said once per model word, posted like the history failure: a box shown from inside the
@@ -597,7 +624,7 @@ void CPowerCurveController::RefreshPower(size_t i) {
         startTime_ = restoredStart_ ? *restoredStart_ : std::mktime(&now);
         ui_.displays.SetChartStart(startTime_);
         ui_.displays.SetYRange(0, ChartPowerTop(family_, type, store_.modelWord()));
-        for (size_t j = 0; j < restoredSamples_ && j < i; ++j) AddToCurve(j);
+        DrawRestoredSamples(i);
         ui_.displays.Repaint();
     }
     AddToCurve(i);
@@ -606,6 +633,19 @@ void CPowerCurveController::RefreshPower(size_t i) {
     if (fullScale != 0) ui_.displays.SetGaugePercent(GaugePercent(watts, fullScale));
     ui_.displays.SetPowerText(PowerText(watts));
     NoteReadingShown();
+}
+
+// History rows are a minute apart; the live samples follow with a pace of their own, after a
+// time in which this program took none.
+void CPowerCurveController::DrawRestoredSamples(size_t firstLive) {
+    const bool restored = restoredSamples_ > 0 && firstLive > 0;
+    if (restored) {
+        const base::WorkbookRequest rows;
+        ui_.displays.StartCurveRun({static_cast<uint32_t>(rows.intervalMinutes) * 60'000, true, ""});
+        for (size_t j = 0; j < restoredSamples_ && j < firstLive; ++j) AddToCurve(j);
+    }
+    ui_.displays.StartCurveRun(
+        {kRequestTimeoutMs, false, restored ? "the program was not running" : ""});
 }
 
 // A power the inverter did not have is no point of the curve; the gauge shows 0.
@@ -645,14 +685,22 @@ InverterStatus CPowerCurveController::StatusOf(size_t i) const {
                             at(store::IntegerSeries::FaultState2));
 }
 
+float CPowerCurveController::ValueAt(store::FloatSeries series, size_t i) const {
+    return i < store_.SeriesLength(series) ? store_.At(series, i) : store::kNotAvailableFloat;
+}
+
 PhaseReadings CPowerCurveController::PhasesOf(size_t i) const {
-    const auto at = [&](store::FloatSeries series) {
-        return i < store_.SeriesLength(series) ? store_.At(series, i) : store::kNotAvailableFloat;
-    };
+    const auto at = [&](store::FloatSeries series) { return ValueAt(series, i); };
     using F = store::FloatSeries;
     return {{{at(F::Vac1), at(F::Iac1), at(F::Fr)},
              {at(F::Vac2), at(F::Iac2), at(F::Fs)},
              {at(F::Vac3), at(F::Iac3), at(F::Ft)}}};
+}
+
+LiveReadings CPowerCurveController::LiveOf(size_t i) const {
+    const auto at = [&](store::FloatSeries series) { return ValueAt(series, i); };
+    using F = store::FloatSeries;
+    return {{at(F::Vpv1), at(F::Vpv2)}, at(F::Vac1), at(F::Fr), at(F::Tambt)};
 }
 
 void CPowerCurveController::RefreshIdentity() {

@@ -21,6 +21,7 @@
 #include "controller/MonitoringCycle.h"
 #include "controller/MessageSink.h"
 #include "controller/ParameterDialog.h"
+#include "controller/SilenceWatch.h"
 #include "controller/PortCatalog.h"
 #include "base/UiQueue.h"
 #include "link/Clock.h"
@@ -85,7 +86,9 @@ public:
     // Waits for a running tick, so that a closed dialog is never ticked.
     void SetParameterDialog(ParameterDialog* dialog);
 
-    // Poll thread.
+    // Poll thread. One tick: the parameter dialog's while it holds the line, with a watch on
+    // the line for the main window; else discovery's or monitoring's (PollTick).
+    void Tick();
     void PollTick();
     void IssuePollStep();
 
@@ -138,6 +141,8 @@ private:
     void DispatchWithDialog(const link::ReplyWord& word, int reg);
     void DispatchMonitoring(const link::ReplyWord& word, int reg);
     void ShowConnected();
+    void WatchDialogLine();
+    void DrawRestoredSamples(size_t firstLive);
     void ShowDisconnected();
     void FeedStore(int reg, uint16_t word);
     void EndOfCycle();
@@ -154,7 +159,9 @@ private:
     void ShowHistoryFailure(const std::string& failure);
     std::string StateTextOf(size_t i) const;
     InverterStatus StatusOf(size_t i) const;
+    float ValueAt(store::FloatSeries series, size_t i) const;
     PhaseReadings PhasesOf(size_t i) const;
+    LiveReadings LiveOf(size_t i) const;
     InverterIdentity IdentityShown();
     std::string CurrentPortName() const;
     std::string DeviceOf(const std::string& portName);
@@ -200,6 +207,10 @@ private:
     std::array<int, 3> probeOrder_{1, 0, 2};  // poll thread: the protocol types to try on a port
     int probeStep_ = 0;                      // poll thread
     bool echoNoted_ = false;  // poll thread
+    // As long as the monitoring cycle waits before it takes the line for lost: three
+    // request time-outs.
+    static constexpr uint32_t kDialogSilenceMs = 3 * 2000;
+    CSilenceWatch dialogSilence_{kDialogSilenceMs};  // poll thread, and under tickLock_
 
     // User interface thread only.
     bool firstSampleShown_ = false;

@@ -24,6 +24,8 @@ struct CycleState {
     std::string stateText;
     std::vector<std::string> faultTexts;
     std::optional<controller::PhaseReadings> phases;  // the three-phase family only
+    // The parameter dialog holds the line: these values are the last ones taken before.
+    bool paused = false;
 };
 
 }  // namespace pelorane::publish

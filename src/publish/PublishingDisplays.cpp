@@ -25,6 +25,12 @@ CycleState StateOf(const controller::CycleReport& report, const store::CTestResu
     return state;
 }
 
+CycleState NothingTaken(const std::tm& time) {
+    const float none = store::kNotAvailableFloat;
+    CycleState state{time, none, none, none, {none, none}, none, none, none, {}, {}, {}, false};
+    return state;
+}
+
 }  // namespace
 
 CPublishingDisplays::CPublishingDisplays(controller::Displays& shown, base::UiQueue& queue,
@@ -63,7 +69,25 @@ void CPublishingDisplays::PublishPending() {
     if (!status_.stateText.empty()) state.stateText = status_.stateText;
     state.faultTexts = status_.faultTexts;
     if (family_ == link::ModelFamily::ThreePhase) state.phases = phases_;
+    state.paused = paused_;
     publisher_.Publish(state);
+    published_ = std::move(state);
+}
+
+// Subscribers learn at once why the values stop coming, with the last ones taken.
+void CPublishingDisplays::ShowMonitoringPaused(const controller::MonitoringPause& pause) {
+    shown_.ShowMonitoringPaused(pause);
+    PublishPending();
+    paused_ = true;
+    CycleState state = published_.value_or(NothingTaken(pause.since));
+    state.paused = true;
+    publisher_.Publish(state);
+    published_ = std::move(state);
+}
+
+void CPublishingDisplays::ShowMonitoringResumed(uint32_t tick) {
+    shown_.ShowMonitoringResumed(tick);
+    paused_ = false;
 }
 
 std::string ModelText(link::ModelFamily family, int ratedPowerWatts) {

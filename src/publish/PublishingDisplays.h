@@ -25,6 +25,7 @@ public:
 
     void SetChartStart(std::time_t start) override { shown_.SetChartStart(start); }
     void SetYRange(int low, int high) override { shown_.SetYRange(low, high); }
+    void StartCurveRun(const controller::CurveRun& run) override { shown_.StartCurveRun(run); }
     void AddSample(uint32_t tick, float watts) override { shown_.AddSample(tick, watts); }
     void ClearSamples() override { shown_.ClearSamples(); }
     void SetGaugePercent(int percent) override { shown_.SetGaugePercent(percent); }
@@ -33,6 +34,11 @@ public:
     void SetCo2(float kilograms) override { shown_.SetCo2(kilograms); }
     void SetInverterStatus(const controller::InverterStatus& status) override;
     void SetPhaseReadings(const controller::PhaseReadings& phases) override;
+    void SetLiveReadings(const controller::LiveReadings& readings) override {
+        shown_.SetLiveReadings(readings);
+    }
+    void ShowMonitoringPaused(const controller::MonitoringPause& pause) override;
+    void ShowMonitoringResumed(uint32_t tick) override;
     void SetInverterIdentity(const controller::InverterIdentity& identity) override;
     void SetStatusText(const std::string& text) override { shown_.SetStatusText(text); }
     void ShowReadingsStale(const std::tm& lastReading) override {
@@ -53,6 +59,8 @@ private:
     controller::InverterStatus status_;
     controller::PhaseReadings phases_{};
     std::optional<CycleState> pending_;
+    std::optional<CycleState> published_;
+    bool paused_ = false;
 };
 
 // "Single-phase inverter, 5000 W"; without the power while the model word is unknown.

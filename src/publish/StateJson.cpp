@@ -46,6 +46,7 @@ std::string StateJson(const CycleState& state) {
         {"temperature", Rounded(state.celsius, 1)},
         {"state", state.stateText},
         {"faults", state.faultTexts},
+        {"monitoring", state.paused ? "paused" : "running"},
     };
     if (state.phases) result["phases"] = PhasesJson(*state.phases);
     // A text from the device with broken UTF-8 must not cost the whole message.

@@ -63,13 +63,6 @@ AxisStep AxisStep::NiceStep(double low, double high) {
     return {g * PowerOfTen(f), decimals, format};
 }
 
-double AxisStep::TimeStep(double startMinute, double endMinute) {
-    double step = NiceStep(startMinute, endMinute).step;
-    // trunc(step) mod 60, in floating point: the step may be beyond any integer type.
-    if (step > 60) step -= std::fmod(std::trunc(step), 60);
-    return step;
-}
-
 std::string AxisStep::Label(double value) const {
     char text[64];
     std::snprintf(text, sizeof text, format.c_str(), value);

@@ -15,8 +15,6 @@ struct AxisStep {
     std::string format;
 
     static AxisStep NiceStep(double low, double high);
-    // The time axis in minutes: steps above an hour are cut to whole hours.
-    static double TimeStep(double startMinute, double endMinute);
     std::string Label(double value) const;
 };
 

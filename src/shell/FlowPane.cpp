@@ -1,7 +1,9 @@
 #include "shell/FlowPane.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "shell/AxisStep.h"
 #include "shell/Backdrop.h"
+#include "shell/ClockTicks.h"
 #include "shell/ColumnPath.h"
 #include "store/NearestSample.h"
 #include "store/SeriesTime.h"
@@ -18,7 +21,8 @@ namespace {
 
 const QColor kCurve(255, 0, 0);
 const QColor kFill(255, 0, 0, 30);
-const QColor kCursor(255, 255, 0);
+// Dark enough to be seen on the white plot and the pale fill alike.
+const QColor kCursor(0, 90, 200);
 
 void TextAt(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
@@ -66,8 +70,36 @@ QString CFlowPane::ClockText(double minutes) const {
     return at ? LocalClockText(*at) : QString();
 }
 
+void CFlowPane::StartRun(const controller::CurveRun& run) {
+    gapRule_.Start(run.periodMs, run.periodKnown);
+    if (!ticks_.empty()) breakReason_ = QString::fromStdString(run.gapReason);
+}
+
+void CFlowPane::BeginPause(uint32_t, const QString& reason) {
+    pauseReason_ = reason;
+    breakReason_ = reason;
+}
+
+// The gap is drawn once the next sample shows where it ends.
+void CFlowPane::EndPause(uint32_t) { pauseReason_.reset(); }
+
+void CFlowPane::BreakBefore(uint32_t tick) {
+    breaks_.push_back(ticks_.size());
+    gaps_.push_back({ticks_.back(), tick, breakReason_.value_or(QString())});
+    breakReason_.reset();
+}
+
 void CFlowPane::AddSample(uint32_t tick, double watts) {
-    if (!ticks_.empty() && gapRule_.IsGap(tick - ticks_.back())) breaks_.push_back(ticks_.size());
+    if (ticks_.empty()) {
+        breakReason_.reset();
+    } else if (breakReason_) {
+        BreakBefore(tick);
+    } else if (gapRule_.IsGap(tick - ticks_.back())) {
+        breakReason_ = QString();
+        BreakBefore(tick);
+    }
+    // A sample the dialog's own reads brought stands alone in the pause.
+    if (pauseReason_) breakReason_ = pauseReason_;
     values_.push_back(static_cast<float>(watts));
     ticks_.push_back(tick);
     if (!EnsureLayout()) return;  // the new layout has drawn the sample already
@@ -122,9 +154,40 @@ void CFlowPane::ClearSamples() {
     ticks_.clear();
     ticks_.shrink_to_fit();
     breaks_.clear();
-    gapRule_.Reset();
+    gaps_.clear();
+    breakReason_.reset();
+    gapRule_.Start(0, false);
     cursor_ = -1;
     if (EnsureLayout()) Redraw();
+}
+
+QString CFlowPane::GapTextAt(int x) const {
+    if (ticks_.empty() || x < plot_.left || x > plot_.right) return {};
+    const double minutes = Scale().MinutesAt(x);
+    const double lastMinutes = OffsetOf(ticks_.size() - 1) / 60000.0;
+    if (pauseReason_ && minutes > lastMinutes) return *pauseReason_;
+    for (const Gap& gap : gaps_) {
+        const double from = static_cast<uint32_t>(gap.from - ticks_[0]) / 60000.0;
+        const double to = static_cast<uint32_t>(gap.to - ticks_[0]) / 60000.0;
+        if (minutes <= from || minutes >= to) continue;
+        const QString span = ClockText(from) + QStringLiteral(" - ") + ClockText(to);
+        const QString why = gap.reason.isEmpty() ? QStringLiteral("no reply from the inverter") : gap.reason;
+        return QStringLiteral("No samples %1: %2").arg(span, why);
+    }
+    return {};
+}
+
+bool CFlowPane::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = GapTextAt(help->pos().x());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
 }
 
 void CFlowPane::resizeEvent(QResizeEvent* event) {
@@ -278,23 +341,23 @@ void CFlowPane::DrawPowerTicks(QPainter& painter, int w0) const {
     }
 }
 
+// Labels at round clock times, as many as fit the width with room between them.
 void CFlowPane::DrawTimeTicks(QPainter& painter) const {
     const auto& [l, t, r, b] = plot_;
     const QFontMetrics metrics = painter.fontMetrics();
     const ChartScale scale = Scale();
-    const double step = AxisStep::TimeStep(scale.xStart(), scale.xEnd());
+    std::tm local{};
+    if (!localtime_r(&startTime, &local)) return;
+    const long startSecond = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+    const int room = 3 * metrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2;
+    const ClockTicks ticks =
+        ClockTicks::For(scale.xStart(), scale.xEnd(), startSecond, std::max((r - l) / room, 1));
     const double xScale = (r - l) / (scale.xEnd() - scale.xStart());
-    long long first = 0;
-    long long last = 0;
-    if (!TickRun(scale.xStart(), scale.xEnd(), step, first, last)) return;
-    int counter = 0;
-    for (long long k = first; k <= last; ++k, ++counter) {
-        const double v = static_cast<double>(k) * step;
-        const int x = ChartScale::Truncated((v - scale.xStart()) * xScale) + l;
+    for (double minute : ticks.minutes) {
+        const int x = ChartScale::Truncated((minute - scale.xStart()) * xScale) + l;
         if (x < l || x > r) continue;
         painter.drawLine(x, b + 2, x, b);
-        if (counter % 2) continue;
-        const QString label = ClockText(v);
+        const QString label = QString::fromStdString(ticks.Label(minute, startSecond));
         TextAt(painter, x - metrics.horizontalAdvance(label) / 2, b + 2, label);
     }
 }
@@ -318,8 +381,11 @@ void CFlowPane::DrawReadout(QPainter& painter) const {
     const int x = cursorX();
     if (x < 0) return;
     painter.save();
-    painter.setPen(kCursor);
+    painter.setPen(QPen(kCursor, 2));
     painter.drawLine(x, plot_.bottom - 1, x, plot_.top);
+    const auto sample = static_cast<size_t>(cursor_);
+    painter.setBrush(kCursor);
+    painter.drawEllipse(QPoint(x, Scale().YOf(values_[sample])), 3, 3);
     painter.setPen(Qt::black);
     const QString text = ReadoutText();
     const int width = painter.fontMetrics().horizontalAdvance(text);

@@ -4,8 +4,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <vector>
 
+#include "controller/CurveRun.h"
 #include "shell/ChartScale.h"
 #include "shell/GapRule.h"
 
@@ -24,7 +26,15 @@ class CFlowPane final : public QWidget {
 public:
     CFlowPane(const CBackdrop& backdrop, QWidget* view);
 
+    // The next sample starts the curve afresh, judged by the run's own period.
+    void StartRun(const controller::CurveRun& run);
     void AddSample(uint32_t tick, double watts);
+    // Monitoring stops for the reason given; the next sample starts the curve afresh.
+    void BeginPause(uint32_t tick, const QString& reason);
+    void EndPause(uint32_t tick);
+    // Why no sample lies under column x ("" where the curve is drawn or nothing is known),
+    // with the span of the gap; the chart shows it on hover.
+    QString GapTextAt(int x) const;
     // Ignored unless low < high, both finite: the chart keeps its range.
     void SetYRange(double low, double high);
     // Minutes after the first sample; a start outside the data becomes 0. Ignored unless
@@ -58,6 +68,7 @@ public:
     QString ReadoutText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -77,6 +88,13 @@ private:
     long SampleAtColumn(int x) const;
     void MoveCursor(long sample);
     uint32_t OffsetOf(size_t i) const { return ticks_[i] - ticks_[0]; }
+    void BreakBefore(uint32_t tick);
+    // A span without samples and why.
+    struct Gap {
+        uint32_t from;
+        uint32_t to;
+        QString reason;  // empty: the samples stopped coming
+    };
 
     const CBackdrop& backdrop_;
     QWidget& view_;
@@ -86,6 +104,10 @@ private:
     std::vector<uint32_t> ticks_;
     std::vector<size_t> breaks_;  // samples after a gap, ascending
     CGapRule gapRule_;
+    std::vector<Gap> gaps_;
+    // Set when the next sample starts a run: why none came before it.
+    std::optional<QString> breakReason_;
+    std::optional<QString> pauseReason_;  // while monitoring is paused
     double xEnd_ = 1;
     double xStart_ = 0;
     long cursor_ = -1;

@@ -12,18 +12,21 @@ constexpr uint64_t kPeriodsOfSilence = 3;
 
 }  // namespace
 
+void CGapRule::Start(uint32_t periodMs, bool known) {
+    startPeriod_ = periodMs;
+    known_ = known;
+    count_ = 0;
+    next_ = 0;
+}
+
 bool CGapRule::IsGap(uint32_t intervalMs) {
-    // The first interval has no period to compare with: it is taken as one.
-    const bool gap = count_ > 0 && intervalMs > kPeriodsOfSilence * Period();
+    if (known_) return intervalMs > uint64_t{startPeriod_} + startPeriod_ / 2;
+    const uint64_t period = count_ > 0 ? Period() : startPeriod_;
+    const bool gap = period > 0 && intervalMs > kPeriodsOfSilence * period;
     recent_[next_] = intervalMs;
     next_ = (next_ + 1) % recent_.size();
     count_ = std::min(count_ + 1, recent_.size());
     return gap;
-}
-
-void CGapRule::Reset() {
-    count_ = 0;
-    next_ = 0;
 }
 
 uint32_t CGapRule::Period() const {

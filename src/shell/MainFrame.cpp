@@ -30,12 +30,16 @@ struct ToolbarButton {
     int id;
     const char* image;  // assets/toolbar/<image>.png and <image>-disabled.png
     const char* caption;  // drawn on a stand-in image when the file is missing
+    const char* toolTip;
 };
 
 constexpr ToolbarButton kToolbar[] = {
-    {kIdCom, "com", "Com"},           {kIdPar, "par", "Par"},
-    {kIdSaveData, "save", "Save"},    {kIdXScope, "xscope", "XScope"},
-    {kIdPosition, "position", "Position"}, {kIdTracking, "tracking", "Tracking"},
+    {kIdCom, "com", "Com", "Search the serial ports for the inverter, or close the line"},
+    {kIdPar, "par", "Par", "Read and write the inverter's settings (monitoring pauses meanwhile)"},
+    {kIdSaveData, "save", "Save", "Save a time window of today's measurements as a workbook"},
+    {kIdXScope, "xscope", "XScope", "Choose the time window the chart shows"},
+    {kIdPosition, "position", "Position", "Position cursor: click the curve to read a sample"},
+    {kIdTracking, "tracking", "Tracking", "Tracking: the chart follows the newest sample"},
 };
 
 QPixmap StandIn(const char* caption, bool enabled) {
@@ -97,10 +101,10 @@ CMainFrame::CMainFrame() {
 
     connect(view_, &CPowerCurveView::statusTextChanged, connection_, &QLabel::setText);
     connect(view_, &CPowerCurveView::historyStatusChanged, this, [this](const QString& text) {
-        historyStatus_->setText(text);
-        historyStatus_->setToolTip(text);
+        historyStatus_->SetFullText(text);
         historyStatus_->setVisible(!text.isEmpty());
     });
+    connect(view_, &CPowerCurveView::monitoringPauseChanged, this, &CMainFrame::ShowPause);
     connect(view_, &CPowerCurveView::co2Changed, this,
             [this](float kilograms) { ShowCo2OnSystemPage(systemPage_, kilograms); });
     connect(view_, &CPowerCurveView::inverterStatusChanged, this, &CMainFrame::ShowInverterStatus);
@@ -113,7 +117,6 @@ CMainFrame::CMainFrame() {
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
     idle->start(250);
 
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     resize(1000, 700);
 }
 
@@ -183,15 +186,16 @@ void CMainFrame::CreateToolbar() {
         icon.addPixmap(ButtonImage(button, true), QIcon::Normal);
         icon.addPixmap(ButtonImage(button, false), QIcon::Disabled);
         command->setIcon(icon);
+        command->setToolTip(QString::fromLatin1(button.toolTip));
         toolbar_->addAction(command);
-        // The buttons carry images only: no tooltips.
-        toolbar_->widgetForAction(command)->installEventFilter(this);
     }
 }
 
 void CMainFrame::CreateStatusBar() {
-    statusBar()->addWidget(new QLabel(QStringLiteral("Ready")), 1);
-    identity_ = new QLabel;
+    message_ = new CElidedLabel(QStringLiteral("Ready"));
+    message_->setObjectName(QStringLiteral("message"));
+    statusBar()->addWidget(message_, 1);
+    identity_ = new CElidedLabel;
     identity_->setObjectName(QStringLiteral("identity"));
     statusBar()->addPermanentWidget(identity_);
     // Empty until the first cycle: the state of an inverter not yet read is no state.
@@ -199,7 +203,7 @@ void CMainFrame::CreateStatusBar() {
     inverterStatus_->setTextFormat(Qt::RichText);
     inverterStatus_->setObjectName(QStringLiteral("inverterStatus"));
     statusBar()->addPermanentWidget(inverterStatus_);
-    publisherStatus_ = new QLabel;
+    publisherStatus_ = new CElidedLabel;
     publisherStatus_->setObjectName(QStringLiteral("publisherStatus"));
     // The whole line, queue figures and all, is in the tooltip.
     publisherStatus_->setMaximumWidth(440);
@@ -209,7 +213,7 @@ void CMainFrame::CreateStatusBar() {
     connection_->setMinimumWidth(connection_->sizeHint().width() + 16);
     statusBar()->addPermanentWidget(connection_);
     // Shown while the history file cannot be written (full disk, read-only folder).
-    historyStatus_ = new QLabel;
+    historyStatus_ = new CElidedLabel;
     historyStatus_->setStyleSheet(QStringLiteral("color: #c00000"));
     historyStatus_->setMaximumWidth(360);
     historyStatus_->hide();
@@ -217,27 +221,26 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::SetPublisherStatus(const QString& text, const QString& detail) {
-    publisherStatus_->setText(
-        publisherStatus_->fontMetrics().elidedText(text, Qt::ElideRight, publisherStatus_->maximumWidth()));
-    publisherStatus_->setToolTip(detail.isEmpty() ? text : detail);
+    publisherStatus_->SetFullText(text, detail);
     publisherStatus_->setVisible(!text.isEmpty());
 }
 
-QString CMainFrame::publisherStatusText() const { return publisherStatus_->text(); }
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip) return true;
-    return QMainWindow::eventFilter(watched, event);
-}
+QString CMainFrame::publisherStatusText() const { return publisherStatus_->fullText(); }
 
 QString CMainFrame::connectionText() const { return connection_->text(); }
 QString CMainFrame::inverterStatusText() const { return inverterStatus_->text(); }
-QString CMainFrame::identityText() const { return identity_->text(); }
+QString CMainFrame::identityText() const { return identity_->fullText(); }
+QString CMainFrame::messageText() const { return message_->fullText(); }
 
 // Two windows on two inverters differ in their titles, on the task bar too.
 void CMainFrame::ShowIdentity(const controller::InverterIdentity& identity) {
-    identity_->setText(IdentityText(identity));
+    identity_->SetFullText(IdentityText(identity));
+    portName_ = QString::fromStdString(identity.portName);
     setWindowTitle(WindowTitle(identity));
+}
+
+void CMainFrame::ShowPause(const QString& text) {
+    message_->SetFullText(text.isEmpty() ? QStringLiteral("Ready") : text);
 }
 
 void CMainFrame::ShowInverterStatus(const controller::InverterStatus& status) {
@@ -269,16 +272,32 @@ void CMainFrame::UpdateCommands() {
         command->setEnabled(state.enabled);
         if (command->isCheckable()) command->setChecked(state.checked);
     }
+    UpdateComState(context.linkOpen);
 }
 
-// The window keeps the form's size where the form needs less than the first 1000 x 700,
-// and cannot be resized or maximised.
+// "Com" opens the search or closes the line: its look and tooltip say which it will do.
+void CMainFrame::UpdateComState(bool linkOpen) {
+    QAction* com = action(kIdCom);
+    const QString tip = linkOpen ? QStringLiteral("Connected on %1: click to close the line")
+                                       .arg(portName_)
+                                 : QStringLiteral("Not connected: click to search the serial ports "
+                                                  "for the inverter");
+    if (com->toolTip() != tip) com->setToolTip(tip);
+    if (auto* button = toolbar_->widgetForAction(com)) {
+        const QString style = linkOpen ? QStringLiteral("QToolButton { border-bottom: 3px solid #1a9a1a; }")
+                                       : QString();
+        if (button->styleSheet() != style) button->setStyleSheet(style);
+    }
+}
+
+// The window opens at the form's size where the form needs less than the first
+// 1000 x 700; the form stretches with the window from there.
 void CMainFrame::FitToForm() {
     const QSize excess = view_->size() - view_->sizeHint();
     QSize fitted = size();
     if (excess.width() > 0) fitted.rwidth() -= excess.width();
     if (excess.height() > 0) fitted.rheight() -= excess.height();
-    setFixedSize(fitted);
+    resize(fitted);
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <map>
 
+#include "shell/ElidedLabel.h"
 #include "shell/PowerCurveView.h"
 
 class QAction;
@@ -14,8 +15,10 @@ namespace pelorane::shell {
 
 class CHelpViewer;
 
-// The fixed-size main window "Pelorane": menu, toolbar of six image buttons, status bar
-// with the connection pane, and the two tab pages. Closing asks first while a link is open.
+// The main window "Pelorane": menu, toolbar of six image buttons, status bar with the
+// connection pane, and the two tab pages. It opens at the form's size and may be resized;
+// the status bar's fields give way with "..." and keep their whole text in a tooltip.
+// Closing asks first while a link is open.
 class CMainFrame final : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
     // The inverter's state and faults as the status bar shows them (rich text).
     QString inverterStatusText() const;
     QString identityText() const;
+    // The first field: "Ready", or why monitoring is paused.
+    QString messageText() const;
     // The MQTT publisher's status field; empty hides it (nothing is published).
     // The field shows `text`, cut with "..." where it is too long; the tooltip `detail`.
     void SetPublisherStatus(const QString& text, const QString& detail = {});
@@ -51,7 +56,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* AddCommand(int id, const QString& text, bool checkable);
@@ -61,6 +65,8 @@ private:
     void ShowInverterStatus(const controller::InverterStatus& status);
     void ShowStatusStale(bool stale);
     void ShowIdentity(const controller::InverterIdentity& identity);
+    void ShowPause(const QString& text);
+    void UpdateComState(bool linkOpen);
     void FitToForm();
     void OpenHelp();
     bool ConfirmExit();
@@ -71,11 +77,13 @@ private:
     QToolBar* toolbar_ = nullptr;
     QLabel* connection_ = nullptr;
     QLabel* inverterStatus_ = nullptr;
-    QLabel* identity_ = nullptr;
+    CElidedLabel* message_ = nullptr;
+    CElidedLabel* identity_ = nullptr;
     controller::InverterStatus lastStatus_;
     bool statusStale_ = false;
-    QLabel* historyStatus_ = nullptr;
-    QLabel* publisherStatus_ = nullptr;
+    QString portName_;  // the line the inverter answered on
+    CElidedLabel* historyStatus_ = nullptr;
+    CElidedLabel* publisherStatus_ = nullptr;
     CHelpViewer* help_ = nullptr;  // made at the first request, kept for the next
     std::map<int, QAction*> actions_;
     bool fitted_ = false;

@@ -56,6 +56,8 @@ CPowerCurveView::CPowerCurveView(QWidget* parent) : QWidget(parent) {
     detectDialog_ = new CAutoComDlg(this);
     progressDialog_ = new CProgressDlg(this);
     CreateWidgets();
+    // The form still reads at three quarters of its size; smaller, its text would overlap.
+    setMinimumSize(sizeHint() * 3 / 4);
     trackingBox_->setChecked(true);
 }
 
@@ -80,28 +82,37 @@ void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
 void CPowerCurveView::CreateWidgets() {
     const CDialogUnits du(font());
     chart_ = new CFlowPane(backdrop_, this);
-    chart_->setGeometry(du.Rect(16, 12, 425, 169));
+    Place(chart_, du.Rect(16, 12, 425, 169));
 
     auto* icon = new QLabel(this);
     icon->setPixmap(QPixmap(QString::fromStdString(base::FindDataFile("icons/energy.png"))));
-    icon->move(du.Point(65, 196));
     icon->adjustSize();
+    Place(icon, QRect(du.Point(65, 196), icon->size()));
 
     energyBox_ = new CMyTextBox(backdrop_, this);
-    energyBox_->setGeometry(du.Rect(107, 194, 148, 32));
+    Place(energyBox_, du.Rect(107, 194, 148, 32));
     gauge_ = new CMyPanel(backdrop_, this);
-    gauge_->PlaceOn(du.Rect(283, 189, 138, 75));
+    gaugeForm_ = du.Rect(283, 189, 138, 75);
     powerBox_ = new CMyTextBox(backdrop_, this);
-    powerBox_->setGeometry(du.Rect(300, 264, 109, 25));
+    Place(powerBox_, du.Rect(300, 264, 109, 25));
     // Under the energy box, clear of the caption the background picture carries below it.
     phaseBox_ = new CMyTextBox(backdrop_, this);
-    phaseBox_->setGeometry(du.Rect(107, 229, 148, 26));
+    Place(phaseBox_, du.Rect(107, 229, 148, 26));
     phaseBox_->hide();
+    liveBox_ = new CMyTextBox(backdrop_, this);
+    Place(liveBox_, du.Rect(107, 229, 148, 26));
+    liveBox_->hide();
     staleNote_ = new QLabel(this);
-    staleNote_->setGeometry(du.Rect(16, 227, 89, 10));
+    Place(staleNote_, du.Rect(16, 227, 89, 10));
     staleNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     staleNote_->setStyleSheet(QStringLiteral("color: #606060"));
     staleNote_->hide();
+    pauseNote_ = new QLabel(this);
+    pauseNote_->setObjectName(QStringLiteral("pauseNote"));
+    Place(pauseNote_, du.Rect(16, 1, 425, 10));
+    pauseNote_->setAlignment(Qt::AlignCenter);
+    pauseNote_->setStyleSheet(QStringLiteral("background: #fff0c0; color: #604000; border-radius: 3px"));
+    pauseNote_->hide();
 
     auto* xAxis = new QPushButton(QStringLiteral("X Axis"), this);
     xAxis->setGeometry(du.Rect(58, 7, 44, 13));
@@ -110,6 +121,31 @@ void CPowerCurveView::CreateWidgets() {
     trackingBox_->setGeometry(du.Rect(114, 7, 44, 13));
     trackingBox_->hide();
     connect(trackingBox_, &QCheckBox::toggled, this, [this](bool on) { chart_->tracking = on; });
+    PlaceWidgets();
+}
+
+void CPowerCurveView::Place(QWidget* widget, const QRect& formRect) {
+    placed_.emplace_back(widget, formRect);
+}
+
+// The form keeps its proportions on any window size: every widget and the picture
+// stretch by the same factors, the text keeps its size.
+void CPowerCurveView::PlaceWidgets() {
+    const QSize form = sizeHint();
+    const double fx = width() > 0 ? static_cast<double>(width()) / form.width() : 1.0;
+    const double fy = height() > 0 ? static_cast<double>(height()) / form.height() : 1.0;
+    const auto stretched = [fx, fy](const QRect& r) {
+        return QRect(qRound(r.x() * fx), qRound(r.y() * fy), qRound(r.width() * fx),
+                     qRound(r.height() * fy));
+    };
+    for (const auto& [widget, formRect] : placed_) widget->setGeometry(stretched(formRect));
+    gauge_->PlaceOn(stretched(gaugeForm_));
+    backdrop_.Stretch(fx, fy);
+}
+
+void CPowerCurveView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceWidgets();
 }
 
 void CPowerCurveView::Start() {
@@ -256,6 +292,7 @@ void CPowerCurveView::OnExportDone(const std::string& error) {
 
 void CPowerCurveView::SetChartStart(std::time_t start) { chart_->startTime = start; }
 void CPowerCurveView::SetYRange(int low, int high) { chart_->SetYRange(low, high); }
+void CPowerCurveView::StartCurveRun(const controller::CurveRun& run) { chart_->StartRun(run); }
 void CPowerCurveView::AddSample(uint32_t tick, float watts) { chart_->AddSample(tick, watts); }
 void CPowerCurveView::ClearSamples() { chart_->ClearSamples(); }
 void CPowerCurveView::SetGaugePercent(int percent) { gauge_->SetPercent(percent); }
@@ -271,31 +308,60 @@ void CPowerCurveView::SetEnergyText(const std::string& text) {
 }
 
 void CPowerCurveView::ShowReadingsStale(const std::tm& lastReading) {
-    gauge_->SetStale(true);
-    powerBox_->SetStale(true);
-    energyBox_->SetStale(true);
-    phaseBox_->SetStale(true);
+    SetValuesGreyed(true);
     char time[16];
     std::strftime(time, sizeof time, "%H:%M:%S", &lastReading);
     staleNote_->setText(QStringLiteral("last reading %1").arg(QString::fromLatin1(time)));
     staleNote_->show();
-    emit readingsStaleChanged(true);
 }
 
+// A reading taken while the dialog holds the line stays greyed with the rest: the values
+// on display are not those of a running monitor until it goes on.
 void CPowerCurveView::ShowLive() {
-    gauge_->SetStale(false);
-    powerBox_->SetStale(false);
-    energyBox_->SetStale(false);
-    phaseBox_->SetStale(false);
-    if (staleNote_->isHidden()) return;
+    if (paused_) return;
+    SetValuesGreyed(false);
     staleNote_->hide();
-    emit readingsStaleChanged(false);
+}
+
+void CPowerCurveView::SetValuesGreyed(bool greyed) {
+    gauge_->SetStale(greyed);
+    powerBox_->SetStale(greyed);
+    energyBox_->SetStale(greyed);
+    phaseBox_->SetStale(greyed);
+    liveBox_->SetStale(greyed);
+    if (greyed == greyed_) return;
+    greyed_ = greyed;
+    emit readingsStaleChanged(greyed);
+}
+
+void CPowerCurveView::ShowMonitoringPaused(const controller::MonitoringPause& pause) {
+    paused_ = true;
+    const QString text = QString::fromStdString(controller::PauseText(pause));
+    chart_->BeginPause(pause.sinceTick, text);
+    SetValuesGreyed(true);
+    pauseNote_->setText(text);
+    pauseNote_->show();
+    emit monitoringPauseChanged(text);
+}
+
+// The values stay greyed until the next reading: they are still those of before the pause.
+void CPowerCurveView::ShowMonitoringResumed(uint32_t tick) {
+    paused_ = false;
+    chart_->EndPause(tick);
+    pauseNote_->hide();
+    emit monitoringPauseChanged(QString());
 }
 
 void CPowerCurveView::SetCo2(float kilograms) { emit co2Changed(kilograms); }
 
 void CPowerCurveView::SetInverterStatus(const controller::InverterStatus& status) {
+    stateText_ = status.stateText;
     emit inverterStatusChanged(status);
+}
+
+void CPowerCurveView::SetLiveReadings(const controller::LiveReadings& readings) {
+    liveBox_->SetText(QString::fromStdString(controller::LiveText(readings, stateText_)), 3);
+    liveBox_->show();
 }
 
 void CPowerCurveView::SetPhaseReadings(const controller::PhaseReadings& phases) {

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controller/Displays.h"
 #include "controller/MessageSink.h"
@@ -80,6 +82,10 @@ public:
     CMyTextBox& energyBox() { return *energyBox_; }
     // Three-phase family only: voltage, current and frequency of each phase.
     CMyTextBox& phaseBox() { return *phaseBox_; }
+    // Single-phase family only: DC and AC voltage, frequency, temperature and state.
+    CMyTextBox& liveBox() { return *liveBox_; }
+    // "monitoring paused: ..." above the chart while the parameter dialog holds the line.
+    QLabel& pauseNote() { return *pauseNote_; }
     // "last reading hh:mm:ss" under the energy icon while the readings are old.
     QLabel& staleNote() { return *staleNote_; }
     CAutoComDlg& detectDialog() { return *detectDialog_; }
@@ -90,6 +96,7 @@ public:
     // Displays
     void SetChartStart(std::time_t start) override;
     void SetYRange(int low, int high) override;
+    void StartCurveRun(const controller::CurveRun& run) override;
     void AddSample(uint32_t tick, float watts) override;
     void ClearSamples() override;
     void SetGaugePercent(int percent) override;
@@ -99,6 +106,9 @@ public:
     void SetInverterStatus(const controller::InverterStatus& status) override;
     void SetInverterIdentity(const controller::InverterIdentity& identity) override;
     void SetPhaseReadings(const controller::PhaseReadings& phases) override;
+    void SetLiveReadings(const controller::LiveReadings& readings) override;
+    void ShowMonitoringPaused(const controller::MonitoringPause& pause) override;
+    void ShowMonitoringResumed(uint32_t tick) override;
     void SetStatusText(const std::string& text) override;
     void ShowReadingsStale(const std::tm& lastReading) override;
     void SetHistoryStatus(const std::string& text) override;
@@ -118,14 +128,21 @@ signals:
     void inverterStatusChanged(const controller::InverterStatus& status);
     void inverterIdentityChanged(const controller::InverterIdentity& identity);
     void readingsStaleChanged(bool stale);
+    // The pause text while monitoring is paused, empty once it goes on.
+    void monitoringPauseChanged(const QString& text);
     void commandStatesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateWidgets();
+    // `widget` on `formRect` (pixels at the form's own size), stretched with the view.
+    void Place(QWidget* widget, const QRect& formRect);
+    void PlaceWidgets();
     void ShowLive();
+    void SetValuesGreyed(bool greyed);
     // The window of the export and the file name proposed for it.
     bool AskExportWindow(base::WorkbookRequest& request, std::string& proposedName);
     std::string AskExportPath(const std::string& proposedName);
@@ -140,7 +157,14 @@ private:
     CMyTextBox* energyBox_ = nullptr;
     CMyTextBox* powerBox_ = nullptr;
     CMyTextBox* phaseBox_ = nullptr;
+    CMyTextBox* liveBox_ = nullptr;
     QLabel* staleNote_ = nullptr;
+    QLabel* pauseNote_ = nullptr;
+    std::vector<std::pair<QWidget*, QRect>> placed_;
+    QRect gaugeForm_;
+    bool paused_ = false;
+    bool greyed_ = false;
+    std::string stateText_;  // of the latest sample, for the live values' last line
     QCheckBox* trackingBox_ = nullptr;
     const workbook::ModelWorkbook* workbook_ = nullptr;
     std::string dataFolder_;

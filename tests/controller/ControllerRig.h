@@ -29,6 +29,7 @@ public:
 
     void SetChartStart(std::time_t start) override { chartStart = start; }
     void SetYRange(int low, int high) override { yRange = {low, high}; }
+    void StartCurveRun(const CurveRun& run) override { runs.push_back({samples.size(), run}); }
     void AddSample(uint32_t tick, float watts) override { samples.push_back({tick, watts}); }
     void ClearSamples() override { ++clearSamples; }
     void SetGaugePercent(int percent) override { gauge = percent; }
@@ -38,6 +39,9 @@ public:
     void SetInverterStatus(const InverterStatus& status) override { statuses.push_back(status); }
     void SetInverterIdentity(const InverterIdentity& identity) override { identities.push_back(identity); }
     void SetPhaseReadings(const PhaseReadings& readings) override { phases.push_back(readings); }
+    void SetLiveReadings(const LiveReadings& readings) override { live.push_back(readings); }
+    void ShowMonitoringPaused(const MonitoringPause& pause) override { pauses.push_back(pause); }
+    void ShowMonitoringResumed(uint32_t tick) override { resumedAt.push_back(tick); }
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
     void ShowReadingsStale(const std::tm& lastReading) override { staleSince.push_back(lastReading); }
     void SetHistoryStatus(const std::string& text) override { historyStatus = text; }
@@ -78,6 +82,11 @@ public:
     std::vector<InverterStatus> statuses;
     std::vector<InverterIdentity> identities;
     std::vector<PhaseReadings> phases;
+    std::vector<LiveReadings> live;
+    std::vector<MonitoringPause> pauses;
+    std::vector<uint32_t> resumedAt;
+    // Each run with the number of samples drawn before it started.
+    std::vector<std::pair<size_t, CurveRun>> runs;
     std::vector<std::pair<uint32_t, float>> samples;
     std::vector<CycleReport> cycles;
     std::vector<std::string> messages;

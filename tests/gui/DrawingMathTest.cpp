@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "shell/AxisStep.h"
+#include "shell/ClockTicks.h"
 #include "shell/ChartScale.h"
 #include "shell/ColumnPath.h"
 #include "shell/CommandRouting.h"
@@ -41,13 +42,6 @@ TEST(NiceStep, LabelsTheInitialPowerRange) {
     EXPECT_EQ(AxisStep::NiceStep(0, 0.2).Label(0.04), "0.04");
 }
 
-TEST(TimeStep, StepsAboveAnHourBecomeWholeHours) {
-    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 180), 20);
-    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 600), 60);
-    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 1440), 120);
-    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 1), 0.1);
-}
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -78,17 +72,45 @@ TEST(NiceStep, ExtremeRangesGiveAFiniteStepAndAShortFormat) {
     EXPECT_GE(AxisStep::NiceStep(-1e308, 1e308).step, 1e307);
 }
 
-TEST(TimeStep, ADegenerateOrHugeWindowStillGivesAFiniteStep) {
-    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, 0), 0.1);
-    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(0, -60), 0.1);  // a window that ends before it starts
-    EXPECT_DOUBLE_EQ(AxisStep::TimeStep(kNaN, 10), 0.1);
-    // Steps too large for a 32-bit integer are still cut to whole hours, and steps too
-    // large for any integer stay finite.
-    for (const double end : {1e12, 1e15}) EXPECT_EQ(std::fmod(AxisStep::TimeStep(0, end), 60), 0) << end;
-    for (const double end : {1e20, 1e300, kInf}) {
-        const double step = AxisStep::TimeStep(0, end);
-        EXPECT_TRUE(std::isfinite(step) && step >= 60) << end;
+// The axis of a day, an hour and a minute, starting at 09:03:41: ticks fall on round clock
+// times, never on round distances from the first sample.
+TEST(ClockTicks, TicksFallOnRoundClockTimes) {
+    constexpr long kStart = 9 * 3600 + 3 * 60 + 41;
+    struct Case {
+        double end;
+        int maxTicks;
+        int step;
+        const char* first;
+    } const cases[] = {
+        {600, 12, 3600, "10:00"}, {600, 24, 1800, "09:30"}, {60, 4, 900, "09:15"},
+        {60, 7, 600, "09:10"},    {60, 12, 300, "09:05"},   {1, 4, 15, "09:03:45"},
+    };
+    for (const Case& c : cases) {
+        const ClockTicks ticks = ClockTicks::For(0, c.end, kStart, c.maxTicks);
+        EXPECT_EQ(ticks.stepSeconds, c.step) << c.end << " " << c.maxTicks;
+        ASSERT_FALSE(ticks.minutes.empty());
+        EXPECT_EQ(ticks.Label(ticks.minutes.front(), kStart), c.first) << c.end;
+        EXPECT_LE(ticks.minutes.size(), static_cast<size_t>(c.maxTicks));
+        for (double minute : ticks.minutes) {
+            const double clock = kStart + minute * 60;
+            EXPECT_NEAR(std::fmod(clock, c.step), 0, 1e-6) << ticks.Label(minute, kStart);
+            EXPECT_GE(minute, 0);
+            EXPECT_LE(minute, c.end);
+        }
     }
+}
+
+TEST(ClockTicks, ADegenerateOrHugeWindowHasFewOrNoTicks) {
+    EXPECT_TRUE(ClockTicks::For(0, 0, 0, 10).minutes.empty());
+    EXPECT_TRUE(ClockTicks::For(0, -60, 0, 10).minutes.empty());  // ends before it starts
+    EXPECT_TRUE(ClockTicks::For(kNaN, 10, 0, 10).minutes.empty());
+    EXPECT_TRUE(ClockTicks::For(0, kInf, 0, 10).minutes.empty());
+    EXPECT_TRUE(ClockTicks::For(0, 1e12, 0, 10).minutes.empty());
+    // No room for a label still gives one tick a day.
+    EXPECT_EQ(ClockTicks::For(0, 1440, 0, 0).stepSeconds, 86400);
+    // A window past midnight reads the next day's clock.
+    const ClockTicks late = ClockTicks::For(0, 120, 23 * 3600, 2);
+    EXPECT_EQ(late.Label(late.minutes.back(), 23 * 3600), "01:00");
 }
 
 class ChartScaleTest : public ::testing::Test {
@@ -263,6 +285,20 @@ TEST(TextBoxLayout, MissingLinesStayEmptyButCountForCentring) {
     EXPECT_EQ(placed[0].y, 10);  // (60 - 2 * 20) / 2
     const auto none = LayOutTextBox("Text", 0, 0, 0, 160, 60, 20, TenEach);
     EXPECT_TRUE(none.empty());
+}
+
+// Two pairs share the box: each sits in its half as one pair sits in the whole box, with the
+// margin halved; an empty pair (a DC input the inverter lacks) leaves its half empty.
+TEST(TextBoxLayout, PairsOfALineTakeColumnsOfTheirOwn) {
+    const auto placed = LayOutTextBox("DC 1\t350.0 V\tAC\t230.0 V\n\t\tGrid\t50.00 Hz", 2, 0, 0, 320,
+                                      40, 20, TenEach);
+    ASSERT_EQ(placed.size(), 6u);
+    EXPECT_EQ(placed[0], (PlacedText{"DC 1", 10, 0}));
+    EXPECT_EQ(placed[1], (PlacedText{"350.0 V", 160 - 10 - 70, 0}));
+    EXPECT_EQ(placed[2], (PlacedText{"AC", 170, 0}));
+    EXPECT_EQ(placed[3], (PlacedText{"230.0 V", 320 - 10 - 70, 0}));
+    EXPECT_EQ(placed[4], (PlacedText{"Grid", 170, 20}));
+    EXPECT_EQ(placed[5], (PlacedText{"50.00 Hz", 320 - 10 - 80, 20}));
 }
 
 TEST(TextBoxLayout, TwoEnergyLines) {

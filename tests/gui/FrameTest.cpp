@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -35,10 +37,9 @@ bool Enabled(ShellRig& rig, int command) {
     return rig.frame->action(command)->isEnabled();
 }
 
-TEST(MainFrame, FixedSizeWindowWithItsPagesAndPanes) {
+TEST(MainFrame, WindowWithItsPagesAndPanes) {
     ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     EXPECT_EQ(rig.frame->windowTitle(), "Pelorane");
-    EXPECT_EQ(rig.frame->minimumSize(), rig.frame->maximumSize());
     EXPECT_LE(rig.frame->width(), 1000);
     EXPECT_LE(rig.frame->height(), 700);
     EXPECT_EQ(rig.frame->tabs().tabText(0), "Power view");
@@ -51,6 +52,36 @@ TEST(MainFrame, FixedSizeWindowWithItsPagesAndPanes) {
     EXPECT_EQ(rig.frame->action(kIdPosition)->text(), "Postion");
     EXPECT_EQ(rig.frame->toolbar().actions().size(), 6);
     EXPECT_EQ(rig.frame->toolbar().iconSize(), QSize(85, 60));
+}
+
+// The window opens at the form's size and stretches the form with it on a larger screen; on
+// a narrow one the status bar's fields give way and keep their whole text in a tooltip.
+TEST(MainFrame, TheFormStretchesWithTheWindowAndTheStatusBarGivesWay) {
+    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    rig.Connect();
+    rig.Monitor(20000);
+    const QSize form = rig.frame->size();
+    const QRect chart = rig.view().chart().geometry();
+    const QRect gauge = rig.view().gauge().geometry();
+    EXPECT_LT(rig.frame->minimumSize().width(), form.width());
+
+    rig.frame->resize(1920, 1040);
+    QApplication::processEvents();
+    SaveScreenshot(*rig.frame, "main-window-1920x1080");
+    const double fx = static_cast<double>(rig.view().width()) / rig.view().sizeHint().width();
+    EXPECT_GT(fx, 1.9);
+    EXPECT_NEAR(rig.view().chart().width(), chart.width() * fx, 2);
+    EXPECT_NEAR(rig.view().chart().x(), chart.x() * fx, 2);
+    EXPECT_GT(rig.view().gauge().width(), gauge.width() * 1.5);
+    EXPECT_GT(rig.view().gauge().height(), gauge.height() * 1.2);
+
+    rig.frame->resize(form.width() - 200, form.height());
+    QApplication::processEvents();
+    const auto* identity = rig.frame->statusBar()->findChild<QLabel*>(QStringLiteral("identity"));
+    ASSERT_NE(identity, nullptr);
+    EXPECT_TRUE(identity->text().endsWith(QChar(0x2026))) << identity->text().toStdString();
+    EXPECT_EQ(identity->toolTip(), rig.frame->identityText());
+    EXPECT_TRUE(rig.frame->identityText().startsWith("SN ")) << rig.frame->identityText().toStdString();
 }
 
 TEST(MainFrame, DetectionDialogIsFilledByARealDiscovery) {

@@ -128,17 +128,17 @@ TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
 
         ASSERT_EQ(control.Apply(OnAt(broker.port())), "");
         control.publisher().SetDevice(kInverter);
-        ASSERT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().startsWith("MQTT: connected to"); }))
-            << PublisherField(*rig.frame).text().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }))
+            << rig.frame->publisherStatusText().toStdString();
         EXPECT_TRUE(PublisherField(*rig.frame).isVisible());
         SaveScreenshot(*rig.frame, QStringLiteral("mqtt-status-connected"));
 
         broker.Stop();
-        ASSERT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().startsWith("MQTT: retrying"); }))
-            << PublisherField(*rig.frame).text().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: retrying"); }))
+            << rig.frame->publisherStatusText().toStdString();
         SaveScreenshot(*rig.frame, QStringLiteral("mqtt-status-retrying"));
         ASSERT_TRUE(broker.Start());
-        EXPECT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().startsWith("MQTT: connected to"); }));
+        EXPECT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }));
 
         // Switched off: the field goes and no late word of the old connection brings it back.
         publish::SavedMqttSettings off = OnAt(broker.port());
@@ -159,7 +159,7 @@ TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
     EXPECT_EQ(reopened.settings(), OnAt(broker.port()));
     SaveScreenshot(reopened, QStringLiteral("mqtt-dialog-next-start"));
     next.publisher().SetDevice(kInverter);
-    EXPECT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().startsWith("MQTT: connected to"); }));
+    EXPECT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }));
 }
 
 TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesOn) {
@@ -199,7 +199,7 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
     // The new connection knows the inverter without a new identification.
     EXPECT_TRUE(atSecond.Saw("roof/availability", "online"));
     EXPECT_FALSE(atSecond.WaitFor("roof/state").topic.empty());
-    EXPECT_TRUE(WaitFor([&] { return PublisherField(*rig.frame).text().contains(QString::number(second.port())); }));
+    EXPECT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().contains(QString::number(second.port())); }));
 }
 
 TEST(MqttStatusField, TheCommandLineWinsOverSavedSettingsForTheRun) {

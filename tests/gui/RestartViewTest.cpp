@@ -51,5 +51,44 @@ TEST(PowerView, ARestartRedrawsTheMorning) {
     for (double minute : {40.0, 50.0}) EXPECT_FALSE(columns.Drawn(minute)) << minute;
 }
 
+// The morning ends with its last history row; the time until the restart two hours later
+// is a gap however few rows the morning had, named on hover.
+TEST(PowerView, ARestartTwoHoursLaterLeavesTheGapEmpty) {
+    for (const int morningSeconds : {30, 30 * 60}) {
+        QTemporaryDir kept;
+        {
+            ShellRig morning(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+                             CVirtualClock::LocalMoment(2026, 6, 15, 9, 0));
+            morning.Connect();
+            morning.Monitor(static_cast<uint32_t>(morningSeconds) * 1000);
+            morning.view().Shutdown();
+            CopyHistory(morning.TempPath("hisdata"), kept.path());
+        }
+        const double restart = morningSeconds / 60.0 + 120;
+        ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+                     CVirtualClock::LocalMoment(2026, 6, 15, 9, 0) + static_cast<std::time_t>(restart * 60));
+        CopyHistory(kept.path(), rig.TempPath("hisdata"));
+        rig.Connect();
+        rig.Monitor(10 * 60'000);
+
+        CFlowPane& chart = rig.view().chart();
+        const double span = restart + 10;
+        chart.SetXRange(0, span);
+        QApplication::processEvents();
+        SaveScreenshot(*rig.frame, QStringLiteral("power-view-restart-gap-%1s").arg(morningSeconds));
+        const int x = chart.Scale().XOf(static_cast<uint32_t>(restart / 2 * 60000));
+        EXPECT_TRUE(chart.GapTextAt(x).contains("the program was not running")) << morningSeconds;
+        const CurveColumns columns(chart, span);
+        // A morning of one row is one point, on the power axis.
+        if (morningSeconds > 60) {
+            EXPECT_TRUE(columns.Drawn(morningSeconds / 120.0));
+        }
+        for (double minute = morningSeconds / 60.0 + 2; minute < restart - 1; minute += 1) {
+            EXPECT_FALSE(columns.Drawn(minute)) << morningSeconds << "s morning, minute " << minute;
+        }
+        EXPECT_TRUE(columns.Drawn(restart + 5)) << morningSeconds;
+    }
+}
+
 }  // namespace
 }  // namespace pelorane::shell::testing

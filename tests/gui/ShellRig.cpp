@@ -105,13 +105,7 @@ void ShellRig::Tick() {
         return;
     }
     clock.Advance(200);
-    // As the poll thread does: an open parameter dialog takes the tick.
-    params_ui::CParameterSession* parameters = view().parameters();
-    if (parameters && parameters->dialog()) {
-        parameters->dialog()->DialogTick();
-    } else {
-        controller().PollTick();
-    }
+    controller().Tick();
     Settle();
 }
 

@@ -2,9 +2,12 @@
 // they are greyed and say when it was taken, and the status bar says the link is gone.
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "CurveColumns.h"
+#include "ParameterDialogRun.h"
 #include "Screenshots.h"
 #include "ShellRig.h"
 #include "shell/CommandRouting.h"
@@ -86,6 +89,75 @@ TEST_F(StaleReadings, ComClosesTheLinkAndSaysSoAtOnceAndTheDayCanStillBeSaved) {
     rig.frame->action(kIdCom)->trigger();
     ExpectStaleLook(QStringLiteral("f-stale-com-closed"));
     EXPECT_TRUE(rig.frame->action(kIdSaveData)->isEnabled());
+}
+
+// While the dialog holds the line the window says monitoring is paused, greys the values
+// and still says when the line is lost; afterwards the chart leaves the pause empty and
+// names it on hover.
+TEST_F(StaleReadings, TheParameterDialogPausesMonitoringVisibly) {
+    const uint32_t firstTick = rig.controller().store().sampleTicks().front();
+    const uint32_t openedAt = rig.clock.TickMs();
+    int ticks = 0;
+    bool pausedLook = false;
+    bool lostShown = false;
+    bool boxWatched = false;
+    const bool opened = DriveParameterDialog(
+        rig, 3000, [](params_ui::CMonitorWindow& window) { window.reject(); },
+        [&](params_ui::CMonitorWindow&) {
+            ++ticks;
+            if (ticks == 50) {
+                QApplication::processEvents();
+                const QString note = rig.view().pauseNote().text();
+                pausedLook = note.startsWith("monitoring paused: parameter dialog (since 10:31:") &&
+                             rig.view().pauseNote().isVisible() && rig.view().powerBox().stale() &&
+                             rig.view().gauge().stale() && rig.frame->messageText() == note &&
+                             rig.frame->connectionText() == "Connected";
+                SaveScreenshot(*rig.frame, QStringLiteral("monitoring-paused"));
+                rig.ports->faults.PullCable(rig.ports->wireClock().TickMs(), 3'600'000);
+            }
+            // The dialog tells of its time-outs in boxes, whose own loops hold the ticks;
+            // the main window meanwhile says the line is gone, as it does outside the dialog.
+            if (ticks > 50 && !lostShown && rig.frame->connectionText() == "Dis-connected") {
+                lostShown = true;
+                QApplication::processEvents();
+                SaveScreenshot(*rig.frame, QStringLiteral("monitoring-paused-line-lost"));
+                rig.ports->faults.PlugCable();
+            }
+            if (!boxWatched) {
+                boxWatched = true;
+                OnNextModal([&boxWatched](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    if (!box) return false;
+                    box->close();
+                    boxWatched = false;
+                    return true;
+                });
+            }
+            return lostShown && ticks > 700;
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(pausedLook);
+    EXPECT_TRUE(lostShown);
+    const uint32_t closedAt = rig.clock.TickMs();
+
+    rig.Monitor(120'000);
+    QApplication::processEvents();
+    EXPECT_TRUE(Live());
+    EXPECT_TRUE(rig.view().pauseNote().isHidden());
+    EXPECT_EQ(rig.frame->messageText(), "Ready");
+    CFlowPane& chart = rig.view().chart();
+    const double span = (rig.clock.TickMs() - firstTick) / 60000.0;
+    chart.SetXRange(0, span);
+    QApplication::processEvents();
+    SaveScreenshot(*rig.frame, QStringLiteral("monitoring-pause-gap"));
+    const double middle = ((openedAt + closedAt) / 2 - firstTick) / 60000.0;
+    const int x = chart.Scale().XOf(static_cast<uint32_t>(middle * 60000));
+    EXPECT_TRUE(chart.GapTextAt(x).contains("monitoring paused: parameter dialog"))
+        << chart.GapTextAt(x).toStdString();
+    const CurveColumns columns(chart, span);
+    EXPECT_TRUE(columns.Drawn(0.5));
+    EXPECT_FALSE(columns.Drawn(middle));
+    EXPECT_TRUE(columns.Drawn(span - 0.5));
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(FlowPaneTest, AClickOutsideTheSamplesLeavesTheCursor) {
     EXPECT_EQ(chart.cursorSample(), 1);
     chart.SetPositionMode(true);
     // The read-out's yellow line at the cursor.
-    EXPECT_TRUE(IsColour(Shot().pixel(onSample, chart.plotRect().bottom - 10), 255, 255, 0));
+    EXPECT_TRUE(IsColour(Shot().pixel(onSample, chart.plotRect().bottom - 10), 0, 90, 200));
 }
 
 // Samples in the first minute and after the last whole minute could not be picked, and a
@@ -178,7 +178,7 @@ TEST_F(FlowPaneTest, TheCursorReachesEverySampleAndStaysOnItWhenTheWindowMoves) 
 
     chart.SetPositionMode(true);
     const auto lineAt = [this](int x) {
-        return IsColour(Shot().pixel(x, chart.plotRect().bottom - 10), 255, 255, 0);
+        return IsColour(Shot().pixel(x, chart.plotRect().bottom - 10), 0, 90, 200);
     };
     chart.SetXRange(2, 6);
     EXPECT_EQ(chart.cursorSample(), 3);
