@@ -96,6 +96,35 @@ TEST_P(PublishingDisplaysTest, StoreValuesMissingWithoutASample) {
     EXPECT_TRUE(std::isnan(publisher_.states[0].acVolts));
 }
 
+// Subscribers learn of a pause at once, with the last values taken (a pause before any cycle
+// carries none), and the next cycle after it says monitoring runs again.
+TEST_P(PublishingDisplaysTest, APauseIsPublishedAtOnceAndEndsWithTheNextCycle) {
+    displays_.SetStore(store_);
+    displays_.ShowMonitoringPaused({"parameter dialog", {}, 0});
+    ASSERT_EQ(publisher_.states.size(), 1u);
+    EXPECT_TRUE(publisher_.states[0].paused);
+    EXPECT_TRUE(std::isnan(publisher_.states[0].powerWatts));
+    displays_.ShowMonitoringResumed(0);
+
+    StoreSample();
+    EndCycle(2500.0f);
+    displays_.ShowMonitoringPaused({"parameter dialog", {}, 0});
+    // The cycle ended before the pause goes out first, as running.
+    ASSERT_EQ(publisher_.states.size(), 3u);
+    EXPECT_FALSE(publisher_.states[1].paused);
+    EXPECT_TRUE(publisher_.states[2].paused);
+    EXPECT_EQ(publisher_.states[2].powerWatts, 2500.0f);
+    EXPECT_EQ(publisher_.states[2].stateText, "Fault");
+    queue_.WaitAndRun(std::chrono::milliseconds(0));
+    EXPECT_EQ(publisher_.states.size(), 3u);
+
+    displays_.ShowMonitoringResumed(0);
+    EndCycle(2600.0f);
+    queue_.WaitAndRun(std::chrono::milliseconds(0));
+    ASSERT_EQ(publisher_.states.size(), 4u);
+    EXPECT_FALSE(publisher_.states[3].paused);
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, PublishingDisplaysTest,
                          ::testing::Values(ModelFamily::SinglePhase, ModelFamily::ThreePhase));
 

@@ -45,7 +45,11 @@ TEST(StateJson, SinglePhaseCycle) {
     EXPECT_EQ(parsed["temperature"].dump(), "41.5");
     EXPECT_EQ(parsed["state"], "Normal");
     EXPECT_EQ(parsed["faults"], json::array({"Grid fault", "Isolation fault"}));
+    EXPECT_EQ(parsed["monitoring"], "running");
     EXPECT_FALSE(parsed.contains("phases"));
+    CycleState paused = SinglePhaseCycle();
+    paused.paused = true;
+    EXPECT_EQ(json::parse(StateJson(paused))["monitoring"], "paused");
 }
 
 TEST(StateJson, ThreePhaseCycle) {
