@@ -38,6 +38,8 @@ const QColor kMismatchColour(255, 170, 170);
 
 CParPageWidget::CParPageWidget(const PageLayout& layout, QWidget* parent)
     : QWidget(parent), layout_(layout) {
+    // The scroll area fills the groups with the window's colour: the commands under them too.
+    setAutoFillBackground(true);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     scroll_ = new QScrollArea(this);
