@@ -73,6 +73,9 @@ void CTavrolinDlg::CreateFamilyGroup() {
     const CDialogUnits units(font());
     auto* heading = new QLabel(RatedPowerHeading(), this);
     heading->setObjectName(QStringLiteral("heading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
     // Over the first visible choice, where the hidden one above it leaves room.
     heading->setGeometry(units.Rect(25, 5, 273, 12));
     int index = 0;

@@ -39,7 +39,8 @@ CMonitorWindow::CMonitorWindow(link::ModelFamily family, QWidget* parent) : QDia
         // Neither three-phase page shows a button that closes the dialog.
         AddCloseButton();
     }
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &CMonitorWindow::OpenHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CMonitorWindow::OpenHelp);
 }
 
 void CMonitorWindow::AddTab(const char* text, CParPageWidget* page) {
@@ -59,7 +60,9 @@ void CMonitorWindow::AddCloseButton() {
     layout()->addWidget(buttons);
 }
 
-QScrollArea& CMonitorWindow::scrollArea(int tab) { return page(tab).scrollArea(); }
+QScrollArea& CMonitorWindow::scrollArea(int tab) {
+    return page(tab).scrollArea();
+}
 
 void CMonitorWindow::FitTo(const QSize& available) {
     const QSize room = available - kFrameAllowance;

@@ -1,6 +1,8 @@
 // The parameter dialog as a technician meets it on a laptop and on a desktop screen: what to
 // write with stays in view while the groups scroll, Close and Esc close it as the close box
 // does, the editors stay empty while a line counts the first read, and F1 opens the help.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -12,8 +14,6 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 
@@ -79,7 +79,8 @@ void ExpectInView(CMonitorWindow& window, int tab, QWidget* control, const QStri
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->isVisible());
     const QRect area(control->mapTo(&window, QPoint(0, 0)), control->size());
-    EXPECT_TRUE(window.rect().contains(area.topLeft()) && window.rect().contains(area.bottomRight()))
+    EXPECT_TRUE(window.rect().contains(area.topLeft()) &&
+                window.rect().contains(area.bottomRight()))
         << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << " in "
         << window.width() << "x" << window.height();
     EXPECT_FALSE(window.scrollArea(tab).isAncestorOf(control)) << "it scrolls with the groups";
@@ -94,8 +95,10 @@ void ExpectCommandsInView(ShellRig& rig, CMonitorWindow& window, int tab) {
     ExpectInView(window, tab, page.control(kSetAllButton), "the write button");
     ExpectInView(window, tab, &service->pendingLabel(), "the pending count");
     ExpectInView(window, tab, &service->statusLabel(), "the write's verdict");
-    for (const char* text : {"Save settings...", "Load settings...", "View journal...", "Read again"}) {
-        ExpectInView(window, tab, ButtonNamed(page, QString::fromUtf8(text)), QString::fromUtf8(text));
+    for (const char* text :
+         {"Save settings...", "Load settings...", "View journal...", "Read again"}) {
+        ExpectInView(window, tab, ButtonNamed(page, QString::fromUtf8(text)),
+                     QString::fromUtf8(text));
     }
     QWidget* close = window.closeButton() ? window.closeButton() : page.control(kCancelButton);
     ExpectInView(window, tab, close, QStringLiteral("what closes the window"));
@@ -116,13 +119,15 @@ void FitAndCheck(ShellRig& rig, CMonitorWindow& window, int tab, const Screen& s
         EXPECT_EQ(window.size(), wanted);
         EXPECT_EQ(window.scrollArea(tab).verticalScrollBar()->maximum(), 0);
     }
-    EXPECT_EQ(window.scrollArea(tab).horizontalScrollBar()->maximum(), 0) << "nothing scrolls sideways";
+    EXPECT_EQ(window.scrollArea(tab).horizontalScrollBar()->maximum(), 0)
+        << "nothing scrolls sideways";
 }
 
 // Both families' settings pages on both screens, while the first read runs and after it:
 // on the laptop the three-phase groups scroll, the rest stays; on the desktop nothing scrolls.
 TEST(ParameterWindow, WhatToWriteWithStaysInViewOnALaptopAndNothingScrollsOnADesktop) {
-    for (const link::ModelFamily family : {link::ModelFamily::SinglePhase, link::ModelFamily::ThreePhase}) {
+    for (const link::ModelFamily family :
+         {link::ModelFamily::SinglePhase, link::ModelFamily::ThreePhase}) {
         SCOPED_TRACE(static_cast<int>(family));
         const int tab = family == link::ModelFamily::SinglePhase ? 0 : 1;
         ShellRig rig(Family(family), {PortKind::Inverter}, kNoon);
@@ -135,7 +140,8 @@ TEST(ParameterWindow, WhatToWriteWithStaysInViewOnALaptopAndNothingScrollsOnADes
                 window.tabs().setCurrentIndex(tab);
                 const bool loaded = Page(rig, tab).editorsLoaded();
                 if (checkedWhileReading == !loaded) return loaded;
-                for (const Screen& screen : {kLaptop, kDesktop}) FitAndCheck(rig, window, tab, screen);
+                for (const Screen& screen : {kLaptop, kDesktop})
+                    FitAndCheck(rig, window, tab, screen);
                 checkedWhileReading = true;
                 checkedLoaded = loaded;
                 return loaded;
@@ -162,14 +168,18 @@ TEST(ParameterWindow, EditorsStayEmptyWhileALineCountsTheFirstRead) {
             CParPageWidget& page = window.page(tab);
             const QLabel& line = page.progressLine();
             if (!Page(rig, tab).editorsLoaded()) {
-                if (lines[tab].isEmpty() || lines[tab].back() != line.text()) lines[tab] << line.text();
+                if (lines[tab].isEmpty() || lines[tab].back() != line.text())
+                    lines[tab] << line.text();
                 EXPECT_TRUE(line.isVisible());
                 const int editor = tab == 0 ? kSerialEditor : kVacStartEditor;
                 EXPECT_TRUE(static_cast<QLineEdit*>(page.control(editor))->text().isEmpty());
                 EXPECT_FALSE(page.control(editor)->isEnabled());
                 if (tab == 1) {
-                    EXPECT_EQ(static_cast<QComboBox*>(page.control(kStandardCombo))->currentIndex(), -1);
-                    EXPECT_TRUE(static_cast<params_ui::CPickerBox*>(page.control(kDatePicker))->Text().isEmpty());
+                    EXPECT_EQ(static_cast<QComboBox*>(page.control(kStandardCombo))->currentIndex(),
+                              -1);
+                    EXPECT_TRUE(static_cast<params_ui::CPickerBox*>(page.control(kDatePicker))
+                                    ->Text()
+                                    .isEmpty());
                     // Behind the empty editor the page keeps its built-in value until the
                     // inverter's arrives.
                     if (line.text() == "Reading 0 of 8") {
@@ -181,7 +191,8 @@ TEST(ParameterWindow, EditorsStayEmptyWhileALineCountsTheFirstRead) {
                     for (const Screen& screen : {kLaptop, kDesktop}) {
                         window.FitTo(screen.available);
                         QApplication::processEvents();
-                        SaveScreenshot(window, QStringLiteral("three-phase-reading-%1").arg(screen.name));
+                        SaveScreenshot(window,
+                                       QStringLiteral("three-phase-reading-%1").arg(screen.name));
                     }
                 }
                 return false;
@@ -207,8 +218,9 @@ TEST(ParameterWindow, EditorsStayEmptyWhileALineCountsTheFirstRead) {
     EXPECT_TRUE(shot);
     ASSERT_FALSE(lines[0].isEmpty());
     for (const QString& text : lines[0]) EXPECT_TRUE(text.endsWith(" of 3")) << text.toStdString();
-    EXPECT_EQ(lines[1], (QStringList{"Reading 0 of 8", "Reading 1 of 8", "Reading 2 of 8", "Reading 3 of 8",
-                                     "Reading 4 of 8", "Reading 5 of 8", "Reading 6 of 8", "Reading 7 of 8"}));
+    EXPECT_EQ(lines[1], (QStringList{"Reading 0 of 8", "Reading 1 of 8", "Reading 2 of 8",
+                                     "Reading 3 of 8", "Reading 4 of 8", "Reading 5 of 8",
+                                     "Reading 6 of 8", "Reading 7 of 8"}));
 }
 
 // The cable is pulled in the middle of the first read: the line says the read failed, the
@@ -239,7 +251,8 @@ TEST(ParameterWindow, AFirstReadThatGetsNoAnswerSaysSoAndEndsOnceTheInverterAnsw
             if (line.startsWith("Read failed") && failed.isEmpty()) {
                 failed = line;
                 EXPECT_TRUE(page.progressLine().styleSheet().contains("#a00000"));
-                EXPECT_TRUE(static_cast<QLineEdit*>(page.control(kVacStartEditor))->text().isEmpty());
+                EXPECT_TRUE(
+                    static_cast<QLineEdit*>(page.control(kVacStartEditor))->text().isEmpty());
                 window.FitTo(kLaptop.available);
                 QApplication::processEvents();
                 SaveScreenshot(window, QStringLiteral("parameters-read-failed"));
@@ -266,14 +279,19 @@ TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
     };
     const Way ways[] = {
         {"Esc", link::ModelFamily::ThreePhase, esc},
-        {"Close", link::ModelFamily::ThreePhase, [](CMonitorWindow& window) { window.closeButton()->click(); }},
-        {"close box", link::ModelFamily::ThreePhase, [](CMonitorWindow& window) { window.close(); }},
+        {"Close", link::ModelFamily::ThreePhase,
+         [](CMonitorWindow& window) { window.closeButton()->click(); }},
+        {"close box", link::ModelFamily::ThreePhase,
+         [](CMonitorWindow& window) { window.close(); }},
         {"Esc", link::ModelFamily::SinglePhase, esc},
         {"Cancel", link::ModelFamily::SinglePhase,
-         [](CMonitorWindow& window) { static_cast<QPushButton*>(window.page().control(kCancelButton))->click(); }},
+         [](CMonitorWindow& window) {
+             static_cast<QPushButton*>(window.page().control(kCancelButton))->click();
+         }},
     };
     for (const Way& way : ways) {
-        SCOPED_TRACE(::testing::Message() << way.name << " in family " << static_cast<int>(way.family));
+        SCOPED_TRACE(::testing::Message()
+                     << way.name << " in family " << static_cast<int>(way.family));
         const int tab = way.family == link::ModelFamily::SinglePhase ? 0 : 1;
         ShellRig rig(Family(way.family), {PortKind::Inverter}, kNoon);
         rig.Connect();
@@ -289,12 +307,14 @@ TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
             {
                 [&](CMonitorWindow& window) {
                     window.tabs().setCurrentIndex(tab);
-                    EXPECT_EQ(window.closeButton() != nullptr, way.family == link::ModelFamily::ThreePhase);
+                    EXPECT_EQ(window.closeButton() != nullptr,
+                              way.family == link::ModelFamily::ThreePhase);
                     return true;
                 },
                 [&](CMonitorWindow& window) {
                     if (!Page(rig, tab).editorsLoaded()) return false;
-                    static_cast<QLineEdit*>(window.page(tab).control(kVacStartEditor))->setText("271");
+                    static_cast<QLineEdit*>(window.page(tab).control(kVacStartEditor))
+                        ->setText("271");
                     return true;
                 },
                 [&](CMonitorWindow& window) {
@@ -307,8 +327,9 @@ TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
             });
         ASSERT_TRUE(opened);
         EXPECT_FALSE(rig.view().parameters()->isOpen());
-        EXPECT_EQ(asked, (QStringList{"1 change pending on this page. Close without writing them?",
-                                      "1 change pending on this page. Close without writing them?"}));
+        EXPECT_EQ(asked,
+                  (QStringList{"1 change pending on this page. Close without writing them?",
+                               "1 change pending on this page. Close without writing them?"}));
     }
 }
 
@@ -332,8 +353,9 @@ TEST(ParameterWindow, F1OpensTheHelpAtTheServiceTools) {
             EXPECT_EQ(viewer.parentWidget(), &window);
             EXPECT_EQ(viewer.browser().source().fragment(), "service-tools");
             const QString text = viewer.browser().toPlainText();
-            for (const char* topic : {"Save settings...", "Load settings...", "View journal...", "Pending changes",
-                                      "Backups", "pelorane-sp2-logger@", "PELORANE_MQTT_PASSWORD"}) {
+            for (const char* topic :
+                 {"Save settings...", "Load settings...", "View journal...", "Pending changes",
+                  "Backups", "pelorane-sp2-logger@", "PELORANE_MQTT_PASSWORD"}) {
                 EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
             }
             // The chapter is in view, not the top of the page.
