@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +33,9 @@ constexpr FamilyButton kFamilyButtons[] = {
     {"6-20K", 25, 61, 156, 18, true},
     {"Digital 1-5K", 25, 139, 156, 18, false},
 };
+
+// Above the family choice, whose button texts name the power classes only.
+QString RatedPowerHeading() { return QStringLiteral("Rated power: 1-5 kW single-phase / 6-20 kW three-phase"); }
 
 // The launcher's About box: its window's icon, name and version, in the desktop's font.
 void ShowAbout(QDialog* launcher) {
@@ -67,6 +71,13 @@ CTavrolinDlg::CTavrolinDlg(const QString& launcherFolder, QWidget* parent)
 
 void CTavrolinDlg::CreateFamilyGroup() {
     const CDialogUnits units(font());
+    auto* heading = new QLabel(RatedPowerHeading(), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    // Over the first visible choice, where the hidden one above it leaves room.
+    heading->setGeometry(units.Rect(25, 5, 273, 12));
     int index = 0;
     for (const FamilyButton& family : kFamilyButtons) {
         auto* button = new QRadioButton(QString::fromUtf8(family.text), this);

@@ -1,7 +1,10 @@
 #include "params-ui/MonitorWindow.h"
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,33 +36,37 @@ CMonitorWindow::CMonitorWindow(link::ModelFamily family, QWidget* parent) : QDia
     } else {
         AddTab("Read Par.", new CParPageWidget(mp1::Layout()));
         AddTab("Par. Set", new CParPageWidget(mp2::Layout()));
+        // Neither three-phase page shows a button that closes the dialog.
+        AddCloseButton();
     }
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CMonitorWindow::OpenHelp);
 }
 
 void CMonitorWindow::AddTab(const char* text, CParPageWidget* page) {
-    auto* scroll = new QScrollArea(tabs_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-    tabs_->addTab(scroll, QString::fromUtf8(text));
-    scrolls_.push_back(scroll);
+    tabs_->addTab(page, QString::fromUtf8(text));
     pages_.push_back(page);
     connect(page, &CParPageWidget::commandClicked, this, [this](int control) {
         if (control == kCancelButton) reject();
     });
 }
 
+void CMonitorWindow::AddCloseButton() {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    close_ = buttons->button(QDialogButtonBox::Close);
+    // Enter belongs to the page's default button.
+    close_->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CMonitorWindow::reject);
+    layout()->addWidget(buttons);
+}
+
+QScrollArea& CMonitorWindow::scrollArea(int tab) {
+    return page(tab).scrollArea();
+}
+
 void CMonitorWindow::FitTo(const QSize& available) {
-    QSize scrollHint;
-    QSize pageHint;
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        scrollHint = scrollHint.expandedTo(scrolls_[i]->sizeHint());
-        pageHint = pageHint.expandedTo(pages_[i]->sizeHint());
-    }
-    // What the tab control and margins add around the scroll areas.
-    const QSize chrome = sizeHint() - scrollHint;
     const QSize room = available - kFrameAllowance;
-    QSize wanted = pageHint + chrome;
+    QSize wanted = sizeHint();
     // A scroll bar in one direction takes room in the other.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (wanted.height() > room.height()) wanted.rwidth() += bar;
@@ -69,6 +76,10 @@ void CMonitorWindow::FitTo(const QSize& available) {
 
 void CMonitorWindow::reject() {
     if (!closeCheck_ || closeCheck_()) QDialog::reject();
+}
+
+void CMonitorWindow::OpenHelp() {
+    if (helpOpener_) helpOpener_(this, QString::fromUtf8(kHelpChapter));
 }
 
 void CMonitorWindow::ShowMessage(const std::string& title, const std::string& text) {

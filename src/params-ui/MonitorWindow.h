@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 #include <vector>
 
 #include "controller/MessageSink.h"
 #include "link/ModelFamily.h"
 
+class QPushButton;
 class QScrollArea;
 class QTabWidget;
 
@@ -15,14 +17,17 @@ namespace pelorane::params_ui {
 class CParPageWidget;
 
 // The parameter dialog's window " Parameters set and view": a tab control with the pages
-// of the model family, each scrolled when the screen is smaller than the page: "Read Par."
-// with the single-phase page, or "Read Par." with the three-phase live page and "Par. Set"
-// with its settings page. "Cancel" on a page closes it, as does the close box. The page
-// cycle behind it is params::CMonitorDlg; messages of that cycle show over this window.
+// of the model family: "Read Par." with the single-phase page, or "Read Par." with the
+// three-phase live page and "Par. Set" with its settings page. "Cancel" on the single-phase
+// page, "Close" under the three-phase pages, Esc and the close box all close it alike; F1
+// opens the help at the service tools. The page cycle behind it is params::CMonitorDlg;
+// messages of that cycle show over this window.
 class CMonitorWindow final : public QDialog, public controller::MessageSink {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = " Parameters set and view";
+    // The anchor of the help page's chapter on this dialog.
+    static constexpr const char* kHelpChapter = "service-tools";
 
     CMonitorWindow(link::ModelFamily family, QWidget* parent);
 
@@ -30,7 +35,10 @@ public:
     // The page of a tab, in tab order.
     CParPageWidget& page(int tab = 0) { return *pages_.at(static_cast<size_t>(tab)); }
     QTabWidget& tabs() { return *tabs_; }
-    QScrollArea& scrollArea(int tab = 0) { return *scrolls_.at(static_cast<size_t>(tab)); }
+    // The part of a page that scrolls: its groups.
+    QScrollArea& scrollArea(int tab = 0);
+    // The three-phase window's "Close"; nullptr in the single-phase one, whose page has "Cancel".
+    QPushButton* closeButton() const { return close_; }
 
     // As large as the largest page asks for, but within `available` (a screen's free area,
     // the window's frame included), so nothing lies out of reach.
@@ -38,19 +46,26 @@ public:
 
     void ShowMessage(const std::string& title, const std::string& text) override;
 
-    // Asked before "Cancel" or the close box closes the window: false keeps it open.
+    // Asked before "Cancel", "Close", Esc or the close box closes the window: false keeps it open.
     void SetCloseCheck(std::function<bool()> check) { closeCheck_ = std::move(check); }
     void reject() override;
     // Closes the window without asking (the program takes the link back).
     void Dismiss() { QDialog::reject(); }
 
+    // What F1 does: opens the program's help over this window at a chapter.
+    using HelpOpener = std::function<void(QWidget* window, const QString& chapter)>;
+    void SetHelpOpener(HelpOpener open) { helpOpener_ = std::move(open); }
+
 private:
     void AddTab(const char* text, CParPageWidget* page);
+    void AddCloseButton();
+    void OpenHelp();
 
     QTabWidget* tabs_;
-    std::vector<QScrollArea*> scrolls_;
+    QPushButton* close_ = nullptr;
     std::vector<CParPageWidget*> pages_;
     std::function<bool()> closeCheck_;
+    HelpOpener helpOpener_;
 };
 
 }  // namespace pelorane::params_ui

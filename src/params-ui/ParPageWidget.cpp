@@ -10,9 +10,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "params-ui/CjkFont.h"
+#include "params-ui/ParameterTexts.h"
 #include "params-ui/PickerBox.h"
 #include "params-ui/StateIcon.h"
 
@@ -35,22 +38,49 @@ const QColor kMismatchColour(255, 170, 170);
 
 CParPageWidget::CParPageWidget(const PageLayout& layout, QWidget* parent)
     : QWidget(parent), layout_(layout) {
+    // The scroll area fills the groups with the window's colour: the commands under them too.
+    setAutoFillBackground(true);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
-    auto* columns = new QHBoxLayout;
-    for (const auto& column : layout_.columns) {
-        auto* stack = new QVBoxLayout;
-        for (const Group& group : column) stack->addWidget(BuildGroup(group));
-        stack->addStretch(1);
-        columns->addLayout(stack);
-    }
-    page->addLayout(columns);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(BuildBody());
+    page->addWidget(scroll_, 1);
+    progress_ = new QLabel(this);
+    progress_->setObjectName(QStringLiteral("readProgress"));
+    progress_->hide();
+    page->addWidget(progress_);
     page->addWidget(BuildCommands());
     for (int id : layout_.hiddenAtStart) SetVisible(id, false);
 }
 
-QWidget* CParPageWidget::BuildGroup(const Group& group) {
-    auto* box = new QGroupBox(QString::fromUtf8(group.title), this);
+QWidget* CParPageWidget::BuildBody() {
+    auto* body = new QWidget(this);
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    for (const auto& column : layout_.columns) {
+        auto* stack = new QVBoxLayout;
+        for (const Group& group : column) stack->addWidget(BuildGroup(group, body));
+        stack->addStretch(1);
+        columns->addLayout(stack);
+    }
+    return body;
+}
+
+QSize CParPageWidget::sizeHint() const {
+    // A scroll area asks for a fraction of its contents' size only.
+    QSize hint = QWidget::sizeHint();
+    const QSize scrolled = scroll_->sizeHint();
+    const QSize whole = scroll_->widget()->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    hint.rheight() += whole.height() - scrolled.height();
+    hint.setWidth(std::max(hint.width(), whole.width() + margins.left() + margins.right()));
+    return hint;
+}
+
+QWidget* CParPageWidget::BuildGroup(const Group& group, QWidget* body) {
+    auto* box = new QGroupBox(QString::fromUtf8(group.title), body);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(4);
@@ -136,7 +166,7 @@ void CParPageWidget::AddExtra(QGridLayout& grid, int line, int column, const Ext
             break;
         case Extra::Editor:
             if (*extra.text) AddLabel(grid, line, column, extra.id, extra.text);
-            grid.addWidget(NewBox(extra.id, false, kExtraDigits), line, column + 2);
+            grid.addWidget(NewEditor(extra.id, EditorKind::Box, kExtraDigits), line, column + 2);
             break;
         case Extra::Date:
         case Extra::Time:
@@ -193,6 +223,7 @@ QWidget* CParPageWidget::BuildCommands() {
 }
 
 QWidget* CParPageWidget::NewEditor(int id, EditorKind kind, int digits) {
+    editors_.insert(id);
     switch (kind) {
         case EditorKind::Combo: return NewCombo(id);
         case EditorKind::Date:
@@ -271,12 +302,23 @@ bool CParPageWidget::isSelection(int control) const { return Find<QComboBox>(con
 // ------------------------------------------------------------------ PageView
 
 void CParPageWidget::SetText(int control, const std::string& text) {
+    if (Holds(control)) {
+        held_[control].text = text;
+        emit textSet(control);
+        return;
+    }
     if (auto* box = Find<QLineEdit>(control)) box->setText(QString::fromStdString(text));
     if (auto* picker = Find<CPickerBox>(control)) picker->SetText(QString::fromStdString(text));
     emit textSet(control);
 }
 
 std::string CParPageWidget::Text(int control) const {
+    if (Holds(control)) {
+        const auto found = held_.find(control);
+        if (found == held_.end()) return {};
+        const auto* combo = Find<QComboBox>(control);
+        return combo ? combo->itemText(found->second.selection).toStdString() : found->second.text;
+    }
     if (auto* box = Find<QLineEdit>(control)) return box->text().toStdString();
     if (auto* combo = Find<QComboBox>(control)) return combo->currentText().toStdString();
     if (auto* picker = Find<CPickerBox>(control)) return picker->Text().toStdString();
@@ -293,6 +335,10 @@ bool CParPageWidget::Checked(int control) const {
 }
 
 void CParPageWidget::SetEnabled(int control, bool enabled) {
+    if (Holds(control)) {
+        held_[control].enabled = enabled;
+        return;
+    }
     if (QWidget* widget = this->control(control)) widget->setEnabled(enabled);
 }
 
@@ -306,13 +352,22 @@ void CParPageWidget::SetComboItems(int control, const std::vector<std::string>& 
     combo->clear();
     for (const std::string& item : items) combo->addItem(QString::fromStdString(item));
     combo->setCurrentIndex(-1);
+    if (Holds(control)) held_[control].selection = -1;
 }
 
 void CParPageWidget::SelectComboItem(int control, int index) {
+    if (Holds(control)) {
+        held_[control].selection = index;
+        return;
+    }
     if (auto* combo = Find<QComboBox>(control)) combo->setCurrentIndex(index);
 }
 
 int CParPageWidget::ComboSelection(int control) const {
+    if (Holds(control)) {
+        const auto found = held_.find(control);
+        return found == held_.end() ? -1 : found->second.selection;
+    }
     const auto* combo = Find<QComboBox>(control);
     return combo ? combo->currentIndex() : -1;
 }
@@ -349,6 +404,49 @@ void CParPageWidget::PromptInvalid(int editor, const std::string& prompt) {
         });
     }
     message->open();
+}
+
+void CParPageWidget::ShowReadProgress(const params::ReadProgress& progress) {
+    using State = params::ReadProgress::State;
+    if (progress.state == State::Ended) {
+        ReleaseEditors();
+        progress_->clear();
+        progress_->hide();
+        return;
+    }
+    if (!holding_) HoldEditors();
+    const bool failed = progress.state == State::Failed;
+    progress_->setText(failed ? ReadFailedText(progress.done, progress.planned)
+                              : ReadingText(progress.done, progress.planned));
+    progress_->setStyleSheet(failed ? QStringLiteral("color: #a00000") : QString());
+    progress_->show();
+}
+
+// Whatever the editors show now is kept for later, as the logic's own.
+void CParPageWidget::HoldEditors() {
+    for (int editor : editors_) {
+        QWidget* widget = control(editor);
+        held_[editor] = {Text(editor), ComboSelection(editor), widget->isEnabled()};
+        ShowEditor(editor, {}, -1);
+        widget->setEnabled(false);
+    }
+    holding_ = true;
+}
+
+void CParPageWidget::ReleaseEditors() {
+    if (!holding_) return;
+    holding_ = false;
+    for (const auto& [editor, held] : held_) {
+        ShowEditor(editor, held.text, held.selection);
+        control(editor)->setEnabled(held.enabled);
+    }
+    held_.clear();
+}
+
+void CParPageWidget::ShowEditor(int editor, const std::string& text, int selection) {
+    if (auto* box = Find<QLineEdit>(editor)) box->setText(QString::fromStdString(text));
+    if (auto* picker = Find<CPickerBox>(editor)) picker->SetText(QString::fromStdString(text));
+    if (auto* combo = Find<QComboBox>(editor)) combo->setCurrentIndex(selection);
 }
 
 void CParPageWidget::MarkEditor(int editor, Mark mark, const QString& tooltip) {
@@ -391,7 +489,6 @@ void CParPageWidget::keyPressEvent(QKeyEvent* event) {
             if (defaultButton_ >= 0) emit commandClicked(defaultButton_);
             event->accept();
             return;
-        case Qt::Key_Escape: event->accept(); return;  // Cancel or the close box close the dialog
         default: QWidget::keyPressEvent(event);
     }
 }

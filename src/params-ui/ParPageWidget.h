@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "params-ui/PageLayout.h"
@@ -11,13 +12,18 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 
 namespace pelorane::params_ui {
 
 // A parameter page as widgets, built from its layout and the rows of its register table:
 // each row a label, a read-only display box that keeps following the inverter and, where
-// the row has one, an editor (a box, a combo box or a date or time picker). The page logic
-// drives it through PageView by control id; what the user does comes back as
+// the row has one, an editor (a box, a combo box or a date or time picker). The groups
+// scroll when the window is smaller than the page; the line of the first read's progress,
+// the commands and the footers below them stay in view. Until the first read has ended
+// the editors show nothing and take nothing: what the logic puts there before is its
+// built-in values, not the inverter's, and the read would overwrite anything typed. The page
+// logic drives it through PageView by control id; what the user does comes back as
 // commandClicked. User interface thread only.
 class CParPageWidget final : public QWidget, public params::PageView {
     Q_OBJECT
@@ -38,6 +44,12 @@ public:
     void SetIcon(int control, int icon) override;
     void SetDefaultButton(int control) override;
     void PromptInvalid(int editor, const std::string& prompt) override;
+    void ShowReadProgress(const params::ReadProgress& progress) override;
+
+    // As large as the page is with none of it scrolled.
+    QSize sizeHint() const override;
+    QScrollArea& scrollArea() const { return *scroll_; }
+    QLabel& progressLine() const { return *progress_; }
 
     // The widget of a control or label id; nullptr when the page has none.
     QWidget* control(int id) const;
@@ -69,7 +81,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* BuildGroup(const Group& group);
+    // What the logic gave an editor while the first read ran.
+    struct Held {
+        std::string text;
+        int selection = -1;
+        bool enabled = true;
+    };
+
+    QWidget* BuildBody();
+    QWidget* BuildGroup(const Group& group, QWidget* body);
     QWidget* BuildButtons(std::span<const int> buttons);
     QWidget* BuildCommands();
     void AddCell(QGridLayout& grid, int line, int column, int id);
@@ -84,9 +104,18 @@ private:
     void Register(int id, QWidget* widget);
     template <typename Widget>
     Widget* Find(int id) const;
+    bool Holds(int control) const { return holding_ && editors_.contains(control); }
+    void HoldEditors();
+    void ReleaseEditors();
+    void ShowEditor(int editor, const std::string& text, int selection);
 
     const PageLayout& layout_;
+    QScrollArea* scroll_;
+    QLabel* progress_;
     std::unordered_map<int, QWidget*> controls_;
+    std::unordered_set<int> editors_;
+    bool holding_ = false;
+    std::unordered_map<int, Held> held_;
     int icon_ = 0;
     int defaultButton_ = -1;
     std::unordered_map<int, Mark> marks_;

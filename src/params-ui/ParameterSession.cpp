@@ -37,6 +37,7 @@ void CParameterSession::Open() {
     if (dialog_) return;
     window_ = new CMonitorWindow(family_, parent_);
     window_->SetCloseCheck([this] { return MayClose(); });
+    window_->SetHelpOpener(helpOpener_);
     dialog_ = std::make_unique<params::CMonitorDlg>(link_, queue_, *window_);
     session_ = std::make_unique<service::CWriteSession>(dataFolder_, clock_);
     AddPages();

@@ -57,6 +57,9 @@ public:
     // the rest follows when its modal loop ends.
     void Close();
 
+    // What F1 in the dialog does, from the next opening on.
+    void SetHelpOpener(CMonitorWindow::HelpOpener open) { helpOpener_ = std::move(open); }
+
     bool isOpen() const { return dialog_ != nullptr; }
     CMonitorWindow* window() const { return window_; }
     params::CMonitorDlg* dialog() const { return dialog_.get(); }
@@ -79,6 +82,7 @@ private:
     const workbook::ModelWorkbook* const workbook_;
     const std::filesystem::path dataFolder_;
     QWidget* parent_;
+    CMonitorWindow::HelpOpener helpOpener_;
     params::CInverterComLink link_;
     QPointer<CMonitorWindow> window_;
     std::unique_ptr<params::CMonitorDlg> dialog_;  // uses the window's pages

@@ -118,6 +118,7 @@ void CInvComSet::OnWord(const link::ReplyWord& word) {
         if (pendingOperation_ != operation_) operation_ = pendingOperation_;
     }
     if (finished) OperationDone(true);
+    if (operation == kReadCycle) BlockRead();
 }
 
 // The reply to the step has arrived: move to the next step. True when an operation other
@@ -213,6 +214,11 @@ int CInvComSet::pendingOperation() const {
 int CInvComSet::blockIndex() const {
     std::lock_guard lock(lock_);
     return blockIndex_;
+}
+
+int CInvComSet::blockCount() const {
+    std::lock_guard lock(lock_);
+    return blockCount_;
 }
 
 int CInvComSet::writeIndex() const {

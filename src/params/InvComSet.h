@@ -65,6 +65,8 @@ public:
 
     // Called on the poll thread when the engine gives up; it must only hand the news on.
     void SetTimeOutSink(std::function<void()> sink) { timeOut_ = std::move(sink); }
+    // User interface thread: the news of the sink has been handed there.
+    virtual void OnTimeOut() {}
 
     // User interface thread, while the link is idle: sends the current step at once
     // instead of after the idle wait.
@@ -99,6 +101,7 @@ public:
     int operation() const;
     int pendingOperation() const;
     int blockIndex() const;
+    int blockCount() const;
     int writeIndex() const;
     int elapsed() const;
     bool stopped() const { return elapsed() == kStopped; }
@@ -117,6 +120,8 @@ protected:
     // Poll thread, after the time-out news: a recovering engine gave up a write or command
     // whose request went unanswered. It must only hand the news on.
     virtual void OperationAbandoned() {}
+    // User interface thread: the whole reply to a request of the read cycle has been taken.
+    virtual void BlockRead() {}
     // User interface thread, before OperationDone(true): the inverter answered a request of
     // the write or command with this Modbus exception code; writeIndex() is that request.
     virtual void OperationRefused(uint16_t) {}

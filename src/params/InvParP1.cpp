@@ -109,7 +109,7 @@ void CInvParP1::Place(int reg, const ParameterRow& row, int words) {
     for (int i = 0; i < words; ++i) placements_[reg + i] = {&row, i, words};
 }
 
-void CInvParP1::Initialise() {
+void CInvParP1::InitialiseControls() {
     for (const ParameterRow& row : p1::Rows()) {
         if (row.editor >= 0 && row.defaultText && row.type != FieldType::Text) {
             view().SetText(row.editor, row.defaultText);

@@ -45,9 +45,6 @@ public:
               bool commandsAllowed);
 
 
-    // Defaults into the editors, controls of the protocol type hidden, the first block
-    // requested.
-    void Initialise() override;
     WriteResult OnClicked(int control) override;
     WriteResult OnSelectionChanged(int control) override;
 
@@ -84,6 +81,9 @@ public:
     std::vector<std::string> RequestTexts() const override;
 
 protected:
+    // Defaults into the editors, controls of the protocol type hidden, the first block
+    // requested.
+    void InitialiseControls() override;
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
     std::span<const int> CommandControls() const override;

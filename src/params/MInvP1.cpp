@@ -82,7 +82,7 @@ CMInvP1::CMInvP1(ExchangeLink& link, PageView& view, bool commandsAllowed)
     SetRecovering(true);
 }
 
-void CMInvP1::Initialise() {
+void CMInvP1::InitialiseControls() {
     for (int control : mp1::HiddenControls()) view().SetVisible(control, false);
     OperationDone(false);
     SendNow();

@@ -25,9 +25,6 @@ class CMInvP1 final : public CParameterPage {
 public:
     CMInvP1(ExchangeLink& link, PageView& view, bool commandsAllowed);
 
-    // Template buttons hidden, commands disabled until the editors are loaded, the first
-    // block requested.
-    void Initialise() override;
     WriteResult OnClicked(int control) override;
     WriteResult OnSelectionChanged(int) override { return WriteResult::None; }
 
@@ -52,6 +49,9 @@ public:
     const std::string& productionDate() const { return productionDate_; }
 
 protected:
+    // Template buttons hidden, commands disabled until the editors are loaded, the first
+    // block requested.
+    void InitialiseControls() override;
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
     std::span<const int> CommandControls() const override;

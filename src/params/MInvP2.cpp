@@ -57,7 +57,7 @@ CMInvP2::CMInvP2(ExchangeLink& link, PageView& view, const workbook::ModelWorkbo
     }
 }
 
-void CMInvP2::Initialise() {
+void CMInvP2::InitialiseControls() {
     for (const GridRow& row : mp2::Rows()) {
         if (row.editor >= 0 && row.initialText && row.type != FieldType::Text) view().SetText(row.editor, row.initialText);
         if (row.show == GridShow::ScheduleTime) view().SetText(row.editor, row.initialText);

@@ -47,10 +47,6 @@ public:
     // none is set. Before Initialise.
     void SetLocalClock(const link::Clock& clock) { localClock_ = &clock; }
 
-    // Initial values into the editors, pickers at the local time, the standard list into
-    // the combo box, controls the page never shows hidden. The first block goes out at the
-    // engine's first idle point.
-    void Initialise() override;
     WriteResult OnClicked(int control) override;
     WriteResult OnSelectionChanged(int control) override;
 
@@ -88,6 +84,10 @@ public:
     bool switchState(int check) const;
 
 protected:
+    // Initial values into the editors, pickers at the local time, the standard list into
+    // the combo box, controls the page never shows hidden. The first block goes out at the
+    // engine's first idle point.
+    void InitialiseControls() override;
     void DecodeWord(int reg, uint16_t value) override;
     bool ExecuteStep(const Step& step) override;
     std::span<const int> CommandControls() const override;

@@ -13,13 +13,16 @@ CMonitorDlg::~CMonitorDlg() { Close(); }
 void CMonitorDlg::Adopt(std::unique_ptr<CInvComSet> page) {
     // The poll thread holds the controller's tick lock: the box is shown later, on the
     // user interface thread.
-    page->SetTimeOutSink([this] { PostTimeOut(); });
+    CInvComSet& adopted = *page;
+    page->SetTimeOutSink([this, &adopted] { PostTimeOut(adopted); });
     pages_.push_back(std::move(page));
 }
 
 // A page that carries on after a time-out times out again every few seconds while the
-// inverter stays silent: one message until it answers again, not a pile of them.
-void CMonitorDlg::PostTimeOut() {
+// inverter stays silent: one message until it answers again, not a pile of them. The page
+// itself hears of each one.
+void CMonitorDlg::PostTimeOut(CInvComSet& page) {
+    poster_.Post([&page] { page.OnTimeOut(); });
     if (timeOutShown_.exchange(true)) return;
     poster_.Post([this] { messages_.ShowMessage(kTimeOutTitle, kTimeOutText); });
 }

@@ -65,7 +65,7 @@ public:
 private:
     void Adopt(std::unique_ptr<CInvComSet> page);
     bool AllReading() const;
-    void PostTimeOut();
+    void PostTimeOut(CInvComSet& page);
 
     ExchangeLink& link_;
     controller::MessageSink& messages_;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "params/ReadProgress.h"
+
 namespace pelorane::params {
 
 // The controls of a parameter page as its logic sees them, addressed by control id:
@@ -32,6 +34,10 @@ public:
     virtual void SetDefaultButton(int control) = 0;
     // A value the user typed is refused: the prompt is shown and the editor gets the focus.
     virtual void PromptInvalid(int editor, const std::string& prompt) = 0;
+    // How far the page's first read has got. Until it has ended the editors hold the page's
+    // built-in values, not the inverter's; a view may leave them out meanwhile, or ignore
+    // the progress altogether.
+    virtual void ShowReadProgress(const ReadProgress&) {}
 };
 
 }  // namespace pelorane::params

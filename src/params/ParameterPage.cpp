@@ -1,5 +1,6 @@
 #include "params/ParameterPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "params/FieldParsing.h"
@@ -24,6 +25,33 @@ std::optional<FieldEntry> CParameterPage::FieldNamed(std::string_view name) cons
         if (name == entry.field || name == entry.label) return std::move(entry);
     }
     return std::nullopt;
+}
+
+void CParameterPage::Initialise() {
+    ShowRead(ReadProgress::State::Reading);
+    InitialiseControls();
+}
+
+void CParameterPage::BlockRead() {
+    if (readEnded_) return;
+    const int planned = blockCount();
+    if (editorsLoaded_) {
+        readEnded_ = true;
+        requestsRead_ = planned;
+        ShowRead(ReadProgress::State::Ended);
+        return;
+    }
+    // A block read once outside the cycle never counts past the plan.
+    requestsRead_ = std::min(requestsRead_ + 1, planned);
+    ShowRead(ReadProgress::State::Reading);
+}
+
+void CParameterPage::OnTimeOut() {
+    if (!readEnded_) ShowRead(ReadProgress::State::Failed);
+}
+
+void CParameterPage::ShowRead(ReadProgress::State state) {
+    view_.ShowReadProgress({state, requestsRead_, blockCount()});
 }
 
 const char* CParameterPage::NotReady() const {

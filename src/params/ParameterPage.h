@@ -86,9 +86,10 @@ public:
     CParameterPage(ExchangeLink& link, PageView& view, bool commandsAllowed)
         : CInvComSet(link), view_(view), commandsAllowed_(commandsAllowed) {}
 
-    // User interface thread, when the page's controls exist and the link is idle: defaults
-    // into the editors, hidden controls hidden, the first block requested.
-    virtual void Initialise() = 0;
+    // User interface thread, when the page's controls exist and the link is idle: the view
+    // learns that the first read begins, defaults go into the editors, hidden controls are
+    // hidden, the first block is requested.
+    void Initialise();
 
     // User interface thread: a button or check box clicked, a combo box selection changed
     // (by control id). Returns what became of a write or command it asks for; None for a
@@ -171,7 +172,14 @@ public:
     // the poll thread tells and which must only be handed on. Set before Initialise.
     void SetResultSink(std::function<void(WriteResult)> sink) { resultSink_ = std::move(sink); }
 
+    // The first read has not ended and the inverter left a request unanswered.
+    void OnTimeOut() override;
+
 protected:
+    // What Initialise does after telling the view that the first read begins.
+    virtual void InitialiseControls() = 0;
+    // Counts the first read's requests for the view, and tells it when that read has ended.
+    void BlockRead() override;
     // A command starts (false) or an exchange other than a block read has ended (true): the
     // page's command controls follow while the page may send commands.
     void OperationDone(bool done) final;
@@ -219,9 +227,14 @@ protected:
     void SetRefusal(std::string why) { refusal_ = std::move(why); }
 
 private:
+    void ShowRead(ReadProgress::State state);
+
     PageView& view_;
     const bool commandsAllowed_;
-    bool editorsLoaded_ = false;  // user interface thread
+    // User interface thread.
+    bool editorsLoaded_ = false;
+    int requestsRead_ = 0;  // of the first read
+    bool readEnded_ = false;
     std::string refusal_;
     uint16_t rejection_ = 0;
     std::function<void(WriteResult)> resultSink_;

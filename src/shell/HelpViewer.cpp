@@ -27,7 +27,7 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextB
     resize(760, 600);
 }
 
-void CHelpViewer::ShowPage(const QString& path) {
+void CHelpViewer::ShowPage(const QString& path, const QString& chapter) {
     const base::FileBytes page = base::CheckFile(path.toStdString(), {kMaxPageBytes});
     if (!page.ok()) {
         const QString why = page.missing ? QStringLiteral("The help file help/index.html was not found beside "
@@ -37,7 +37,9 @@ void CHelpViewer::ShowPage(const QString& path) {
         QMessageBox::warning(parentWidget(), QStringLiteral("Pelorane"), why);
         return;
     }
-    browser_->setSource(QUrl::fromLocalFile(path));
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!chapter.isEmpty()) url.setFragment(chapter);
+    browser_->setSource(url);
     show();
     raise();
     activateWindow();

@@ -13,9 +13,10 @@ class CHelpViewer final : public QDialog {
 public:
     explicit CHelpViewer(QWidget* parent);
 
-    // Shows the help page at `path` and brings the window to the front; a page that is
-    // missing or cannot be read is said in a message box instead.
-    void ShowPage(const QString& path);
+    // Shows the help page at `path`, at the anchor `chapter` when one is given, and brings
+    // the window to the front; a page that is missing or cannot be read is said in a message
+    // box instead.
+    void ShowPage(const QString& path, const QString& chapter = {});
     QTextBrowser& browser() { return *browser_; }
 
 private:

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "base/DataFiles.h"
+#include "params-ui/ParameterSession.h"
 #include "qtcommon/AboutDlg.h"
 #include "shell/CommandRouting.h"
 #include "shell/FlowPane.h"
@@ -81,6 +82,13 @@ void ShowAbout(QWidget* parent) {
     qtcommon::CAboutDlg(parent, content, layout).exec();
 }
 
+// A modal dialog blocks the main window's viewer: the dialog gets one of its own, gone with it.
+void OpenHelpOver(QWidget* dialog, const QString& chapter) {
+    auto* viewer = dialog->findChild<CHelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!viewer) viewer = new CHelpViewer(dialog);
+    viewer->ShowPage(DataFilePath("help/index.html"), chapter);
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame() {
@@ -122,6 +130,7 @@ CMainFrame::CMainFrame() {
 
 void CMainFrame::Attach(controller::CMonitoringProgram& program) {
     view_->Attach(program);
+    view_->parameters()->SetHelpOpener(&OpenHelpOver);
     UpdateCommands();
 }
 

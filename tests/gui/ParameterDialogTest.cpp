@@ -97,13 +97,14 @@ TEST_P(ParameterDialog, OpensAtTheCycleEndLoadsTheEditorsAndGivesTheLinkBack) {
         rig.view().parameters()->Open();
     });
 
-    bool sawDefaults = false;
+    bool sawEmpty = false;
     bool loaded = false;
     const bool opened = RunParameterDialog(rig, [&](CMonitorWindow& window) {
         params::CInvParP1& page = PageLogic(rig);
         if (!page.editorsLoaded()) {
-            // Until the whole cycle is read, the editors keep their defaults.
-            sawDefaults = sawDefaults || EditorText(window, 1101) == "60";
+            // Until the whole cycle is read, the editors show nothing; the defaults wait behind them.
+            const auto* editor = static_cast<QLineEdit*>(window.page().control(1101));
+            sawEmpty = sawEmpty || (editor->text().isEmpty() && EditorText(window, 1101) == "60");
             return false;
         }
         loaded = true;
@@ -128,7 +129,7 @@ TEST_P(ParameterDialog, OpensAtTheCycleEndLoadsTheEditorsAndGivesTheLinkBack) {
     ASSERT_TRUE(opened);
     EXPECT_TRUE(idle);
     EXPECT_EQ(lastBlock, type == 2 ? 31001 : 11);  // the last block of the cycle
-    EXPECT_TRUE(sawDefaults);
+    EXPECT_TRUE(sawEmpty);
     EXPECT_TRUE(loaded);
 
     // Monitoring goes on where it stopped.
@@ -147,6 +148,8 @@ TEST_P(ParameterDialog, HidesAndDisablesTheControlsOfTheProtocolType) {
     ShellRig rig(config, {PortKind::Inverter}, kNoon);
     rig.Connect();
     const bool opened = RunParameterDialog(rig, [&](CMonitorWindow& window) {
+        // Until then every editor waits for the inverter's value, disabled.
+        if (!PageLogic(rig).editorsLoaded()) return false;
         CParPageWidget& page = window.page();
         for (const int id : params::p1::HiddenControls(type)) {
             EXPECT_TRUE(page.control(id) == nullptr || page.control(id)->isHidden()) << id;
@@ -340,8 +343,7 @@ TEST(ParameterPage, UserActionsComeBackAsCommands) {
 
     page.control(1100)->setFocus();
     QTest::keyClick(page.control(1100), Qt::Key_Return);
-    QTest::keyClick(page.control(1100), Qt::Key_Escape);
-    EXPECT_TRUE(window.isVisible());  // Escape does not close the dialog
+    EXPECT_TRUE(window.isVisible());  // Enter belongs to the default button, not to the dialog
 
     static_cast<QPushButton*>(page.control(1002))->click();
     static_cast<QCheckBox*>(page.control(1158))->click();
@@ -355,6 +357,13 @@ TEST(ParameterPage, UserActionsComeBackAsCommands) {
     EXPECT_EQ(seen, (std::vector<int>{1010, 1002, 1158, 1096}));
 
     static_cast<QPushButton*>(page.control(2))->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+
+    // Escape in an editor closes it as "Cancel" does.
+    window.show();
+    QApplication::processEvents();
+    QTest::keyClick(page.control(1100), Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Rejected);
 }
@@ -386,13 +395,14 @@ TEST(ParameterWindow, FitsASmallScreenWithoutClippingAnything) {
     EXPECT_LE(window.height(), kSmallScreen.height() - 40);
     const QSize viewport = window.scrollArea().viewport()->size();
     const QSize page = window.page().size();
+    const QSize groups = window.scrollArea().widget()->size();
     EXPECT_GE(page.width(), window.page().minimumSizeHint().width());
     EXPECT_GE(page.height(), window.page().minimumSizeHint().height());
-    if (page.height() > viewport.height()) {
-        EXPECT_GE(window.scrollArea().verticalScrollBar()->maximum(), page.height() - viewport.height());
+    if (groups.height() > viewport.height()) {
+        EXPECT_GE(window.scrollArea().verticalScrollBar()->maximum(), groups.height() - viewport.height());
     }
     // Nothing needs scrolling sideways there.
-    EXPECT_LE(page.width(), viewport.width());
+    EXPECT_LE(groups.width(), viewport.width());
     for (QWidget* child : window.page().findChildren<QWidget*>()) {
         if (child->isHidden()) continue;
         SCOPED_TRACE(child->objectName().toStdString());

@@ -205,7 +205,8 @@ TEST(ThreePhaseWindow, FitsASmallScreenWithoutClippingAnything) {
         CParPageWidget& page = window.page(tab);
         const QSize viewport = window.scrollArea(tab).viewport()->size();
         EXPECT_GE(page.height(), page.minimumSizeHint().height());
-        EXPECT_LE(page.width(), viewport.width());  // nothing needs scrolling sideways
+        // Nothing needs scrolling sideways.
+        EXPECT_LE(window.scrollArea(tab).widget()->width(), viewport.width());
         for (QWidget* child : page.findChildren<QWidget*>()) {
             if (child->isHidden()) continue;
             SCOPED_TRACE(child->objectName().toStdString());

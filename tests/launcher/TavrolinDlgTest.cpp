@@ -129,6 +129,17 @@ TEST_F(TavrolinDlgTest, ShowsTwoChoicesWithTheSinglePhaseBuildSelected) {
     dialog_.grab().save(PELORANE_SCREENSHOT_DIR "/tavrolin.png");
 }
 
+// The buttons name the classes only; the heading says what they are classes of.
+TEST_F(TavrolinDlgTest, TheChoiceHasAHeadingThatIsWholeAndClearOfIt) {
+    auto* heading = dialog_.findChild<QLabel*>(QStringLiteral("heading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), "Rated power: 1-5 kW single-phase / 6-20 kW three-phase");
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_GE(heading->width(), heading->sizeHint().width());
+    EXPECT_TRUE(dialog_.rect().contains(heading->geometry()));
+    for (int index : {1, 2}) EXPECT_FALSE(heading->geometry().intersects(Family(index)->geometry())) << index;
+}
+
 struct ChoiceCase {
     const char* name;
     std::vector<int> clicks;

@@ -48,6 +48,7 @@ public:
     void PromptInvalid(int editor, const std::string& prompt) override {
         prompts.push_back({editor, prompt});
     }
+    void ShowReadProgress(const ReadProgress& shown) override { progress.push_back(shown); }
 
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
@@ -57,6 +58,7 @@ public:
     std::map<int, int> icons;
     int defaultButton = -1;
     std::vector<std::pair<int, std::string>> prompts;
+    std::vector<ReadProgress> progress;
 
 private:
     std::map<int, bool> enabled_;

@@ -97,6 +97,29 @@ TEST_F(InvParP1Test, ReadCycleOfEachProtocolType) {
     }
 }
 
+// The first read is counted in requests, whose number each protocol type sets; it ends when
+// the editors are loaded, which a large model's read does a request early.
+TEST_F(InvParP1Test, TheFirstReadIsCountedInRequestsAndEndsWhenTheEditorsAreLoaded) {
+    using State = ReadProgress::State;
+    const struct {
+        int protocolType;
+        uint16_t modelWord;  // register 40002
+        int planned;
+        int requestsToEnd;
+    } cases[] = {{0, 0, 5, 5}, {1, 0, 5, 5}, {2, 0x2000, 14, 14}, {2, 0x7000, 14, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.protocolType << " model " << c.modelWord);
+        registers_ = {{40002, c.modelWord}};
+        Open(c.protocolType);
+        std::vector<ReadProgress> expected;
+        for (int done = 0; done < c.requestsToEnd; ++done) expected.push_back({State::Reading, done, c.planned});
+        expected.push_back({State::Ended, c.planned, c.planned});
+        Blocks(c.planned + 2);
+        EXPECT_TRUE(page_->editorsLoaded());
+        EXPECT_EQ(view_->progress, expected);
+    }
+}
+
 struct DecodeCase {
     const char* what;
     int protocolType;

@@ -133,6 +133,42 @@ TEST_F(MInvP2Read, ReadsItsEightBlocksInACycleAndTheClockBlockTakesFiveWords) {
     EXPECT_EQ(requested, expected);
 }
 
+TEST_F(MInvP2Read, TheFirstReadIsCountedInRequestsAndSaidToHaveEndedOnce) {
+    using State = ReadProgress::State;
+    Open();
+    std::vector<ReadProgress> expected;
+    for (int done = 0; done < 8; ++done) {
+        expected.push_back({State::Reading, done, 8});
+        EXPECT_EQ(view_->progress, expected);
+        AnswerAndWait();
+    }
+    expected.push_back({State::Ended, 8, 8});
+    EXPECT_EQ(view_->progress, expected);
+    EXPECT_TRUE(page_->editorsLoaded());
+    for (int i = 0; i < 8; ++i) AnswerAndWait();
+    page_->OnTimeOut();
+    EXPECT_EQ(view_->progress, expected) << "reads and silences after the first read are not its progress";
+}
+
+// The news of a time-out reaches the page on the user interface thread, after the tick that
+// gave up; a page that reads on counts on from where it failed.
+TEST_F(MInvP2Read, AFirstReadWithoutAnswerSaysSoAndCountsOnOnceTheInverterAnswers) {
+    using State = ReadProgress::State;
+    int timeOuts = 0;
+    Open();
+    page_->SetTimeOutSink([&timeOuts] { ++timeOuts; });
+    page_->KeepReadingAfterTimeOut();
+    AnswerAndWait();
+    AnswerAndWait();
+    for (int i = 0; i < 60 && timeOuts == 0; ++i) Tick(1);
+    ASSERT_EQ(timeOuts, 1);
+    page_->OnTimeOut();
+    EXPECT_EQ(view_->progress.back(), (ReadProgress{State::Failed, 2, 8}));
+    Tick(4);
+    AnswerAndWait();
+    EXPECT_EQ(view_->progress.back(), (ReadProgress{State::Reading, 3, 8}));
+}
+
 TEST_F(MInvP2Read, InitialValuesAndHiddenControlsBeforeTheFirstCycle) {
     Open();
     EXPECT_EQ(view_->Text(1100), "250");

@@ -106,6 +106,19 @@ TEST_F(MonitorDlgTest, ARecoveringPageShowsOneTimeOutMessageUntilTheInverterAnsw
     EXPECT_EQ(messages_.shown.size(), 2u) << "a new silence after an answer is not told";
 }
 
+// The page learns of every time-out, though the user sees one message, and learns of it on
+// the user interface thread, where it may tell its view.
+TEST_F(MonitorDlgTest, EveryTimeOutReachesItsPageThroughTheQueue) {
+    Open(2);
+    pages_[0]->Recover();
+    Tick(100);
+    EXPECT_EQ(pages_[0]->timeOutsTold, 0) << "told on the poll thread";
+    queue_.RunPending();
+    EXPECT_GE(pages_[0]->timeOutsTold, 2);
+    EXPECT_EQ(pages_[1]->timeOutsTold, 0);
+    EXPECT_EQ(messages_.shown.size(), 1u);
+}
+
 TEST_F(MonitorDlgTest, AMessageStillQueuedWhenTheDialogGoesIsDropped) {
     Open(1);
     Tick(100);

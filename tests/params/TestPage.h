@@ -18,9 +18,12 @@ public:
     // After a time-out the engine makes the link ready and reads on.
     void Recover() { SetRecovering(true); }
 
+    void OnTimeOut() override { ++timeOutsTold; }
+
     std::vector<int> decoded;
     std::vector<bool> done;
     int abandoned = 0;
+    int timeOutsTold = 0;
 
 protected:
     void DecodeWord(int reg, uint16_t) override { decoded.push_back(reg); }
