@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -139,7 +140,11 @@ void CPowerCurveView::PlaceWidgets() {
                      qRound(r.height() * fy));
     };
     for (const auto& [widget, formRect] : placed_) widget->setGeometry(stretched(formRect));
-    gauge_->PlaceOn(stretched(gaugeForm_));
+    // The dial stays round: it grows by the smaller factor, centred on its stretched place.
+    const double f = std::min(fx, fy);
+    QRect gauge(0, 0, qRound(gaugeForm_.width() * f), qRound(gaugeForm_.height() * f));
+    gauge.moveCenter(stretched(gaugeForm_).center());
+    gauge_->PlaceOn(gauge);
     backdrop_.Stretch(fx, fy);
 }
 

@@ -65,6 +65,9 @@ TEST(MainFrame, TheFormStretchesWithTheWindowAndTheStatusBarGivesWay) {
     const QRect gauge = rig.view().gauge().geometry();
     EXPECT_LT(rig.frame->minimumSize().width(), form.width());
 
+    rig.frame->resize(1366, 728);  // a laptop's screen less its panel, maximised
+    QApplication::processEvents();
+    SaveScreenshot(*rig.frame, "main-window-1366x768");
     rig.frame->resize(1920, 1040);
     QApplication::processEvents();
     SaveScreenshot(*rig.frame, "main-window-1920x1080");
