@@ -21,7 +21,8 @@ constexpr int kCancelButton = 2;
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(link::ModelFamily family, QWidget* parent) : QDialog(parent) {
+CMonitorWindow::CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& texts, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(qtcommon::CDialogUnits::FormFont(9));
     auto* layout = new QVBoxLayout(this);
@@ -29,10 +30,10 @@ CMonitorWindow::CMonitorWindow(link::ModelFamily family, QWidget* parent) : QDia
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
     if (family == link::ModelFamily::SinglePhase) {
-        AddTab("Read Par.", new CParPageWidget(p1::Layout()));
+        AddTab("Read Par.", new CParPageWidget(p1::Layout(), texts));
     } else {
-        AddTab("Read Par.", new CParPageWidget(mp1::Layout()));
-        AddTab("Par. Set", new CParPageWidget(mp2::Layout()));
+        AddTab("Read Par.", new CParPageWidget(mp1::Layout(), texts));
+        AddTab("Par. Set", new CParPageWidget(mp2::Layout(), texts));
     }
 }
 

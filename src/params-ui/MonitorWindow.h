@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/MessageCatalogue.h"
 #include "controller/MessageSink.h"
 #include "link/ModelFamily.h"
 
@@ -24,7 +25,8 @@ class CMonitorWindow final : public QDialog, public controller::MessageSink {
 public:
     static constexpr const char* kCaption = " Parameters set and view";
 
-    CMonitorWindow(link::ModelFamily family, QWidget* parent);
+    // The pages' labels and prompts are in the language of `texts`.
+    CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& texts, QWidget* parent);
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
     // The page of a tab, in tab order.

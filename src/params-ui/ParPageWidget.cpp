@@ -33,8 +33,8 @@ const QColor kMismatchColour(255, 170, 170);
 
 }  // namespace
 
-CParPageWidget::CParPageWidget(const PageLayout& layout, QWidget* parent)
-    : QWidget(parent), layout_(layout) {
+CParPageWidget::CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& texts, QWidget* parent)
+    : QWidget(parent), layout_(layout), texts_(texts) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     auto* columns = new QHBoxLayout;
@@ -165,7 +165,7 @@ void CParPageWidget::AddExtra(QGridLayout& grid, int line, int column, const Ext
 
 QLabel* CParPageWidget::AddLabel(QGridLayout& grid, int line, int column, int control,
                                  const char* text) {
-    const QString caption = QString::fromUtf8(text);
+    const QString caption = Shown(text);
     auto* label = new QLabel(caption, this);
     label->setFont(FontForText(caption, font()));
     label->setWordWrap(caption.size() > kLongLabel);
@@ -216,7 +216,7 @@ QWidget* CParPageWidget::NewCombo(int id) {
 
 // `command`: a click on it is a command of the page, not just a state the page reads.
 QWidget* CParPageWidget::NewCheck(int id, const char* text, bool command) {
-    const QString caption = QString::fromUtf8(text);
+    const QString caption = Shown(text);
     auto* check = new QCheckBox(caption, this);
     check->setFont(FontForText(caption, font()));
     Register(id, check);
@@ -339,8 +339,9 @@ void CParPageWidget::SetDefaultButton(int control) {
 
 void CParPageWidget::PromptInvalid(int editor, const std::string& prompt) {
     // Not waited for: words keep arriving while the user reads it.
-    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"),
-                                    QString::fromStdString(prompt), QMessageBox::Ok, this);
+    const QString text = QString::fromStdString(prompt);
+    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::Ok, this);
+    message->setFont(FontForText(text, message->font()));
     message->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* box = Find<QLineEdit>(editor)) {
         connect(message, &QMessageBox::finished, box, [box] {
@@ -349,6 +350,11 @@ void CParPageWidget::PromptInvalid(int editor, const std::string& prompt) {
         });
     }
     message->open();
+}
+
+QString CParPageWidget::Shown(const char* label) const {
+    const std::string_view text = texts_.Label(label);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void CParPageWidget::MarkEditor(int editor, Mark mark, const QString& tooltip) {

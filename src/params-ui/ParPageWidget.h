@@ -22,7 +22,8 @@ namespace pelorane::params_ui {
 class CParPageWidget final : public QWidget, public params::PageView {
     Q_OBJECT
 public:
-    explicit CParPageWidget(const PageLayout& layout, QWidget* parent = nullptr);
+    // Labels and prompts in the language of `texts`.
+    CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& texts, QWidget* parent = nullptr);
 
     void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;
@@ -38,6 +39,7 @@ public:
     void SetIcon(int control, int icon) override;
     void SetDefaultButton(int control) override;
     void PromptInvalid(int editor, const std::string& prompt) override;
+    const base::MessageCatalogue& catalogue() const override { return texts_; }
 
     // The widget of a control or label id; nullptr when the page has none.
     QWidget* control(int id) const;
@@ -82,10 +84,13 @@ private:
     QWidget* NewCheck(int id, const char* text, bool command);
     QWidget* NewButton(int id, const char* text);
     void Register(int id, QWidget* widget);
+    // A label of the layout in the user's language.
+    QString Shown(const char* label) const;
     template <typename Widget>
     Widget* Find(int id) const;
 
     const PageLayout& layout_;
+    const base::MessageCatalogue& texts_;
     std::unordered_map<int, QWidget*> controls_;
     int icon_ = 0;
     int defaultButton_ = -1;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/MessageCatalogue.h"
+
 namespace pelorane::params {
 
 // The controls of a parameter page as its logic sees them, addressed by control id:
@@ -32,6 +34,8 @@ public:
     virtual void SetDefaultButton(int control) = 0;
     // A value the user typed is refused: the prompt is shown and the editor gets the focus.
     virtual void PromptInvalid(int editor, const std::string& prompt) = 0;
+    // The language its user reads: the page renders its prompts and refusals with it.
+    virtual const base::MessageCatalogue& catalogue() const = 0;
 };
 
 }  // namespace pelorane::params

@@ -74,7 +74,7 @@ std::multiset<int> PlacedCells(const PageLayout& layout) {
 // ------------------------------------------------------------------ the window on its own
 
 TEST(ThreePhaseWindow, HasTheTwoPagesOfTheFamilyBuiltFromTheirTables) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
     EXPECT_EQ(window.windowTitle(), " Parameters set and view");
     ASSERT_EQ(window.tabs().count(), 2);
     EXPECT_EQ(window.tabs().tabText(0), "Read Par.");
@@ -124,41 +124,49 @@ TEST(ThreePhaseWindow, HasTheTwoPagesOfTheFamilyBuiltFromTheirTables) {
     EXPECT_FALSE(settings.control(1187)->isHidden());
 }
 
-// The fixed notes and the two Chinese switch labels, in a font that has every character.
-TEST(ThreePhaseWindow, NotesAndChineseLabelsAreReadable) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
-    CParPageWidget& settings = window.page(1);
+// The fixed notes and the two switch labels, in a font that has every character: the
+// switches speak the user's language, the notes are English in both.
+TEST(ThreePhaseWindow, NotesAndSwitchLabelsAreReadableInBothLanguages) {
     struct Case {
         int id;
-        const char* text;
+        const char* english;
+        const char* chinese;
     };
     const Case cases[] = {
-        {params_ui::mp2::kGridTimeNote, "note：Grid time par value must be 10 ms unit"},
-        {params_ui::mp2::kTimeFormatNote, "Format for time input: xx:xx"},
-        {1187, "远程开关机使能"},
-        {1186, "远程开关机"},
+        {params_ui::mp2::kGridTimeNote, "note：Grid time par value must be 10 ms unit",
+         "note：Grid time par value must be 10 ms unit"},
+        {params_ui::mp2::kTimeFormatNote, "Format for time input: xx:xx", "Format for time input: xx:xx"},
+        {1187, "ON/OFF function enable", "远程开关机使能"},
+        {1186, "ON/OFF register", "远程开关机"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        QWidget* widget = settings.control(c.id);
-        ASSERT_NE(widget, nullptr);
-        const auto* label = qobject_cast<QLabel*>(widget);
-        const auto* check = qobject_cast<QCheckBox*>(widget);
-        ASSERT_TRUE(label || check);
-        const QString text = label ? label->text() : check->text();
-        EXPECT_EQ(text, QString::fromUtf8(c.text));
-        const QFontMetrics metrics(widget->font());
-        for (const QChar character : text) {
-            EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
+    for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
+        CMonitorWindow window(link::ModelFamily::ThreePhase, base::MessageCatalogue::Of(language), nullptr);
+        CParPageWidget& settings = window.page(1);
+        for (const Case& c : cases) {
+            const char* expected = language == base::Language::English ? c.english : c.chinese;
+            SCOPED_TRACE(expected);
+            QWidget* widget = settings.control(c.id);
+            ASSERT_NE(widget, nullptr);
+            const auto* label = qobject_cast<QLabel*>(widget);
+            const auto* check = qobject_cast<QCheckBox*>(widget);
+            ASSERT_TRUE(label || check);
+            const QString text = label ? label->text() : check->text();
+            EXPECT_EQ(text, QString::fromUtf8(expected));
+            const QFontMetrics metrics(widget->font());
+            for (const QChar character : text) {
+                EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
+            }
+        }
+        if (language == base::Language::Chinese) {
+            EXPECT_EQ(QFontInfo(settings.control(1187)->font()).family(), "WenQuanYi Micro Hei");
         }
     }
-    EXPECT_EQ(QFontInfo(settings.control(1187)->font()).family(), "WenQuanYi Micro Hei");
 }
 
 // The pickers speak "yyyy-MM-dd" and "HH:mm:ss"; a text that is no date or time leaves
 // them without a valid value, which reads back empty.
 TEST(ThreePhaseWindow, PickersTakeAndGiveTheirTexts) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
     CParPageWidget& settings = window.page(1);
     struct Case {
         int picker;
@@ -193,7 +201,7 @@ TEST(ThreePhaseWindow, PickersTakeAndGiveTheirTexts) {
 // On a 1366 x 768 screen the window fits and scrolls where it must; on neither page is a
 // label, box or button cut short.
 TEST(ThreePhaseWindow, FitsASmallScreenWithoutClippingAnything) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
     window.FitTo(kSmallScreen);
     window.show();
     for (int tab = 0; tab < 2; ++tab) {
@@ -248,7 +256,7 @@ protected:
 
     support::FakeClock clock_;
     params::testing::FakeExchangeLink link_{clock_};
-    CMonitorWindow window_{link::ModelFamily::ThreePhase, nullptr};
+    CMonitorWindow window_{link::ModelFamily::ThreePhase, English(), nullptr};
     params::CMInvP1 page_;
     std::map<int, uint16_t> registers_;
 };

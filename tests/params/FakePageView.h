@@ -48,6 +48,7 @@ public:
     void PromptInvalid(int editor, const std::string& prompt) override {
         prompts.push_back({editor, prompt});
     }
+    const base::MessageCatalogue& catalogue() const override { return base::MessageCatalogue::Of(language); }
 
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
@@ -57,6 +58,7 @@ public:
     std::map<int, int> icons;
     int defaultButton = -1;
     std::vector<std::pair<int, std::string>> prompts;
+    base::Language language = base::Language::English;  // of the page's user
 
 private:
     std::map<int, bool> enabled_;
