@@ -23,6 +23,8 @@ constexpr CatalogueEntry kEntries[] = {
 
 }  // namespace
 
-std::span<const CatalogueEntry> ChineseMessages() { return kEntries; }
+std::span<const CatalogueEntry> ChineseMessages() {
+    return kEntries;
+}
 
 }  // namespace pelorane::base

@@ -19,6 +19,8 @@ constexpr CatalogueEntry kEntries[] = {
 
 }  // namespace
 
-std::span<const CatalogueEntry> EnglishMessages() { return kEntries; }
+std::span<const CatalogueEntry> EnglishMessages() {
+    return kEntries;
+}
 
 }  // namespace pelorane::base

@@ -20,8 +20,10 @@ std::string Printed(const char* format, int decimals, double value) {
 }  // namespace
 
 const MessageCatalogue& MessageCatalogue::Of(Language language) {
-    static const MessageCatalogue english(Language::English, EnglishMessages(), NumberStyle::FieldPrecision);
-    static const MessageCatalogue chinese(Language::Chinese, ChineseMessages(), NumberStyle::Shortest);
+    static const MessageCatalogue english(Language::English, EnglishMessages(),
+                                          NumberStyle::FieldPrecision);
+    static const MessageCatalogue chinese(Language::Chinese, ChineseMessages(),
+                                          NumberStyle::Shortest);
     return language == Language::Chinese ? chinese : english;
 }
 

@@ -30,7 +30,8 @@ class MessageCatalogue {
 public:
     static const MessageCatalogue& Of(Language language);
 
-    MessageCatalogue(Language language, std::span<const CatalogueEntry> entries, NumberStyle numbers);
+    MessageCatalogue(Language language, std::span<const CatalogueEntry> entries,
+                     NumberStyle numbers);
 
     Language language() const { return language_; }
     std::string Text(const Message& message) const;

@@ -1,9 +1,9 @@
-#include "base/Language.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+
+#include "base/Language.h"
 
 namespace pelorane::base {
 namespace {
@@ -40,7 +40,9 @@ TEST(LanguageOfEnvironment, FollowsTheLocaleVariablesInGettextOrder) {
         {"LANGUAGE before every locale", {{"LANGUAGE", "zh_CN"}, {"LC_ALL", "en_US.UTF-8"}}, kZh},
         {"LANGUAGE alone", {{"LANGUAGE", "zh_CN"}}, kZh},
         {"LANGUAGE English first", {{"LANGUAGE", "en:zh_CN"}, {"LANG", "zh_CN.UTF-8"}}, kEn},
-        {"LANGUAGE skips languages we lack", {{"LANGUAGE", "fr:de_DE:zh"}, {"LANG", "en_US.UTF-8"}}, kZh},
+        {"LANGUAGE skips languages we lack",
+         {{"LANGUAGE", "fr:de_DE:zh"}, {"LANG", "en_US.UTF-8"}},
+         kZh},
         {"LANGUAGE skips empty entries", {{"LANGUAGE", "::zh_CN"}}, kZh},
         {"LANGUAGE with nothing of ours", {{"LANGUAGE", "fr:de"}, {"LANG", "zh_CN.UTF-8"}}, kZh},
         {"an empty LANGUAGE", {{"LANGUAGE", ""}, {"LANG", "zh_CN.UTF-8"}}, kZh},

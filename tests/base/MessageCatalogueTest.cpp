@@ -1,23 +1,26 @@
-#include "base/MessageCatalogue.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "base/MessageCatalogue.h"
+
 namespace pelorane::base {
 namespace {
 
 constexpr Language kLanguages[] = {Language::English, Language::Chinese};
 
-const char* NameOf(Language language) { return language == Language::English ? "English" : "Chinese"; }
+const char* NameOf(Language language) {
+    return language == Language::English ? "English" : "Chinese";
+}
 
 // The places %1 to %9 a pattern fills.
 std::set<int> PlacesOf(std::string_view pattern) {
     std::set<int> places;
     for (size_t i = 0; i + 1 < pattern.size(); ++i) {
-        if (pattern[i] == '%' && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') places.insert(pattern[i + 1] - '0');
+        if (pattern[i] == '%' && pattern[i + 1] >= '1' && pattern[i + 1] <= '9')
+            places.insert(pattern[i + 1] - '0');
     }
     return places;
 }
@@ -45,13 +48,16 @@ TEST(MessageCatalogue, EveryMessageIsCompleteInEveryLanguage) {
             EXPECT_EQ(pattern.find("TODO"), std::string_view::npos);
             const std::set<int> shown = PlacesOf(pattern);
             const std::set<int> leftOut = PlacesOf(catalogue.LeftOut(id));
-            for (int place : leftOut) EXPECT_FALSE(shown.count(place)) << "%" << place << " is shown and left out";
+            for (int place : leftOut)
+                EXPECT_FALSE(shown.count(place)) << "%" << place << " is shown and left out";
             arguments[language] = shown;
             arguments[language].insert(leftOut.begin(), leftOut.end());
             int expected = 1;
-            for (int place : arguments[language]) EXPECT_EQ(place, expected++) << "a gap before %" << place;
+            for (int place : arguments[language])
+                EXPECT_EQ(place, expected++) << "a gap before %" << place;
         }
-        EXPECT_EQ(arguments[Language::English], arguments[Language::Chinese]) << "message " << index;
+        EXPECT_EQ(arguments[Language::English], arguments[Language::Chinese])
+            << "message " << index;
         EXPECT_TRUE(MessageCatalogue::Of(Language::English).LeftOut(id) == 0)
             << "message " << index << ": English shows every argument";
     }
@@ -61,7 +67,8 @@ TEST(MessageCatalogue, EveryMessageIsCompleteInEveryLanguage) {
 TEST(MessageCatalogue, EachLanguageGivesEachMessageOnce) {
     for (const auto& entries : {EnglishMessages(), ChineseMessages()}) {
         std::set<MessageId> seen;
-        for (const CatalogueEntry& entry : entries) EXPECT_TRUE(seen.insert(entry.id).second) << static_cast<int>(entry.id);
+        for (const CatalogueEntry& entry : entries)
+            EXPECT_TRUE(seen.insert(entry.id).second) << static_cast<int>(entry.id);
     }
 }
 
@@ -72,22 +79,36 @@ TEST(MessageCatalogue, RendersArgumentsInTheirPlacesAndNumbersInTheLanguagesStyl
         const char* chinese;
     };
     const Case cases[] = {
-        {{MessageId::OutsideWholeRange, {MessageNumber{208, 1}, MessageNumber{310, 1}, "VacHigh(V)"}},
-         "VacHigh(V) must be between 208.0 and 310.0", "请输入一个在 208 和 310 之间的整数。"},
+        {{MessageId::OutsideWholeRange,
+          {MessageNumber{208, 1}, MessageNumber{310, 1}, "VacHigh(V)"}},
+         "VacHigh(V) must be between 208.0 and 310.0",
+         "请输入一个在 208 和 310 之间的整数。"},
         {{MessageId::OutsideRange, {MessageNumber{47.5, 2}, MessageNumber{60, 2}, "FacLow(Hz)"}},
-         "FacLow(Hz) must be between 47.50 and 60.00", "请输入一个在 47.5 和 60 之间的数字。"},
-        {{MessageId::OutsideRange, {MessageNumber{-30, 1}, MessageNumber{30, 1}, "Kac_Offset_1(V)"}},
-         "Kac_Offset_1(V) must be between -30.0 and 30.0", "请输入一个在 -30 和 30 之间的数字。"},
+         "FacLow(Hz) must be between 47.50 and 60.00",
+         "请输入一个在 47.5 和 60 之间的数字。"},
+        {{MessageId::OutsideRange,
+          {MessageNumber{-30, 1}, MessageNumber{30, 1}, "Kac_Offset_1(V)"}},
+         "Kac_Offset_1(V) must be between -30.0 and 30.0",
+         "请输入一个在 -30 和 30 之间的数字。"},
         // A field without a known precision writes its bounds as short as they are.
         {{MessageId::OutsideRange, {MessageNumber{0.8}, MessageNumber{655.35}, "x"}},
-         "x must be between 0.8 and 655.35", "请输入一个在 0.8 和 655.35 之间的数字。"},
-        {{MessageId::OutsideWholeRange, {MessageNumber{10, 0}, MessageNumber{600000, 0}, "Time(ms)"}},
-         "Time(ms) must be between 10 and 600000", "请输入一个在 10 和 600000 之间的整数。"},
-        {{MessageId::NotWhole, {"Language"}}, "Language must be a whole number", "请输入一个整数。"},
+         "x must be between 0.8 and 655.35",
+         "请输入一个在 0.8 和 655.35 之间的数字。"},
+        {{MessageId::OutsideWholeRange,
+          {MessageNumber{10, 0}, MessageNumber{600000, 0}, "Time(ms)"}},
+         "Time(ms) must be between 10 and 600000",
+         "请输入一个在 10 和 600000 之间的整数。"},
+        {{MessageId::NotWhole, {"Language"}},
+         "Language must be a whole number",
+         "请输入一个整数。"},
         {{MessageId::NotNumber, {"Kpv_Gain_1"}}, "Kpv_Gain_1 must be a number", "请输入一个数字。"},
-        {{MessageId::NotUnsignedWhole, {"SN"}}, "SN must be a whole number, 0 or more", "请输入一个正整数。"},
+        {{MessageId::NotUnsignedWhole, {"SN"}},
+         "SN must be a whole number, 0 or more",
+         "请输入一个正整数。"},
         // An argument that holds a place mark is not filled in again.
-        {{MessageId::NothingSent, {"%1 of 100%"}}, "Nothing was sent: %1 of 100%", "未发送任何数据：%1 of 100%"},
+        {{MessageId::NothingSent, {"%1 of 100%"}},
+         "Nothing was sent: %1 of 100%",
+         "未发送任何数据：%1 of 100%"},
         // A place without an argument stays as it is, for a person to notice.
         {{MessageId::NotWhole, {}}, "%1 must be a whole number", "请输入一个整数。"},
     };
@@ -106,11 +127,13 @@ TEST(MessageCatalogue, LabelsAreFoundByTheirEnglishText) {
     // A label without a message reads the same in every language.
     EXPECT_EQ(chinese.Label("VacHigh(V)"), "VacHigh(V)");
     // Only labels: the English text of another message is no label.
-    EXPECT_EQ(chinese.Label("The serial number has at most 12 digits."), "The serial number has at most 12 digits.");
+    EXPECT_EQ(chinese.Label("The serial number has at most 12 digits."),
+              "The serial number has at most 12 digits.");
 }
 
 TEST(MessageCatalogue, EachLanguageHasItsOwnCatalogue) {
-    for (Language language : kLanguages) EXPECT_EQ(MessageCatalogue::Of(language).language(), language);
+    for (Language language : kLanguages)
+        EXPECT_EQ(MessageCatalogue::Of(language).language(), language);
 }
 
 }  // namespace

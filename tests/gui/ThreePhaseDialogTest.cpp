@@ -10,14 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "ParameterDialogRun.h"
@@ -376,6 +379,57 @@ TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
     EXPECT_GT(rig.view().chart().sampleCount(), before);
     EXPECT_TRUE(rig.view().linkOpen());
 }
+
+// A value out of range typed into the settings page and written: the prompt over the
+// editor speaks the program's language, and nothing reaches the inverter.
+class RefusedValuePrompt : public ::testing::TestWithParam<base::Language> {};
+
+TEST_P(RefusedValuePrompt, SpeaksTheProgramsLanguage) {
+    const bool english = GetParam() == base::Language::English;
+    sim::SimConfig config;
+    config.family = link::ModelFamily::ThreePhase;
+    config.protocolType = 2;
+    ShellRig rig(config, {PortKind::Inverter}, kNoon, nullptr, Ticking::ByHand, GetParam());
+    rig.Connect();
+    rig.Monitor(5'000);
+    const std::optional<uint16_t> tripBefore = rig.ports->inverter().ReadRegister(40206);
+    bool typed = false;
+    QString prompt;
+    const bool opened = RunDialog(rig, [&](CMonitorWindow& window) {
+        CParPageWidget& page = window.page(1);
+        if (!typed) {
+            window.tabs().setCurrentIndex(1);
+            if (!Dialog(rig).page(1).editorsLoaded()) return false;
+            auto* editor = static_cast<QLineEdit*>(page.control(1103));
+            editor->setFocus();
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("999"));
+            QTest::mouseClick(static_cast<QPushButton*>(page.control(1000)), Qt::LeftButton);
+            typed = true;
+            return false;
+        }
+        auto* box = window.findChild<QMessageBox*>();
+        if (!box || !box->isVisible()) return false;
+        prompt = box->text();
+        SaveScreenshot(*box, english ? QStringLiteral("prompt-refused-value-english")
+                                     : QStringLiteral("prompt-refused-value-chinese"));
+        const QFontMetrics metrics(box->font());
+        for (const QChar character : prompt) EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
+        box->accept();
+        return true;
+    });
+    ASSERT_TRUE(opened);
+    // VacLow reads 207.5, below the page's own lower bound of 208.
+    EXPECT_EQ(prompt, english ? QStringLiteral("VacHigh(V) must be between 208.0 and 310.0")
+                              : QStringLiteral("请输入一个在 208 和 310 之间的整数。"));
+    EXPECT_EQ(rig.ports->inverter().ReadRegister(40206), tripBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RefusedValuePrompt,
+                         ::testing::Values(base::Language::English, base::Language::Chinese),
+                         [](const ::testing::TestParamInfo<base::Language>& info) {
+                             return info.param == base::Language::English ? "English" : "Chinese";
+                         });
 
 }  // namespace
 }  // namespace pelorane::shell::testing
