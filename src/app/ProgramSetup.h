@@ -30,7 +30,7 @@ public:
 
     link::ModelFamily family() const { return family_; }
     const link::Clock& clock() const { return *clock_; }
-    const base::MessageCatalogue& catalogue() const { return texts_; }
+    const base::MessageCatalogue& catalogue() const { return catalogue_; }
     // Reads the system's ports afresh at each call, with the ones given by hand after them.
     controller::PortScanner scanner() const;
     const HistoryFolderChoice& historyFolder() const { return historyFolder_; }
@@ -54,7 +54,7 @@ private:
     const ProgramOptions options_;
     // The machine's clock; tests of the whole program may have it run faster.
     const std::unique_ptr<link::Clock> clock_;
-    const base::MessageCatalogue& texts_;
+    const base::MessageCatalogue& catalogue_;
     const HistoryFolderChoice historyFolder_;
     workbook::ModelWorkbook workbook_;
     bool workbookRead_ = false;

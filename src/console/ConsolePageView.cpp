@@ -62,7 +62,7 @@ std::vector<std::string> CConsolePageView::Lines(const std::vector<params::Displ
         } else {
             value = Text(display.control);
         }
-        lines.push_back(std::string(texts_.Label(display.label)) + ": " + value);
+        lines.push_back(std::string(catalogue_.Label(display.label)) + ": " + value);
     }
     return lines;
 }

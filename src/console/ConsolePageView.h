@@ -13,7 +13,7 @@ namespace pelorane::console {
 // console can print it as "label: value" lines.
 class CConsolePageView final : public params::PageView {
 public:
-    explicit CConsolePageView(const base::MessageCatalogue& texts) : texts_(texts) {}
+    explicit CConsolePageView(const base::MessageCatalogue& catalogue) : catalogue_(catalogue) {}
 
     void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;
@@ -32,7 +32,7 @@ public:
     void SetIcon(int, int) override {}
     void SetDefaultButton(int) override {}
     void PromptInvalid(int editor, const std::string& prompt) override;
-    const base::MessageCatalogue& catalogue() const override { return texts_; }
+    const base::MessageCatalogue& catalogue() const override { return catalogue_; }
 
     // One "label: value" line for each display, the label in the user's language: a check
     // box as on or off, a list as its items or "none".
@@ -43,7 +43,7 @@ public:
     const std::map<int, int>& updates() const { return updates_; }
 
 private:
-    const base::MessageCatalogue& texts_;
+    const base::MessageCatalogue& catalogue_;
     std::map<int, std::string> shown_;
     std::map<int, bool> checks_;
     std::map<int, std::vector<std::string>> combos_;

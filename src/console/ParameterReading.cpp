@@ -50,14 +50,14 @@ int StatusOf(service::WriteOutcome outcome) {
 CParameterReading::CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                                      controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
                                      ParameterChanges changes, const std::filesystem::path& dataFolder,
-                                     const link::Clock& clock, const base::MessageCatalogue& texts)
+                                     const link::Clock& clock, const base::MessageCatalogue& catalogue)
     : controller_(controller),
       queue_(queue),
       messages_(messages),
       workbook_(workbook),
       changes_(std::move(changes)),
       clock_(clock),
-      texts_(texts),
+      catalogue_(catalogue),
       link_(controller.link()),
       session_(dataFolder, clock) {}
 
@@ -74,15 +74,15 @@ void CParameterReading::Open() {
 
 void CParameterReading::AddPages() {
     if (controller_.link().family() == link::ModelFamily::SinglePhase) {
-        auto view = std::make_unique<CConsolePageView>(texts_);
+        auto view = std::make_unique<CConsolePageView>(catalogue_);
         auto page = std::make_unique<params::CInvParP1>(link_, *view, workbook_, true);
         AddPage("", std::move(view), std::move(page));
         return;
     }
-    auto liveView = std::make_unique<CConsolePageView>(texts_);
+    auto liveView = std::make_unique<CConsolePageView>(catalogue_);
     auto live = std::make_unique<params::CMInvP1>(link_, *liveView, true);
     AddPage("[Read Par.]", std::move(liveView), std::move(live));
-    auto settingsView = std::make_unique<CConsolePageView>(texts_);
+    auto settingsView = std::make_unique<CConsolePageView>(catalogue_);
     auto settings = std::make_unique<params::CMInvP2>(link_, *settingsView, workbook_, true);
     settings->SetLocalClock(clock_);
     AddPage("[Par. Set]", std::move(settingsView), std::move(settings));
@@ -312,7 +312,7 @@ service::CSettingsSnapshot CParameterReading::Snapshot() {
 }
 
 void CParameterReading::Refuse(const std::string& why) {
-    Fail(texts_.Text({base::MessageId::NothingSent, {why}}), kRefused);
+    Fail(catalogue_.Text({base::MessageId::NothingSent, {why}}), kRefused);
 }
 
 void CParameterReading::Fail(const std::string& why, int status) {

@@ -71,11 +71,11 @@ class CParameterReading {
 public:
     // `workbook`: the model workbook read at start-up, or nullptr without one.
     // `dataFolder`: where the settings backup and the service journal go.
-    // `texts`: the language of the pages' prompts, labels and refusals.
+    // `catalogue`: the language of the pages' prompts, labels and refusals.
     CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                       controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
                       ParameterChanges changes, const std::filesystem::path& dataFolder, const link::Clock& clock,
-                      const base::MessageCatalogue& texts);
+                      const base::MessageCatalogue& catalogue);
     ~CParameterReading();
     CParameterReading(const CParameterReading&) = delete;
     CParameterReading& operator=(const CParameterReading&) = delete;
@@ -130,7 +130,7 @@ private:
     const workbook::ModelWorkbook* workbook_;
     const ParameterChanges changes_;
     const link::Clock& clock_;
-    const base::MessageCatalogue& texts_;
+    const base::MessageCatalogue& catalogue_;
     params::CInverterComLink link_;
     std::unique_ptr<params::CMonitorDlg> dialog_;
     std::vector<Sheet> sheets_;

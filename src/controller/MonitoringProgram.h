@@ -31,7 +31,7 @@ public:
         const link::Clock& clock;
         PortScanner scanner;
         std::string historyFolder;
-        const base::MessageCatalogue& texts;
+        const base::MessageCatalogue& catalogue;
     };
 
     // The front end's queue, which runs posted work on its user interface thread, and what
@@ -64,7 +64,7 @@ public:
 
     link::ModelFamily family() const { return family_; }
     const link::Clock& clock() const { return clock_; }
-    const base::MessageCatalogue& catalogue() const { return texts_; }
+    const base::MessageCatalogue& catalogue() const { return catalogue_; }
     CPowerCurveController& controller() { return controller_; }
     const CPowerCurveController& controller() const { return controller_; }
 
@@ -75,7 +75,7 @@ private:
 
     const link::ModelFamily family_;
     const link::Clock& clock_;
-    const base::MessageCatalogue& texts_;
+    const base::MessageCatalogue& catalogue_;
     recording::CHistoryFiles history_;  // before the controller, which writes through it
     CPowerCurveController controller_;
     std::unique_ptr<recording::CExportJob> exportJob_;

@@ -21,7 +21,7 @@ constexpr int kCancelButton = 2;
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& texts, QWidget* parent)
+CMonitorWindow::CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(qtcommon::CDialogUnits::FormFont(9));
@@ -30,10 +30,10 @@ CMonitorWindow::CMonitorWindow(link::ModelFamily family, const base::MessageCata
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
     if (family == link::ModelFamily::SinglePhase) {
-        AddTab("Read Par.", new CParPageWidget(p1::Layout(), texts));
+        AddTab("Read Par.", new CParPageWidget(p1::Layout(), catalogue));
     } else {
-        AddTab("Read Par.", new CParPageWidget(mp1::Layout(), texts));
-        AddTab("Par. Set", new CParPageWidget(mp2::Layout(), texts));
+        AddTab("Read Par.", new CParPageWidget(mp1::Layout(), catalogue));
+        AddTab("Par. Set", new CParPageWidget(mp2::Layout(), catalogue));
     }
 }
 

@@ -25,8 +25,8 @@ class CMonitorWindow final : public QDialog, public controller::MessageSink {
 public:
     static constexpr const char* kCaption = " Parameters set and view";
 
-    // The pages' labels and prompts are in the language of `texts`.
-    CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& texts, QWidget* parent);
+    // The pages' labels and prompts are in the language of `catalogue`.
+    CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent);
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
     // The page of a tab, in tab order.

@@ -33,8 +33,8 @@ const QColor kMismatchColour(255, 170, 170);
 
 }  // namespace
 
-CParPageWidget::CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& texts, QWidget* parent)
-    : QWidget(parent), layout_(layout), texts_(texts) {
+CParPageWidget::CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& catalogue, QWidget* parent)
+    : QWidget(parent), layout_(layout), catalogue_(catalogue) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     auto* columns = new QHBoxLayout;
@@ -353,7 +353,7 @@ void CParPageWidget::PromptInvalid(int editor, const std::string& prompt) {
 }
 
 QString CParPageWidget::Shown(const char* label) const {
-    const std::string_view text = texts_.Label(label);
+    const std::string_view text = catalogue_.Label(label);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

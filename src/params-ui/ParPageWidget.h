@@ -22,8 +22,8 @@ namespace pelorane::params_ui {
 class CParPageWidget final : public QWidget, public params::PageView {
     Q_OBJECT
 public:
-    // Labels and prompts in the language of `texts`.
-    CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& texts, QWidget* parent = nullptr);
+    // Labels and prompts in the language of `catalogue`.
+    CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& catalogue, QWidget* parent = nullptr);
 
     void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;
@@ -39,7 +39,7 @@ public:
     void SetIcon(int control, int icon) override;
     void SetDefaultButton(int control) override;
     void PromptInvalid(int editor, const std::string& prompt) override;
-    const base::MessageCatalogue& catalogue() const override { return texts_; }
+    const base::MessageCatalogue& catalogue() const override { return catalogue_; }
 
     // The widget of a control or label id; nullptr when the page has none.
     QWidget* control(int id) const;
@@ -90,7 +90,7 @@ private:
     Widget* Find(int id) const;
 
     const PageLayout& layout_;
-    const base::MessageCatalogue& texts_;
+    const base::MessageCatalogue& catalogue_;
     std::unordered_map<int, QWidget*> controls_;
     int icon_ = 0;
     int defaultButton_ = -1;

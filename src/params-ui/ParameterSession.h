@@ -76,7 +76,7 @@ private:
     controller::CPowerCurveController& controller_;
     const link::ModelFamily family_;
     const link::Clock& clock_;
-    const base::MessageCatalogue& texts_;
+    const base::MessageCatalogue& catalogue_;
     base::UiQueue& queue_;
     const workbook::ModelWorkbook* const workbook_;
     const std::filesystem::path dataFolder_;

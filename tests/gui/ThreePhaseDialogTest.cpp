@@ -399,7 +399,7 @@ TEST_P(RefusedValuePrompt, SpeaksTheProgramsLanguage) {
         CParPageWidget& page = window.page(1);
         if (!typed) {
             window.tabs().setCurrentIndex(1);
-            if (!Dialog(rig).page(1).editorsLoaded()) return false;
+            if (!static_cast<params::CMInvP2&>(Dialog(rig).page(1)).editorsLoaded()) return false;
             auto* editor = static_cast<QLineEdit*>(page.control(1103));
             editor->setFocus();
             editor->selectAll();
@@ -416,6 +416,8 @@ TEST_P(RefusedValuePrompt, SpeaksTheProgramsLanguage) {
         const QFontMetrics metrics(box->font());
         for (const QChar character : prompt) EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
         box->accept();
+        // The typed value was never written: closing asks before it drops it.
+        AnswerQuestions({QStringLiteral("Close")});
         return true;
     });
     ASSERT_TRUE(opened);
