@@ -76,7 +76,8 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     changes.yes = options.yes;
     changes.force = options.force;
     const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
-    console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder, clock);
+    console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder, clock,
+                                       program.catalogue());
     controller.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
     const uint32_t asked = clock.TickMs();

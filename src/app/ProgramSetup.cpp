@@ -17,6 +17,7 @@ CProgramSetup::CProgramSetup(link::ModelFamily family, const ProgramOptions& opt
     : family_(family),
       options_(options),
       clock_(link::MakeProgramClock(std::getenv(link::kClockScaleVariable))),
+      catalogue_(base::MessageCatalogue::Of(base::LanguageOfProcess())),
       historyFolder_(HistoryFolder()),
       workbook_(family) {}
 
@@ -80,7 +81,7 @@ controller::PortScanner CProgramSetup::scanner() const {
 }
 
 controller::CMonitoringProgram::Settings CProgramSetup::monitoring() const {
-    return {family_, *clock_, scanner(), historyFolder_.folder};
+    return {family_, *clock_, scanner(), historyFolder_.folder, catalogue_};
 }
 
 std::string CProgramSetup::simulatorDevice() const {

@@ -5,6 +5,7 @@
 
 #include "app/HistoryFolder.h"
 #include "app/ProgramOptions.h"
+#include "base/MessageCatalogue.h"
 #include "controller/MonitoringProgram.h"
 #include "controller/PortCatalog.h"
 #include "link/ModelFamily.h"
@@ -13,8 +14,9 @@
 
 namespace pelorane::app {
 
-// What both front ends run on, set up once from the command line: the clock, the embedded
-// simulator when asked for, where ports come from and where history files go.
+// What both front ends run on, set up once from the command line and the environment: the
+// clock, the embedded simulator when asked for, where ports come from, where history files
+// go and the language of the locale.
 class CProgramSetup {
 public:
     CProgramSetup(link::ModelFamily family, const ProgramOptions& options);
@@ -28,6 +30,7 @@ public:
 
     link::ModelFamily family() const { return family_; }
     const link::Clock& clock() const { return *clock_; }
+    const base::MessageCatalogue& catalogue() const { return catalogue_; }
     // Reads the system's ports afresh at each call, with the ones given by hand after them.
     controller::PortScanner scanner() const;
     const HistoryFolderChoice& historyFolder() const { return historyFolder_; }
@@ -51,6 +54,7 @@ private:
     const ProgramOptions options_;
     // The machine's clock; tests of the whole program may have it run faster.
     const std::unique_ptr<link::Clock> clock_;
+    const base::MessageCatalogue& catalogue_;
     const HistoryFolderChoice historyFolder_;
     workbook::ModelWorkbook workbook_;
     bool workbookRead_ = false;

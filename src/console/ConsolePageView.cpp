@@ -13,7 +13,7 @@ std::string Joined(const std::vector<std::string>& items) {
 }  // namespace
 
 void CConsolePageView::SetText(int control, const std::string& text) {
-    texts_[control] = text;
+    shown_[control] = text;
     ++updates_[control];
 }
 
@@ -28,8 +28,8 @@ void CConsolePageView::ClearList(int control) {
 }
 
 std::string CConsolePageView::Text(int control) const {
-    const auto found = texts_.find(control);
-    return found == texts_.end() ? std::string() : found->second;
+    const auto found = shown_.find(control);
+    return found == shown_.end() ? std::string() : found->second;
 }
 
 bool CConsolePageView::Checked(int control) const {
@@ -62,7 +62,7 @@ std::vector<std::string> CConsolePageView::Lines(const std::vector<params::Displ
         } else {
             value = Text(display.control);
         }
-        lines.push_back(display.label + ": " + value);
+        lines.push_back(std::string(catalogue_.Label(display.label)) + ": " + value);
     }
     return lines;
 }

@@ -13,6 +13,8 @@ namespace pelorane::console {
 // console can print it as "label: value" lines.
 class CConsolePageView final : public params::PageView {
 public:
+    explicit CConsolePageView(const base::MessageCatalogue& catalogue) : catalogue_(catalogue) {}
+
     void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;
     void SetChecked(int control, bool checked) override;
@@ -30,9 +32,10 @@ public:
     void SetIcon(int, int) override {}
     void SetDefaultButton(int) override {}
     void PromptInvalid(int editor, const std::string& prompt) override;
+    const base::MessageCatalogue& catalogue() const override { return catalogue_; }
 
-    // One "label: value" line for each display: a check box as on or off, a list as its
-    // items or "none".
+    // One "label: value" line for each display, the label in the user's language: a check
+    // box as on or off, a list as its items or "none".
     std::vector<std::string> Lines(const std::vector<params::DisplayEntry>& displays) const;
     // The prompts of refused editor values, in order.
     const std::vector<std::string>& prompts() const { return prompts_; }
@@ -40,7 +43,8 @@ public:
     const std::map<int, int>& updates() const { return updates_; }
 
 private:
-    std::map<int, std::string> texts_;
+    const base::MessageCatalogue& catalogue_;
+    std::map<int, std::string> shown_;
     std::map<int, bool> checks_;
     std::map<int, std::vector<std::string>> combos_;
     std::map<int, int> selections_;

@@ -50,13 +50,14 @@ int StatusOf(service::WriteOutcome outcome) {
 CParameterReading::CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                                      controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
                                      ParameterChanges changes, const std::filesystem::path& dataFolder,
-                                     const link::Clock& clock)
+                                     const link::Clock& clock, const base::MessageCatalogue& catalogue)
     : controller_(controller),
       queue_(queue),
       messages_(messages),
       workbook_(workbook),
       changes_(std::move(changes)),
       clock_(clock),
+      catalogue_(catalogue),
       link_(controller.link()),
       session_(dataFolder, clock) {}
 
@@ -73,15 +74,15 @@ void CParameterReading::Open() {
 
 void CParameterReading::AddPages() {
     if (controller_.link().family() == link::ModelFamily::SinglePhase) {
-        auto view = std::make_unique<CConsolePageView>();
+        auto view = std::make_unique<CConsolePageView>(catalogue_);
         auto page = std::make_unique<params::CInvParP1>(link_, *view, workbook_, true);
         AddPage("", std::move(view), std::move(page));
         return;
     }
-    auto liveView = std::make_unique<CConsolePageView>();
+    auto liveView = std::make_unique<CConsolePageView>(catalogue_);
     auto live = std::make_unique<params::CMInvP1>(link_, *liveView, true);
     AddPage("[Read Par.]", std::move(liveView), std::move(live));
-    auto settingsView = std::make_unique<CConsolePageView>();
+    auto settingsView = std::make_unique<CConsolePageView>(catalogue_);
     auto settings = std::make_unique<params::CMInvP2>(link_, *settingsView, workbook_, true);
     settings->SetLocalClock(clock_);
     AddPage("[Par. Set]", std::move(settingsView), std::move(settings));
@@ -310,7 +311,9 @@ service::CSettingsSnapshot CParameterReading::Snapshot() {
                                                TimeText(clock_.LocalTime()));
 }
 
-void CParameterReading::Refuse(const std::string& why) { Fail("Nothing was sent: " + why, kRefused); }
+void CParameterReading::Refuse(const std::string& why) {
+    Fail(catalogue_.Text({base::MessageId::NothingSent, {why}}), kRefused);
+}
 
 void CParameterReading::Fail(const std::string& why, int status) {
     if (!why.empty()) failure_ += (failure_.empty() ? "" : "\n") + why;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/MessageCatalogue.h"
 #include "base/UiQueue.h"
 #include "console/ConsolePageView.h"
 #include "controller/MessageSink.h"
@@ -70,9 +71,11 @@ class CParameterReading {
 public:
     // `workbook`: the model workbook read at start-up, or nullptr without one.
     // `dataFolder`: where the settings backup and the service journal go.
+    // `catalogue`: the language of the pages' prompts, labels and refusals.
     CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                       controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
-                      ParameterChanges changes, const std::filesystem::path& dataFolder, const link::Clock& clock);
+                      ParameterChanges changes, const std::filesystem::path& dataFolder, const link::Clock& clock,
+                      const base::MessageCatalogue& catalogue);
     ~CParameterReading();
     CParameterReading(const CParameterReading&) = delete;
     CParameterReading& operator=(const CParameterReading&) = delete;
@@ -127,6 +130,7 @@ private:
     const workbook::ModelWorkbook* workbook_;
     const ParameterChanges changes_;
     const link::Clock& clock_;
+    const base::MessageCatalogue& catalogue_;
     params::CInverterComLink link_;
     std::unique_ptr<params::CMonitorDlg> dialog_;
     std::vector<Sheet> sheets_;

@@ -5,6 +5,7 @@ namespace pelorane::controller {
 CMonitoringProgram::CMonitoringProgram(const Settings& settings, const FrontEnd& frontEnd)
     : family_(settings.family),
       clock_(settings.clock),
+      catalogue_(settings.catalogue),
       controller_(
           settings.family, settings.clock, settings.scanner, settings.historyFolder,
           {frontEnd.queue, frontEnd.displays, frontEnd.detectDialog, frontEnd.messages, history_}),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/HistoryWriter.h"
+#include "base/MessageCatalogue.h"
 #include "base/UiQueue.h"
 #include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
@@ -23,13 +24,14 @@ namespace pelorane::controller {
 // destroyed before it, since the controller's threads report to it until then.
 class CMonitoringProgram final : private recording::ExportObserver {
 public:
-    // What the program runs on: the build's model family, the clock, where ports come from
-    // and where history files go.
+    // What the program runs on: the build's model family, the clock, where ports come from,
+    // where history files go and the language its user reads.
     struct Settings {
         link::ModelFamily family;
         const link::Clock& clock;
         PortScanner scanner;
         std::string historyFolder;
+        const base::MessageCatalogue& catalogue;
     };
 
     // The front end's queue, which runs posted work on its user interface thread, and what
@@ -62,6 +64,7 @@ public:
 
     link::ModelFamily family() const { return family_; }
     const link::Clock& clock() const { return clock_; }
+    const base::MessageCatalogue& catalogue() const { return catalogue_; }
     CPowerCurveController& controller() { return controller_; }
     const CPowerCurveController& controller() const { return controller_; }
 
@@ -72,6 +75,7 @@ private:
 
     const link::ModelFamily family_;
     const link::Clock& clock_;
+    const base::MessageCatalogue& catalogue_;
     recording::CHistoryFiles history_;  // before the controller, which writes through it
     CPowerCurveController controller_;
     std::unique_ptr<recording::CExportJob> exportJob_;

@@ -220,6 +220,15 @@ std::string FormatScaled(int word, float scale) {
     return {};
 }
 
+int DecimalsOfScale(float scale) {
+    const long magnitude = std::lround(std::fabs(scale));
+    if (magnitude == 10) return 1;
+    if (magnitude == 100) return 2;
+    if (magnitude == 1000) return 3;
+    if (std::labs(std::lround(10 * scale)) == 1 || magnitude == 1) return 0;
+    return -1;
+}
+
 uint16_t ScaledToRaw(ModelFamily family, int protocolType, int reg, float value) {
     // In float: 1.05 typed for a register of scale 10 is 10.5 there and goes out as 11.
     const double scaled = value * std::fabs(ScaleOf(family, protocolType, reg));

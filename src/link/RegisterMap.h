@@ -22,6 +22,8 @@ float ScaleWithFirmware(ModelFamily family, int protocolType, int reg,
                         std::string_view firmwareText);
 
 std::string FormatScaled(int word, float scale);
+// The digits FormatScaled shows after the point for the scale; -1 for a scale it cannot show.
+int DecimalsOfScale(float scale);
 // The raw word for a shown value: rounded half away from zero, low 16 bits. It does not
 // range-check: callers check the value against the editor's limits first.
 uint16_t ScaledToRaw(ModelFamily family, int protocolType, int reg, float value);

@@ -24,7 +24,8 @@ constexpr int kCancelButton = 2;
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(link::ModelFamily family, QWidget* parent) : QDialog(parent) {
+CMonitorWindow::CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(qtcommon::CDialogUnits::FormFont(9));
     auto* layout = new QVBoxLayout(this);
@@ -32,10 +33,10 @@ CMonitorWindow::CMonitorWindow(link::ModelFamily family, QWidget* parent) : QDia
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
     if (family == link::ModelFamily::SinglePhase) {
-        AddTab("Read Par.", new CParPageWidget(p1::Layout()));
+        AddTab("Read Par.", new CParPageWidget(p1::Layout(), catalogue));
     } else {
-        AddTab("Read Par.", new CParPageWidget(mp1::Layout()));
-        AddTab("Par. Set", new CParPageWidget(mp2::Layout()));
+        AddTab("Read Par.", new CParPageWidget(mp1::Layout(), catalogue));
+        AddTab("Par. Set", new CParPageWidget(mp2::Layout(), catalogue));
         // Neither three-phase page shows a button that closes the dialog.
         AddCloseButton();
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/MessageCatalogue.h"
 #include "controller/MessageSink.h"
 #include "link/ModelFamily.h"
 
@@ -29,7 +30,8 @@ public:
     // The anchor of the help page's chapter on this dialog.
     static constexpr const char* kHelpChapter = "service-tools";
 
-    CMonitorWindow(link::ModelFamily family, QWidget* parent);
+    // The pages' labels and prompts are in the language of `catalogue`.
+    CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent);
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
     // The page of a tab, in tab order.

@@ -36,8 +36,9 @@ const QColor kMismatchColour(255, 170, 170);
 
 }  // namespace
 
-CParPageWidget::CParPageWidget(const PageLayout& layout, QWidget* parent)
-    : QWidget(parent), layout_(layout) {
+CParPageWidget::CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& catalogue,
+                               QWidget* parent)
+    : QWidget(parent), layout_(layout), catalogue_(catalogue) {
     // The scroll area fills the groups with the window's colour: the commands under them too.
     setAutoFillBackground(true);
     auto* page = new QVBoxLayout(this);
@@ -195,7 +196,7 @@ void CParPageWidget::AddExtra(QGridLayout& grid, int line, int column, const Ext
 
 QLabel* CParPageWidget::AddLabel(QGridLayout& grid, int line, int column, int control,
                                  const char* text) {
-    const QString caption = QString::fromUtf8(text);
+    const QString caption = Shown(text);
     auto* label = new QLabel(caption, this);
     label->setFont(FontForText(caption, font()));
     label->setWordWrap(caption.size() > kLongLabel);
@@ -247,7 +248,7 @@ QWidget* CParPageWidget::NewCombo(int id) {
 
 // `command`: a click on it is a command of the page, not just a state the page reads.
 QWidget* CParPageWidget::NewCheck(int id, const char* text, bool command) {
-    const QString caption = QString::fromUtf8(text);
+    const QString caption = Shown(text);
     auto* check = new QCheckBox(caption, this);
     check->setFont(FontForText(caption, font()));
     Register(id, check);
@@ -394,8 +395,9 @@ void CParPageWidget::SetDefaultButton(int control) {
 
 void CParPageWidget::PromptInvalid(int editor, const std::string& prompt) {
     // Not waited for: words keep arriving while the user reads it.
-    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"),
-                                    QString::fromStdString(prompt), QMessageBox::Ok, this);
+    const QString text = QString::fromStdString(prompt);
+    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::Ok, this);
+    message->setFont(FontForText(text, message->font()));
     message->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* box = Find<QLineEdit>(editor)) {
         connect(message, &QMessageBox::finished, box, [box] {
@@ -447,6 +449,11 @@ void CParPageWidget::ShowEditor(int editor, const std::string& text, int selecti
     if (auto* box = Find<QLineEdit>(editor)) box->setText(QString::fromStdString(text));
     if (auto* picker = Find<CPickerBox>(editor)) picker->SetText(QString::fromStdString(text));
     if (auto* combo = Find<QComboBox>(editor)) combo->setCurrentIndex(selection);
+}
+
+QString CParPageWidget::Shown(const char* label) const {
+    const std::string_view text = catalogue_.Label(label);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void CParPageWidget::MarkEditor(int editor, Mark mark, const QString& tooltip) {

@@ -28,7 +28,8 @@ namespace pelorane::params_ui {
 class CParPageWidget final : public QWidget, public params::PageView {
     Q_OBJECT
 public:
-    explicit CParPageWidget(const PageLayout& layout, QWidget* parent = nullptr);
+    // Labels and prompts in the language of `catalogue`.
+    CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& catalogue, QWidget* parent = nullptr);
 
     void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;
@@ -50,6 +51,7 @@ public:
     QSize sizeHint() const override;
     QScrollArea& scrollArea() const { return *scroll_; }
     QLabel& progressLine() const { return *progress_; }
+    const base::MessageCatalogue& catalogue() const override { return catalogue_; }
 
     // The widget of a control or label id; nullptr when the page has none.
     QWidget* control(int id) const;
@@ -102,6 +104,8 @@ private:
     QWidget* NewCheck(int id, const char* text, bool command);
     QWidget* NewButton(int id, const char* text);
     void Register(int id, QWidget* widget);
+    // A label of the layout in the user's language.
+    QString Shown(const char* label) const;
     template <typename Widget>
     Widget* Find(int id) const;
     bool Holds(int control) const { return holding_ && editors_.contains(control); }
@@ -112,6 +116,7 @@ private:
     const PageLayout& layout_;
     QScrollArea* scroll_;
     QLabel* progress_;
+    const base::MessageCatalogue& catalogue_;
     std::unordered_map<int, QWidget*> controls_;
     std::unordered_set<int> editors_;
     bool holding_ = false;

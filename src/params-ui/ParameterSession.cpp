@@ -25,6 +25,7 @@ CParameterSession::CParameterSession(controller::CMonitoringProgram& program, ba
     : controller_(program.controller()),
       family_(program.family()),
       clock_(program.clock()),
+      catalogue_(program.catalogue()),
       queue_(queue),
       workbook_(workbook),
       dataFolder_(std::move(dataFolder)),
@@ -35,7 +36,7 @@ CParameterSession::~CParameterSession() { Close(); }
 
 void CParameterSession::Open() {
     if (dialog_) return;
-    window_ = new CMonitorWindow(family_, parent_);
+    window_ = new CMonitorWindow(family_, catalogue_, parent_);
     window_->SetCloseCheck([this] { return MayClose(); });
     window_->SetHelpOpener(helpOpener_);
     dialog_ = std::make_unique<params::CMonitorDlg>(link_, queue_, *window_);

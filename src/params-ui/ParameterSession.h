@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/MessageCatalogue.h"
 #include "base/UiQueue.h"
 #include "link/ModelFamily.h"
 #include "params-ui/MonitorWindow.h"
@@ -78,6 +79,7 @@ private:
     controller::CPowerCurveController& controller_;
     const link::ModelFamily family_;
     const link::Clock& clock_;
+    const base::MessageCatalogue& catalogue_;
     base::UiQueue& queue_;
     const workbook::ModelWorkbook* const workbook_;
     const std::filesystem::path dataFolder_;

@@ -2,16 +2,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 namespace pelorane::params {
 namespace {
-
-constexpr const char* kIntegerPrompt = "请输入一个整数。";
-constexpr const char* kNumberPrompt = "请输入一个数字。";
-constexpr const char* kPositiveIntegerPrompt = "请输入一个正整数。";
 
 std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -55,37 +50,29 @@ std::optional<double> RealNumber(std::string_view text) {
     return value;
 }
 
-std::string Bound(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-std::string Replace(std::string text, std::string_view mark, const std::string& by) {
-    const auto at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), by);
-    return text;
+ParsedField Refused(base::MessageId id, const PromptField& field) {
+    return {std::nullopt, {id, {field.name}}};
 }
 
 }  // namespace
 
-ParsedField ParseEditorText(FieldType type, std::string_view text) {
+ParsedField ParseEditorText(FieldType type, std::string_view text, const PromptField& field) {
     const std::string_view t = Trimmed(text);
     switch (type) {
         case FieldType::Int: {
             auto value = WholeNumber(t, true);
-            return value ? ParsedField{value, {}} : ParsedField{std::nullopt, kIntegerPrompt};
+            return value ? ParsedField{value, {}} : Refused(base::MessageId::NotWhole, field);
         }
         case FieldType::Unsigned: {
             auto value = WholeNumber(t, false);
-            return value ? ParsedField{value, {}} : ParsedField{std::nullopt, kPositiveIntegerPrompt};
+            return value ? ParsedField{value, {}} : Refused(base::MessageId::NotUnsignedWhole, field);
         }
         case FieldType::Real:
         case FieldType::SignedReal: {
             auto value = RealNumber(t);
-            return value ? ParsedField{value, {}} : ParsedField{std::nullopt, kNumberPrompt};
+            return value ? ParsedField{value, {}} : Refused(base::MessageId::NotNumber, field);
         }
-        default: return {std::nullopt, kNumberPrompt};
+        default: return Refused(base::MessageId::NotNumber, field);
     }
 }
 
@@ -101,11 +88,11 @@ std::optional<uint64_t> ParseSerialText(std::string_view text) {
     return value;
 }
 
-std::string RangePrompt(RangeKind kind, double low, double high) {
+base::Message RangePrompt(RangeKind kind, double low, double high, const PromptField& field) {
     const bool whole = kind == RangeKind::Whole;
-    std::string prompt = whole ? "请输入一个在 %1 和 %2 之间的整数。" : "请输入一个在 %1 和 %2 之间的数字。";
-    prompt = Replace(prompt, "%1", Bound(whole ? std::trunc(low) : low));
-    return Replace(prompt, "%2", Bound(whole ? std::trunc(high) : high));
+    return {whole ? base::MessageId::OutsideWholeRange : base::MessageId::OutsideRange,
+            {base::MessageNumber{whole ? std::trunc(low) : low, field.decimals},
+             base::MessageNumber{whole ? std::trunc(high) : high, field.decimals}, field.name}};
 }
 
 std::optional<uint16_t> WordOfValue(double value, double scale, bool isSigned) {

@@ -5,22 +5,30 @@
 #include <string>
 #include <string_view>
 
+#include "base/Message.h"
 #include "params/ParameterRow.h"
 
 namespace pelorane::params {
 
+// A field as its prompts name it: the label a user knows it by, and the digits its editor
+// shows after the point (-1: as many as a value needs).
+struct PromptField {
+    std::string name;
+    int decimals = -1;
+};
+
 // An editor's text read as its field's type, or the prompt that refuses it.
 struct ParsedField {
     std::optional<double> value;
-    std::string prompt;
+    base::Message prompt;
 };
-ParsedField ParseEditorText(FieldType type, std::string_view text);
+ParsedField ParseEditorText(FieldType type, std::string_view text, const PromptField& field);
 
 // The serial editor: decimal digits only, up to the largest 64-bit number.
 std::optional<uint64_t> ParseSerialText(std::string_view text);
 
 // The prompt of a value outside [low, high]; whole-number ranges show whole bounds.
-std::string RangePrompt(RangeKind kind, double low, double high);
+base::Message RangePrompt(RangeKind kind, double low, double high, const PromptField& field);
 
 // The register word of a value shown in units of 1 / scale: rounded half away from zero.
 // Empty when the word cannot hold it (a signed word holds -32768 to 32767, an unsigned

@@ -48,9 +48,9 @@ constexpr std::array kRows = std::to_array<GridRow>({
     {1097, 1109, "PV1 Stop(W)", "Ppv1StopPower(W)", "pv1Stop", F::Unsigned, S::Number, 40103, 1, Whole(0, 5000), "0", kStart, false},
     {1099, 1110, "PV2 Stop(W)", "Ppv2StopPower(W)", "pv2Stop", F::Unsigned, S::Number, 40104, 1, Whole(0, 5000), "0", kStart, false},
     {1087, kStartTimeEditor, "Start time(s)", "StartWaitTime(S)", "startTime", F::Unsigned, S::Number, 40105, 1, Whole(0, 6000), "100", kStart, false},
-    {kRemoteEnableCheck, kNone, "远程开关机使能", "ON/OFF function enable", nullptr, F::None, S::Check, 40106, 1, kNoRange, nullptr, kStart, false},
+    {kRemoteEnableCheck, kNone, "ON/OFF function enable", "ON/OFF function enable", nullptr, F::None, S::Check, 40106, 1, kNoRange, nullptr, kStart, false},
     {1236, kModeEditor, "mode", "ON/OFF controler", "onOffMode", F::Int, S::Number, 40107, 1, Whole(0, 2), "0", kStart, true},
-    {kRemoteSwitchCheck, kNone, "远程开关机", "ON/OFF register", nullptr, F::None, S::Check, 40108, 1, kNoRange, nullptr, kStart, true},
+    {kRemoteSwitchCheck, kNone, "ON/OFF register", "ON/OFF register", nullptr, F::None, S::Check, 40108, 1, kNoRange, nullptr, kStart, true},
     // Block 1: 40201, 18.
     {kStandardCodeBox, kNone, "STD Code", "Standard code", "standardCode", F::None, S::StandardCode, 40201, 1, kNoRange, nullptr, kStandard, false},
     {1088, 1102, "VacLow(V)", "VacLow(V)", "vacLow", F::Real, S::Number, 40202, 1, Whole(kFromField, 277, "vacLower"), "203", kProtection, false},

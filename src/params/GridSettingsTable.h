@@ -54,7 +54,7 @@ enum class GridShow {
 struct GridRow {
     int display;
     int editor;  // -1: shown only
-    const char* label;
+    const char* label;         // English; a front end shows MessageCatalogue::Label of it
     const char* workbookName;  // nullptr when the workbook holds none
     const char* field;         // the page's field, nullptr when there is none
     FieldType type;

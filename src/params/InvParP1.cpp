@@ -401,7 +401,8 @@ bool CInvParP1::Transfer() {
 }
 
 bool CInvParP1::TakeField(const ParameterRow& row) {
-    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor));
+    const PromptField field = PromptFieldOf(row);
+    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor), field);
     if (!parsed.value) return Refuse(row.editor, parsed.prompt);
     const double value = *parsed.value;
     const Range& range = row.range;
@@ -411,7 +412,7 @@ bool CInvParP1::TakeField(const ParameterRow& row) {
         const bool whole = range.kind == RangeKind::Whole;
         const double checked = whole ? std::trunc(value) : value;
         if (checked < (whole ? std::trunc(low) : low) || checked > range.high) {
-            return Refuse(row.editor, RangePrompt(range.kind, low, range.high));
+            return Refuse(row.editor, RangePrompt(range.kind, low, range.high, field));
         }
     }
     const auto scale = FieldScale(row);
@@ -419,7 +420,7 @@ bool CInvParP1::TakeField(const ParameterRow& row) {
         // No wider than the register: a value is never cut to 16 bits.
         const bool whole = row.type == FieldType::Int || row.type == FieldType::Unsigned;
         return Refuse(row.editor, RangePrompt(whole ? RangeKind::Whole : RangeKind::Real,
-                                              WordLow(*scale, *scale < 0), WordHigh(*scale, *scale < 0)));
+                                              WordLow(*scale, *scale < 0), WordHigh(*scale, *scale < 0), field));
     }
     fields_[row.field] = value;
     return true;
@@ -430,7 +431,7 @@ bool CInvParP1::TakeSerial() {
     const std::string text = view().Text(p1::kSerialEditor);
     if (text.size() == kProductCodeLength) return true;
     const auto value = ParseSerialText(text);
-    if (!value) return Refuse(p1::kSerialEditor, "请输入一个正整数。");
+    if (!value) return Refuse(p1::kSerialEditor, ParseEditorText(FieldType::Unsigned, {}, PromptFieldOf(*p1::RowOfEditor(p1::kSerialEditor))).prompt);
     serialValue_ = *value;
     return true;
 }
@@ -708,6 +709,12 @@ std::string CInvParP1::LabelOf(const ParameterRow& row) const {
     return label;
 }
 
+PromptField CInvParP1::PromptFieldOf(const ParameterRow& row) const {
+    const auto scale = FieldScale(row);
+    const bool whole = row.type == FieldType::Int || row.type == FieldType::Unsigned || row.type == FieldType::Serial;
+    return {LabelOf(row), scale ? link::DecimalsOfScale(*scale) : whole ? 0 : -1};
+}
+
 SettingSpan CInvParP1::SettingAt(int readAddress) const {
     const ParameterRow* row = RowAtRead(readAddress);
     if (!row || (!row->field && row->show != Show::Check && row->show != Show::IslandCheck)) return {};
@@ -758,12 +765,12 @@ ParsedWords CInvParP1::WordsOfText(int first, const std::string& text) {
             const StandardNameWords name = NameToWords(text);
             return {{name.begin(), name.end()}, {}};
         }
-        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text);
+        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, LabelOf(*row));
         default: break;
     }
     const auto scale = row->field ? FieldScale(*row) : std::nullopt;
     if (!scale || row->show == Show::Serial) return CParameterPage::WordsOfText(first, text);
-    return NumberWords(row->type, row->range, *scale, text);
+    return NumberWords(row->type, row->range, *scale, text, LabelOf(*row));
 }
 
 int CInvParP1::FieldRegister(std::string_view field) {

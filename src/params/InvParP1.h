@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "params/ParameterPage.h"
+#include "params/FieldParsing.h"
 #include "params/PageView.h"
 #include "params/ParameterRow.h"
 #include "params/SinglePhaseWrites.h"
@@ -129,6 +130,8 @@ private:
     bool IsRead(int address);
     const ParameterRow* RowAtRead(int readAddress) const;
     std::string LabelOf(const ParameterRow& row) const;
+    // The row as its prompts name it, with the precision its editor shows.
+    PromptField PromptFieldOf(const ParameterRow& row) const;
     bool Send(const p1::WriteRequest& request);
 
     const workbook::ModelWorkbook* const workbook_;

@@ -22,7 +22,14 @@ constexpr int kSerialRegister = 40007;
 constexpr uint64_t kLargestSerial = 999999999999ULL;  // twelve BCD digits
 constexpr int kLowestAddress = 1;
 constexpr int kHighestAddress = 247;
-constexpr const char* kSerialTooLong = "The serial number has at most 12 digits.";
+
+// The editor as its prompts name it: by its label, in whole numbers.
+PromptField PromptFieldOf(int editor) {
+    for (const LiveRow& row : mp1::Rows()) {
+        if (row.editor == editor) return {BareLabel(row.label), 0};
+    }
+    return {};
+}
 
 // The first fault text of each fault word: 30027, 30028, 30029.
 constexpr int kFaultTextBase[] = {70, 54, 38};
@@ -236,18 +243,22 @@ bool CMInvP1::Transfer() {
 
 bool CMInvP1::TakeSerial() {
     const auto value = ParseSerialText(view().Text(mp1::kSerialEditor));
-    // The platform's prompt for a text that is no unsigned number.
-    if (!value) return Refuse(mp1::kSerialEditor, ParseEditorText(FieldType::Unsigned, {}).prompt);
-    if (*value > kLargestSerial) return Refuse(mp1::kSerialEditor, kSerialTooLong);
+    // The prompt for a text that is no unsigned number.
+    if (!value) {
+        return Refuse(mp1::kSerialEditor,
+                      ParseEditorText(FieldType::Unsigned, {}, PromptFieldOf(mp1::kSerialEditor)).prompt);
+    }
+    if (*value > kLargestSerial) return Refuse(mp1::kSerialEditor, base::Message{base::MessageId::SerialTooLong, {}});
     serialValue_ = *value;
     return true;
 }
 
 bool CMInvP1::TakeAddress() {
-    const ParsedField parsed = ParseEditorText(FieldType::Int, view().Text(mp1::kAddressEditor));
+    const PromptField field = PromptFieldOf(mp1::kAddressEditor);
+    const ParsedField parsed = ParseEditorText(FieldType::Int, view().Text(mp1::kAddressEditor), field);
     if (!parsed.value) return Refuse(mp1::kAddressEditor, parsed.prompt);
     if (*parsed.value < kLowestAddress || *parsed.value > kHighestAddress) {
-        return Refuse(mp1::kAddressEditor, RangePrompt(RangeKind::Whole, kLowestAddress, kHighestAddress));
+        return Refuse(mp1::kAddressEditor, RangePrompt(RangeKind::Whole, kLowestAddress, kHighestAddress, field));
     }
     modbusAddress_ = static_cast<int>(*parsed.value);
     return true;

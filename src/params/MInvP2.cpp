@@ -219,6 +219,10 @@ float CMInvP2::ScaleOfRow(const GridRow& row) const {
     return link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, row.reg);
 }
 
+PromptField CMInvP2::PromptFieldOf(const GridRow& row) const {
+    return {SettingAt(row.reg).label, link::DecimalsOfScale(ScaleOfRow(row))};
+}
+
 // The register word of a field's value; empty when the word cannot hold it.
 std::optional<uint16_t> CMInvP2::WordOf(const GridRow& row, double value) const {
     const float scale = ScaleOfRow(row);
@@ -247,7 +251,8 @@ bool CMInvP2::Transfer() {
 }
 
 bool CMInvP2::TakeField(const GridRow& row) {
-    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor));
+    const PromptField field = PromptFieldOf(row);
+    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor), field);
     if (!parsed.value) return Refuse(row.editor, parsed.prompt);
     const double value = *parsed.value;
     const Range& range = row.range;
@@ -256,13 +261,13 @@ bool CMInvP2::TakeField(const GridRow& row) {
     const bool whole = range.kind == RangeKind::Whole;
     const double checked = whole ? std::trunc(value) : value;
     if (checked < (whole ? std::trunc(low) : low) || checked > range.high) {
-        return Refuse(row.editor, RangePrompt(range.kind, low, range.high));
+        return Refuse(row.editor, RangePrompt(range.kind, low, range.high, field));
     }
     if (!WordOf(row, value)) {
         // No wider than the register: a value is never cut to 16 bits.
         const float scale = ScaleOfRow(row);
         return Refuse(row.editor, RangePrompt(whole ? RangeKind::Whole : RangeKind::Real,
-                                              WordLow(scale, scale < 0), WordHigh(scale, scale < 0)));
+                                              WordLow(scale, scale < 0), WordHigh(scale, scale < 0), field));
     }
     fields_[row.field] = value;
     return true;
@@ -543,7 +548,7 @@ ParsedWords CMInvP2::WordsOfText(int first, const std::string& text) {
     if (!row) return CParameterPage::WordsOfText(first, text);
     switch (row->show) {
         case GridShow::Check: return SwitchWords(text);
-        case GridShow::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text);
+        case GridShow::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, SettingAt(row->reg).label);
         case GridShow::ScheduleTime: {
             const auto word = mp2::ScheduleWordOf(text);
             if (!word) return {{}, mp2::kTimeFormatInvalid};
@@ -553,7 +558,8 @@ ParsedWords CMInvP2::WordsOfText(int first, const std::string& text) {
             const StandardNameWords name = NameToWords(text);
             return {{name.begin(), name.end()}, {}};
         }
-        case GridShow::Number: return NumberWords(row->type, row->range, ScaleOfRow(*row), text);
+        case GridShow::Number:
+            return NumberWords(row->type, row->range, ScaleOfRow(*row), text, SettingAt(row->reg).label);
         default: return CParameterPage::WordsOfText(first, text);
     }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "params/FieldParsing.h"
 #include "params/GridSettingsTable.h"
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
@@ -112,6 +113,8 @@ private:
     bool CheckScheduleTimes();
     std::string ComboText() const;
     float ScaleOfRow(const mp2::GridRow& row) const;
+    // The row as its prompts name it, with the precision its editor shows.
+    PromptField PromptFieldOf(const mp2::GridRow& row) const;
     std::optional<uint16_t> WordOf(const mp2::GridRow& row, double value) const;
     void FieldsToControls();
     void FieldToControl(const mp2::GridRow& row);

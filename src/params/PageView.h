@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/MessageCatalogue.h"
 #include "params/ReadProgress.h"
 
 namespace pelorane::params {
@@ -38,6 +39,8 @@ public:
     // built-in values, not the inverter's; a view may leave them out meanwhile, or ignore
     // the progress altogether.
     virtual void ShowReadProgress(const ReadProgress&) {}
+    // The language its user reads: the page renders its prompts and refusals with it.
+    virtual const base::MessageCatalogue& catalogue() const = 0;
 };
 
 }  // namespace pelorane::params

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/RegisterMap.h"
 #include "params/FieldParsing.h"
 
 namespace pelorane::params {
@@ -133,19 +134,23 @@ void CParameterPage::OperationRefused(uint16_t code) {
     Tell(WriteResult::Rejected);
 }
 
-ParsedWords NumberWords(FieldType type, const Range& range, float scale, const std::string& text) {
-    const ParsedField parsed = ParseEditorText(type, text);
-    if (!parsed.value) return {{}, parsed.prompt};
+ParsedWords CParameterPage::NumberWords(FieldType type, const Range& range, float scale, const std::string& text,
+                                        const std::string& name) const {
+    const PromptField field{name, link::DecimalsOfScale(scale)};
+    const ParsedField parsed = ParseEditorText(type, text, field);
+    if (!parsed.value) return {{}, catalogue().Text(parsed.prompt)};
     const double value = *parsed.value;
     if (range.kind != RangeKind::None) {
         const bool whole = range.kind == RangeKind::Whole;
         const double checked = whole ? std::trunc(value) : value;
         if (checked < (whole ? std::trunc(range.low) : range.low) || checked > range.high) {
-            return {{}, RangePrompt(range.kind, range.low, range.high)};
+            return {{}, catalogue().Text(RangePrompt(range.kind, range.low, range.high, field))};
         }
     }
     const auto word = WordOfValue(value, scale == 0 ? 1 : scale, scale < 0);
-    if (!word) return {{}, RangePrompt(RangeKind::Real, WordLow(scale, scale < 0), WordHigh(scale, scale < 0))};
+    if (!word) {
+        return {{}, catalogue().Text(RangePrompt(RangeKind::Real, WordLow(scale, scale < 0), WordHigh(scale, scale < 0), field))};
+    }
     return {{*word}, {}};
 }
 

@@ -71,9 +71,6 @@ struct ParsedWords {
     std::string refusal;
 };
 
-// A number typed for a register of the scale (negative: signed), checked as the editor
-// would check it (the bound from another field left out).
-ParsedWords NumberWords(FieldType type, const Range& range, float scale, const std::string& text);
 // "on", "off", "true", "false", "1" or "0" of a switch.
 ParsedWords SwitchWords(const std::string& text);
 
@@ -198,6 +195,13 @@ protected:
     const char* NotReady() const;
     // The editor's value is refused: the prompt is shown and kept as the refusal; false.
     bool Refuse(int editor, const std::string& prompt);
+    bool Refuse(int editor, const base::Message& prompt) { return Refuse(editor, catalogue().Text(prompt)); }
+    // The language of the page's user.
+    const base::MessageCatalogue& catalogue() const { return view_.catalogue(); }
+    // A number typed for a register of the scale (negative: signed) of the field named
+    // `name`, checked as its editor would check it (the bound from another field left out).
+    ParsedWords NumberWords(FieldType type, const Range& range, float scale, const std::string& text,
+                            const std::string& name) const;
     // A write or command of `count` requests starts at the next idle point: Running, or
     // Refused when another one runs or waits.
     WriteResult Begin(int operation, int subOperation, int count);

@@ -42,15 +42,38 @@ wait "$sim" 2> /dev/null
 grep -q 'Time out. Not recieved a respond message' err2.txt || fail "no time-out text"
 grep -q ': ' out2.txt && grep -q '^SN: ' out2.txt && fail "values printed after a time-out"
 [[ $result -eq 0 ]] || { cat out2.txt; cat err2.txt >&2; }
-# Writing: a refused value sends nothing; an accepted one and a standard are written, read
-# back, and stay in the inverter for the next reading.
+# Writing: a refused value sends nothing, its refusal in the locale's language; an accepted
+# one and a standard are written, read back, and stay in the inverter for the next reading.
 "$simulator" --type 2 --link "$work/writable" > sim2.txt 2>&1 &
 sim=$!
 for _ in $(seq 50); do [[ -e "$work/writable" ]] && break; sleep 0.1; done
-timeout 120 "$program" --port "$work/writable" --set vacHigh=999 > out3.txt 2> err3.txt
-status=$?
-[[ $status -ne 0 && $status -ne 124 ]] || fail "exit status $status for a refused value"
-grep -q '请输入一个在 208 和 310 之间的整数。' err3.txt || fail "no prompt for a refused value"
+timeout 120 "$program" --port "$work/writable" --read-params > before.txt 2> before-err.txt
+trip_before=$(grep '^Vac high-voltage(V): ' before.txt)
+[[ -n $trip_before ]] || fail "no trip voltage read before the refused values"
+english='Vac high-voltage(V) must be between 208.0 and 310.0'
+chinese='请输入一个在 208 和 310 之间的整数。'
+for locale in english chinese; do
+    if [[ $locale == english ]]; then
+        env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG \
+            timeout 120 "$program" --port "$work/writable" --set vacHigh=999 > out3.txt 2> err3.txt
+        status=$?
+        prompt=$english
+        nothing_sent="Nothing was sent: $english"
+    else
+        LANGUAGE=zh_CN timeout 120 "$program" --port "$work/writable" --set vacHigh=999 > out3.txt 2> err3.txt
+        status=$?
+        prompt=$chinese
+        nothing_sent="未发送任何数据：$chinese"
+    fi
+    [[ $status -ne 0 && $status -ne 124 ]] || fail "$locale: exit status $status for a refused value"
+    grep -qxF "$prompt" err3.txt || fail "$locale: no prompt for a refused value"
+    grep -qxF "$nothing_sent" err3.txt || fail "$locale: the refusal does not say nothing was sent"
+    [[ $result -eq 0 ]] || cat err3.txt >&2
+done
+[[ ! -e "$XDG_DATA_HOME/pelorane/service-journal.jsonl" ]] || fail "a refused value started a write"
+timeout 120 "$program" --port "$work/writable" --read-params > after.txt 2> after-err.txt
+trip_after=$(grep '^Vac high-voltage(V): ' after.txt)
+[[ $trip_after == "$trip_before" ]] || fail "a refused value changed the inverter: $trip_before, then $trip_after"
 timeout 120 "$program" --port "$work/writable" --standard VDE-NEW --set "Vac low-voltage(V)=200.0" \
     > out4.txt 2> err4.txt
 status=$?

@@ -36,10 +36,13 @@ status=$?
 timeout 120 "$program" --port "$work/inverter" --read-params > out3.txt 2> err3.txt
 grep -qx 'VacHigh(V): 260.0' out3.txt || fail "the written value did not stay"
 grep -qE '^STD: VDE-0126 +$' out3.txt || fail "the standard did not stay"
-timeout 120 "$program" --port "$work/inverter" --set "VacHigh(V)=400" > out4.txt 2> err4.txt
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG \
+    timeout 120 "$program" --port "$work/inverter" --set "VacHigh(V)=400" > out4.txt 2> err4.txt
 status=$?
 [[ $status -ne 0 && $status -ne 124 ]] || fail "exit status $status for a refused value"
 grep -qi 'nothing was sent' err4.txt || fail "no refusal for a value out of range"
+# The field by name, its bounds as its editor shows them (the lower one is VacLow's value).
+grep -qxE 'VacHigh\(V\) must be between [0-9]+\.[0-9] and 310\.0' err4.txt || fail "the refusal does not name the field"
 timeout 120 "$program" --port "$work/inverter" --set-clock > out5.txt 2> err5.txt
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status for the clock"

@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ParameterDialog, ::testing::Values(0, 2),
 // Every control of the register table and every id the page logic addresses has its
 // widget, and each row sits in exactly one place of the layout.
 TEST(ParameterPage, BuiltFromTheWholeTable) {
-    CParPageWidget page(params_ui::p1::Layout());
+    CParPageWidget page(params_ui::p1::Layout(), English());
     for (const params::ParameterRow& row : params::p1::Rows()) {
         EXPECT_NE(page.control(row.display), nullptr) << row.label;
         if (row.editor >= 0) {
@@ -297,7 +297,7 @@ TEST(ParameterPage, BuiltFromTheWholeTable) {
 }
 
 TEST(ParameterPage, PageViewCallsReachTheWidgets) {
-    CParPageWidget page(params_ui::p1::Layout());
+    CParPageWidget page(params_ui::p1::Layout(), English());
     page.SetText(1101, "75");
     page.SetText(1087, "60");
     EXPECT_EQ(page.Text(1101), "75");
@@ -334,7 +334,7 @@ TEST(ParameterPage, PageViewCallsReachTheWidgets) {
 }
 
 TEST(ParameterPage, UserActionsComeBackAsCommands) {
-    CMonitorWindow window(link::ModelFamily::SinglePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::SinglePhase, English(), nullptr);
     CParPageWidget& page = window.page();
     page.SetDefaultButton(1010);
     QSignalSpy commands(&page, &CParPageWidget::commandClicked);
@@ -369,7 +369,7 @@ TEST(ParameterPage, UserActionsComeBackAsCommands) {
 }
 
 TEST(ParameterPage, ARefusedValueIsPromptedAndItsEditorTakesTheFocus) {
-    CMonitorWindow window(link::ModelFamily::SinglePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::SinglePhase, English(), nullptr);
     window.show();
     QApplication::processEvents();
     window.page().SetText(1102, "300");
@@ -387,7 +387,7 @@ TEST(ParameterPage, ARefusedValueIsPromptedAndItsEditorTakesTheFocus) {
 // On a 1366 x 768 screen the window fits and scrolls where it must; no label, box or
 // button is cut short.
 TEST(ParameterWindow, FitsASmallScreenWithoutClippingAnything) {
-    CMonitorWindow window(link::ModelFamily::SinglePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::SinglePhase, English(), nullptr);
     window.FitTo(kSmallScreen);
     window.show();
     QApplication::processEvents();

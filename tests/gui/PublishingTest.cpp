@@ -179,7 +179,8 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
     rig.program = std::make_unique<controller::CMonitoringProgram>(
         controller::CMonitoringProgram::Settings{link::ModelFamily::SinglePhase, rig.clock,
                                                  [catalog = rig.ports->Catalog()] { return catalog; },
-                                                 rig.TempPath(QStringLiteral("hisdata")).toStdString()},
+                                                 rig.TempPath(QStringLiteral("hisdata")).toStdString(),
+                                                 English()},
         controller::CMonitoringProgram::FrontEnd{shown.queue, displays, shown.detectDialog, shown.messages});
     rig.program->controller().link().DriveIoByHand();  // as the rig's first program
     displays.SetStore(rig.controller().store());

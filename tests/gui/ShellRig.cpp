@@ -32,7 +32,7 @@ ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, st
     : ShellRig(OfFamily(family), std::move(portKinds), start) {}
 
 ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start,
-                   const workbook::ModelWorkbook* workbook, Ticking ticking)
+                   const workbook::ModelWorkbook* workbook, Ticking ticking, base::Language language)
     : clock(start), ticking(ticking) {
     // By hand the test's thread moves every byte; with the poll thread the line has its
     // own threads, as in the console program.
@@ -47,7 +47,8 @@ ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds
                                                      ? static_cast<const link::Clock&>(pollClock)
                                                      : clock,
                                                  [catalog = ports->Catalog()] { return catalog; },
-                                                 temp.filePath("hisdata").toStdString()},
+                                                 temp.filePath("hisdata").toStdString(),
+                                                 base::MessageCatalogue::Of(language)},
         frame->powerView().frontEnd());
     if (ticking == Ticking::ByHand) program->controller().link().DriveIoByHand();
     frame->Attach(*program);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/MessageCatalogue.h"
 #include "controller/MonitoringProgram.h"
 #include "link/VirtualClock.h"
 #include "shell/MainFrame.h"
@@ -28,9 +29,11 @@ class ShellRig {
 public:
     ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
     // The inverter as `config` describes it (its family is the program's too); the
-    // parameter pages take their standards from `workbook` when one is given.
+    // parameter pages take their standards from `workbook` when one is given. The program
+    // speaks `language`.
     ShellRig(const sim::SimConfig& config, std::vector<PortKind> ports, std::time_t start,
-             const workbook::ModelWorkbook* workbook = nullptr, Ticking ticking = Ticking::ByHand);
+             const workbook::ModelWorkbook* workbook = nullptr, Ticking ticking = Ticking::ByHand,
+             base::Language language = base::Language::English);
     ~ShellRig();
 
     // The controller's poll tick, or the parameter dialog's while one is open.
@@ -61,6 +64,9 @@ private:
     void Settle();
     void SettleThreads();
 };
+
+// The English catalogue, for windows a test builds on their own.
+inline const base::MessageCatalogue& English() { return base::MessageCatalogue::Of(base::Language::English); }
 
 // Runs `handler` on the next modal window that opens (polled on the event loop); the
 // handler returns false to be called again on a later poll.

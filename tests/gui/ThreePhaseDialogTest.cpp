@@ -10,14 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "ParameterDialogRun.h"
@@ -74,7 +77,7 @@ std::multiset<int> PlacedCells(const PageLayout& layout) {
 // ------------------------------------------------------------------ the window on its own
 
 TEST(ThreePhaseWindow, HasTheTwoPagesOfTheFamilyBuiltFromTheirTables) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
     EXPECT_EQ(window.windowTitle(), " Parameters set and view");
     ASSERT_EQ(window.tabs().count(), 2);
     EXPECT_EQ(window.tabs().tabText(0), "Read Par.");
@@ -124,41 +127,49 @@ TEST(ThreePhaseWindow, HasTheTwoPagesOfTheFamilyBuiltFromTheirTables) {
     EXPECT_FALSE(settings.control(1187)->isHidden());
 }
 
-// The fixed notes and the two Chinese switch labels, in a font that has every character.
-TEST(ThreePhaseWindow, NotesAndChineseLabelsAreReadable) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
-    CParPageWidget& settings = window.page(1);
+// The fixed notes and the two switch labels, in a font that has every character: the
+// switches speak the user's language, the notes are English in both.
+TEST(ThreePhaseWindow, NotesAndSwitchLabelsAreReadableInBothLanguages) {
     struct Case {
         int id;
-        const char* text;
+        const char* english;
+        const char* chinese;
     };
     const Case cases[] = {
-        {params_ui::mp2::kGridTimeNote, "note：Grid time par value must be 10 ms unit"},
-        {params_ui::mp2::kTimeFormatNote, "Format for time input: xx:xx"},
-        {1187, "远程开关机使能"},
-        {1186, "远程开关机"},
+        {params_ui::mp2::kGridTimeNote, "note：Grid time par value must be 10 ms unit",
+         "note：Grid time par value must be 10 ms unit"},
+        {params_ui::mp2::kTimeFormatNote, "Format for time input: xx:xx", "Format for time input: xx:xx"},
+        {1187, "ON/OFF function enable", "远程开关机使能"},
+        {1186, "ON/OFF register", "远程开关机"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        QWidget* widget = settings.control(c.id);
-        ASSERT_NE(widget, nullptr);
-        const auto* label = qobject_cast<QLabel*>(widget);
-        const auto* check = qobject_cast<QCheckBox*>(widget);
-        ASSERT_TRUE(label || check);
-        const QString text = label ? label->text() : check->text();
-        EXPECT_EQ(text, QString::fromUtf8(c.text));
-        const QFontMetrics metrics(widget->font());
-        for (const QChar character : text) {
-            EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
+    for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
+        CMonitorWindow window(link::ModelFamily::ThreePhase, base::MessageCatalogue::Of(language), nullptr);
+        CParPageWidget& settings = window.page(1);
+        for (const Case& c : cases) {
+            const char* expected = language == base::Language::English ? c.english : c.chinese;
+            SCOPED_TRACE(expected);
+            QWidget* widget = settings.control(c.id);
+            ASSERT_NE(widget, nullptr);
+            const auto* label = qobject_cast<QLabel*>(widget);
+            const auto* check = qobject_cast<QCheckBox*>(widget);
+            ASSERT_TRUE(label || check);
+            const QString text = label ? label->text() : check->text();
+            EXPECT_EQ(text, QString::fromUtf8(expected));
+            const QFontMetrics metrics(widget->font());
+            for (const QChar character : text) {
+                EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
+            }
+        }
+        if (language == base::Language::Chinese) {
+            EXPECT_EQ(QFontInfo(settings.control(1187)->font()).family(), "WenQuanYi Micro Hei");
         }
     }
-    EXPECT_EQ(QFontInfo(settings.control(1187)->font()).family(), "WenQuanYi Micro Hei");
 }
 
 // The pickers speak "yyyy-MM-dd" and "HH:mm:ss"; a text that is no date or time leaves
 // them without a valid value, which reads back empty.
 TEST(ThreePhaseWindow, PickersTakeAndGiveTheirTexts) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
     CParPageWidget& settings = window.page(1);
     struct Case {
         int picker;
@@ -193,7 +204,7 @@ TEST(ThreePhaseWindow, PickersTakeAndGiveTheirTexts) {
 // On a 1366 x 768 screen the window fits and scrolls where it must; on neither page is a
 // label, box or button cut short.
 TEST(ThreePhaseWindow, FitsASmallScreenWithoutClippingAnything) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, nullptr);
+    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
     window.FitTo(kSmallScreen);
     window.show();
     for (int tab = 0; tab < 2; ++tab) {
@@ -249,7 +260,7 @@ protected:
 
     support::FakeClock clock_;
     params::testing::FakeExchangeLink link_{clock_};
-    CMonitorWindow window_{link::ModelFamily::ThreePhase, nullptr};
+    CMonitorWindow window_{link::ModelFamily::ThreePhase, English(), nullptr};
     params::CMInvP1 page_;
     std::map<int, uint16_t> registers_;
 };
@@ -369,6 +380,59 @@ TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
     EXPECT_GT(rig.view().chart().sampleCount(), before);
     EXPECT_TRUE(rig.view().linkOpen());
 }
+
+// A value out of range typed into the settings page and written: the prompt over the
+// editor speaks the program's language, and nothing reaches the inverter.
+class RefusedValuePrompt : public ::testing::TestWithParam<base::Language> {};
+
+TEST_P(RefusedValuePrompt, SpeaksTheProgramsLanguage) {
+    const bool english = GetParam() == base::Language::English;
+    sim::SimConfig config;
+    config.family = link::ModelFamily::ThreePhase;
+    config.protocolType = 2;
+    ShellRig rig(config, {PortKind::Inverter}, kNoon, nullptr, Ticking::ByHand, GetParam());
+    rig.Connect();
+    rig.Monitor(5'000);
+    const std::optional<uint16_t> tripBefore = rig.ports->inverter().ReadRegister(40206);
+    bool typed = false;
+    QString prompt;
+    const bool opened = RunDialog(rig, [&](CMonitorWindow& window) {
+        CParPageWidget& page = window.page(1);
+        if (!typed) {
+            window.tabs().setCurrentIndex(1);
+            if (!static_cast<params::CMInvP2&>(Dialog(rig).page(1)).editorsLoaded()) return false;
+            auto* editor = static_cast<QLineEdit*>(page.control(1103));
+            editor->setFocus();
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("999"));
+            QTest::mouseClick(static_cast<QPushButton*>(page.control(1000)), Qt::LeftButton);
+            typed = true;
+            return false;
+        }
+        auto* box = window.findChild<QMessageBox*>();
+        if (!box || !box->isVisible()) return false;
+        prompt = box->text();
+        SaveScreenshot(*box, english ? QStringLiteral("prompt-refused-value-english")
+                                     : QStringLiteral("prompt-refused-value-chinese"));
+        const QFontMetrics metrics(box->font());
+        for (const QChar character : prompt) EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
+        box->accept();
+        // The typed value was never written: closing asks before it drops it.
+        AnswerQuestions({QStringLiteral("Close")});
+        return true;
+    });
+    ASSERT_TRUE(opened);
+    // VacLow reads 207.5, below the page's own lower bound of 208.
+    EXPECT_EQ(prompt, english ? QStringLiteral("VacHigh(V) must be between 208.0 and 310.0")
+                              : QStringLiteral("请输入一个在 208 和 310 之间的整数。"));
+    EXPECT_EQ(rig.ports->inverter().ReadRegister(40206), tripBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RefusedValuePrompt,
+                         ::testing::Values(base::Language::English, base::Language::Chinese),
+                         [](const ::testing::TestParamInfo<base::Language>& info) {
+                             return info.param == base::Language::English ? "English" : "Chinese";
+                         });
 
 }  // namespace
 }  // namespace pelorane::shell::testing

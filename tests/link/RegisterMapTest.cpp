@@ -70,6 +70,11 @@ TEST(FormatScaled, Table) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatScaled(c.word, c.scale), c.text) << c.word << " / " << c.scale;
+        // The digits a prompt writes after the point are those the value is shown with.
+        const std::string text = c.text;
+        const size_t point = text.find('.');
+        const int shown = text.empty() ? -1 : point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+        EXPECT_EQ(DecimalsOfScale(c.scale), shown) << c.scale;
     }
 }
 

@@ -49,6 +49,7 @@ public:
         prompts.push_back({editor, prompt});
     }
     void ShowReadProgress(const ReadProgress& shown) override { progress.push_back(shown); }
+    const base::MessageCatalogue& catalogue() const override { return base::MessageCatalogue::Of(language); }
 
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
@@ -59,6 +60,7 @@ public:
     int defaultButton = -1;
     std::vector<std::pair<int, std::string>> prompts;
     std::vector<ReadProgress> progress;
+    base::Language language = base::Language::English;  // of the page's user
 
 private:
     std::map<int, bool> enabled_;

@@ -67,6 +67,7 @@ protected:
     void Open(const workbook::ModelWorkbook* workbook = nullptr, bool commandsAllowed = true) {
         page_.reset();
         view_ = std::make_unique<FakePageView>();
+        view_->language = language_;
         page_ = std::make_unique<CMInvP2>(link_, *view_, workbook, commandsAllowed);
         page_->SetLocalClock(clock_);
         page_->Initialise();
@@ -110,6 +111,7 @@ protected:
     FakeExchangeLink link_{clock_, 2};
     std::unique_ptr<FakePageView> view_;
     Registers image_ = ValidGridImage();
+    base::Language language_ = base::Language::English;  // of the page's user
     std::unique_ptr<CMInvP2> page_;
 };
 

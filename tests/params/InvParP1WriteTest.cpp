@@ -57,6 +57,7 @@ protected:
         link_ = std::make_unique<FakeExchangeLink>(clock_, type);
         link_->SetFirmwareText(firmware);
         view_ = std::make_unique<FakePageView>();
+        view_->language = language_;
         registers_ = ValidRegisters(type);
         registers_[40002] = modelWord;
         for (const auto& [reg, value] : extra_) registers_[reg] = value;
@@ -106,14 +107,18 @@ protected:
     Registers registers_;
     Registers extra_;
     const workbook::ModelWorkbook* workbook_ = nullptr;
+    base::Language language_ = base::Language::English;
     std::unique_ptr<CInvParP1> page_;
 };
 
+// A refused value's prompt names the field and writes the bounds as the editor shows
+// values; the Chinese one is the original program's.
 struct RefusalCase {
     const char* what;
     std::vector<std::pair<const char*, const char*>> typed;  // field, text, in order
     int editor;
-    const char* prompt;
+    const char* english;
+    const char* chinese;
 };
 
 // A bound taken from another field uses the value just taken from its editor; the first
@@ -143,48 +148,61 @@ TEST_F(PageWrites, TheRequestsOfAWriteAreNamedInTheOrderTheyGoOut) {
 TEST_F(PageWrites, ARefusedEditorStopsTheTransferAndNothingIsSent) {
     const std::vector<RefusalCase> cases = {
         {"low voltage under the ultra-low one", {{"vacLower", "205"}, {"vacLow", "200"}}, 1102,
-         "请输入一个在 205 和 277 之间的整数。"},
+         "Vac low-voltage(V) must be between 205.0 and 277.0", "请输入一个在 205 和 277 之间的整数。"},
         {"ultra-low bound is its whole part", {{"vacLower", "205.9"}, {"vacLow", "204.9"}}, 1102,
-         "请输入一个在 205 和 277 之间的整数。"},
+         "Vac low-voltage(V) must be between 205.0 and 277.0", "请输入一个在 205 和 277 之间的整数。"},
         {"high voltage under 208", {{"vacLow", "203"}, {"vacHigh", "207"}}, 1103,
-         "请输入一个在 208 和 310 之间的整数。"},
+         "Vac high-voltage(V) must be between 208.0 and 310.0", "请输入一个在 208 和 310 之间的整数。"},
         {"high voltage under the low one", {{"vacLow", "250"}, {"vacHigh", "249"}}, 1103,
-         "请输入一个在 250 和 310 之间的整数。"},
+         "Vac high-voltage(V) must be between 250.0 and 310.0", "请输入一个在 250 和 310 之间的整数。"},
         {"ultra-high under the high one", {{"vacHigh", "280"}, {"vacHigher", "279"}}, 1137,
-         "请输入一个在 280 和 310 之间的整数。"},
+         "Vac ultra high-voltage(V) must be between 280.0 and 310.0", "请输入一个在 280 和 310 之间的整数。"},
         {"low frequency under the ultra-low one", {{"fLower", "47.5"}, {"fLow", "47.4"}}, 1104,
-         "请输入一个在 47.5 和 60 之间的数字。"},
+         "Low-frequency(Hz) must be between 47.50 and 60.00", "请输入一个在 47.5 和 60 之间的数字。"},
         {"high frequency under the low one", {{"fLow", "51"}, {"fHigh", "50.9"}}, 1105,
-         "请输入一个在 51 和 65 之间的数字。"},
-        {"start voltage above its whole range", {{"vpvStart", "301"}}, 1100, "请输入一个在 150 和 300 之间的整数。"},
-        {"time too short", {{"tFLow", "9"}}, 1141, "请输入一个在 10 和 600000 之间的整数。"},
-        {"unsigned with a sign", {{"tStart", "-60"}}, 1101, "请输入一个正整数。"},
-        {"unsigned with a fraction", {{"dciLimit", "300.5"}}, 1106, "请输入一个正整数。"},
-        {"integer", {{"language", "one"}}, 1108, "请输入一个整数。"},
-        {"number", {{"kpvGain1", "1e"}}, 1147, "请输入一个数字。"},
-        {"empty number", {{"powerLimit", ""}}, 1179, "请输入一个数字。"},
-        {"offset below its range", {{"kacOffset1", "-30.1"}}, 1148, "请输入一个在 -30 和 30 之间的数字。"},
+         "High frequency(Hz) must be between 51.00 and 65.00", "请输入一个在 51 和 65 之间的数字。"},
+        {"start voltage above its whole range", {{"vpvStart", "301"}}, 1100,
+         "Vpv-start(V) must be between 150.0 and 300.0", "请输入一个在 150 和 300 之间的整数。"},
+        // A label the page repeats is told apart by its field.
+        {"time too short", {{"tFLow", "9"}}, 1141, "Time(ms) (tFLow) must be between 10 and 600000",
+         "请输入一个在 10 和 600000 之间的整数。"},
+        {"unsigned with a sign", {{"tStart", "-60"}}, 1101, "T-start(s) must be a whole number, 0 or more",
+         "请输入一个正整数。"},
+        {"unsigned with a fraction", {{"dciLimit", "300.5"}}, 1106, "DCI-Limit must be a whole number, 0 or more",
+         "请输入一个正整数。"},
+        {"integer", {{"language", "one"}}, 1108, "Language must be a whole number", "请输入一个整数。"},
+        {"number", {{"kpvGain1", "1e"}}, 1147, "Kpv_Gain_1 must be a number", "请输入一个数字。"},
+        {"empty number", {{"powerLimit", ""}}, 1179, "Full power limit(%) must be a number", "请输入一个数字。"},
+        {"offset below its range", {{"kacOffset1", "-30.1"}}, 1148,
+         "Kac_Offset_1(V) must be between -30.0 and 30.0", "请输入一个在 -30 和 30 之间的数字。"},
         // No range of its own: the register's word is the limit, never cut to 16 bits.
         {"unranged frequency beyond its word", {{"fHigher", "655.36"}}, 1143,
-         "请输入一个在 0 和 655.35 之间的数字。"},
-        {"unranged frequency below zero", {{"fHigher", "-1"}}, 1143, "请输入一个在 0 和 655.35 之间的数字。"},
-        {"serial with a letter", {{"serialValue", "12345678901x"}}, 1111, "请输入一个正整数。"},
-        {"serial of 13 digits", {{"serialValue", "1234567890123"}}, 1111, "Serial No. input invalid!"},
-        {"address", {{"modbusAddress", "256"}}, 1183, "请输入一个在 0 和 255 之间的整数。"},
+         "Ultra high-frequency(Hz) must be between 0.00 and 655.35", "请输入一个在 0 和 655.35 之间的数字。"},
+        {"unranged frequency below zero", {{"fHigher", "-1"}}, 1143,
+         "Ultra high-frequency(Hz) must be between 0.00 and 655.35", "请输入一个在 0 和 655.35 之间的数字。"},
+        {"serial with a letter", {{"serialValue", "12345678901x"}}, 1111, "SN must be a whole number, 0 or more",
+         "请输入一个正整数。"},
+        {"serial of 13 digits", {{"serialValue", "1234567890123"}}, 1111, "Serial No. input invalid!",
+         "Serial No. input invalid!"},
+        {"address", {{"modbusAddress", "256"}}, 1183, "Addr. must be between 0 and 255", "请输入一个在 0 和 255 之间的整数。"},
     };
     for (const RefusalCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Load(1);
-        for (const auto& [field, text] : c.typed) Type(field, text);
-        const size_t before = link_->requests.size();
-        EXPECT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Refused);
-        ASSERT_EQ(view_->prompts.size(), 1u);
-        EXPECT_EQ(view_->prompts[0], std::make_pair(c.editor, std::string(c.prompt)));
-        EXPECT_EQ(page_->result(), WriteResult::Refused);
-        Tick(20);
-        AnswerAndWait();
-        for (size_t i = before; i < link_->requests.size(); ++i) {
-            EXPECT_EQ(link_->requests[i].kind, Kind::Read);
+        for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
+            SCOPED_TRACE(std::string(c.what) + (language == base::Language::English ? ", English" : ", Chinese"));
+            language_ = language;
+            Load(1);
+            for (const auto& [field, text] : c.typed) Type(field, text);
+            const size_t before = link_->requests.size();
+            EXPECT_EQ(page_->OnClicked(p1::kSetAllButton), WriteResult::Refused);
+            ASSERT_EQ(view_->prompts.size(), 1u);
+            const std::string prompt = language == base::Language::English ? c.english : c.chinese;
+            EXPECT_EQ(view_->prompts[0], std::make_pair(c.editor, prompt));
+            EXPECT_EQ(page_->result(), WriteResult::Refused);
+            Tick(20);
+            AnswerAndWait();
+            for (size_t i = before; i < link_->requests.size(); ++i) {
+                EXPECT_EQ(link_->requests[i].kind, Kind::Read);
+            }
         }
     }
 }

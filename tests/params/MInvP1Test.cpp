@@ -274,33 +274,40 @@ TEST_F(MInvP1Test, RefusedEditorsSendNothingAndPromptTheEditor) {
         const char* serial;
         const char* address;
         int editor;
-        const char* prompt;
+        const char* english;
+        const char* chinese;  // the original program's
     };
     const std::vector<Case> cases = {
-        {"1", "0", kAddressEditor, "请输入一个在 1 和 247 之间的整数。"},
-        {"1", "248", kAddressEditor, "请输入一个在 1 和 247 之间的整数。"},
-        {"1", "-1", kAddressEditor, "请输入一个在 1 和 247 之间的整数。"},
-        {"1", "x", kAddressEditor, "请输入一个整数。"},
-        {"1", "", kAddressEditor, "请输入一个整数。"},
-        {"1234567890123", "3", kSerialEditor, "The serial number has at most 12 digits."},
-        {"99999999999999999999", "3", kSerialEditor, "请输入一个正整数。"},
-        {"12a", "3", kSerialEditor, "请输入一个正整数。"},
-        {"", "3", kSerialEditor, "请输入一个正整数。"},
+        {"1", "0", kAddressEditor, "Adr. must be between 1 and 247", "请输入一个在 1 和 247 之间的整数。"},
+        {"1", "248", kAddressEditor, "Adr. must be between 1 and 247", "请输入一个在 1 和 247 之间的整数。"},
+        {"1", "-1", kAddressEditor, "Adr. must be between 1 and 247", "请输入一个在 1 和 247 之间的整数。"},
+        {"1", "x", kAddressEditor, "Adr. must be a whole number", "请输入一个整数。"},
+        {"1", "", kAddressEditor, "Adr. must be a whole number", "请输入一个整数。"},
+        {"1234567890123", "3", kSerialEditor, "The serial number has at most 12 digits.", "序列号最多 12 位数字。"},
+        {"99999999999999999999", "3", kSerialEditor, "S.N. must be a whole number, 0 or more", "请输入一个正整数。"},
+        {"12a", "3", kSerialEditor, "S.N. must be a whole number, 0 or more", "请输入一个正整数。"},
+        {"", "3", kSerialEditor, "S.N. must be a whole number, 0 or more", "请输入一个正整数。"},
     };
     ReadCycle();
     for (const Case& c : cases) {
-        view_.prompts.clear();
-        page_.SetFieldText("serial", c.serial);
-        page_.SetFieldText("address", c.address);
-        const size_t before = link_.requests.size();
-        EXPECT_EQ(page_.OnClicked(kSetButton), WriteResult::Refused) << c.serial << " " << c.address;
-        ASSERT_EQ(view_.prompts.size(), 1u);
-        EXPECT_EQ(view_.prompts[0], (std::pair<int, std::string>{c.editor, c.prompt}));
-        EXPECT_EQ(page_.refusal(), c.prompt);
-        EXPECT_TRUE(CommandsEnabled());
-        AnswerAndSend();
-        EXPECT_EQ(link_.requests.size(), before + 1);
-        EXPECT_EQ(Last().kind, Kind::Read);
+        for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
+            SCOPED_TRACE(::testing::Message() << c.serial << " " << c.address << " "
+                                              << (language == base::Language::English ? "English" : "Chinese"));
+            view_.language = language;
+            view_.prompts.clear();
+            page_.SetFieldText("serial", c.serial);
+            page_.SetFieldText("address", c.address);
+            const size_t before = link_.requests.size();
+            EXPECT_EQ(page_.OnClicked(kSetButton), WriteResult::Refused);
+            const std::string prompt = language == base::Language::English ? c.english : c.chinese;
+            ASSERT_EQ(view_.prompts.size(), 1u);
+            EXPECT_EQ(view_.prompts[0], (std::pair<int, std::string>{c.editor, prompt}));
+            EXPECT_EQ(page_.refusal(), prompt);
+            EXPECT_TRUE(CommandsEnabled());
+            AnswerAndSend();
+            EXPECT_EQ(link_.requests.size(), before + 1);
+            EXPECT_EQ(Last().kind, Kind::Read);
+        }
     }
 }
 

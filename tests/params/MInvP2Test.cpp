@@ -110,6 +110,25 @@ class MInvP2Read : public GridPageRig {};
 
 // A front end without windows names editors by their workbook names; hidden controls are
 // not offered.
+// The remote switches' labels are English in the table, as the workbook names them, and
+// the catalogue knows them by that text.
+TEST(GridSettingsTable, RemoteSwitchLabelsReadInTheUsersLanguage) {
+    const base::MessageCatalogue& chinese = base::MessageCatalogue::Of(base::Language::Chinese);
+    struct Case {
+        int reg;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {{40106, "ON/OFF function enable", "远程开关机使能"}, {40108, "ON/OFF register", "远程开关机"}};
+    for (const Case& c : cases) {
+        const mp2::GridRow* row = mp2::RowOfRegister(c.reg);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->label, c.english);
+        EXPECT_STREQ(row->workbookName, c.english);
+        EXPECT_EQ(chinese.Label(row->label), c.chinese);
+    }
+}
+
 TEST_F(MInvP2Read, FieldsGoByWorkbookNameAndHiddenControlsAreLeftOut) {
     Open();
     EXPECT_EQ(page_->FieldNamed("TimeFacLow(mS)")->editor, 1141);

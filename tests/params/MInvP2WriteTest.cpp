@@ -70,38 +70,50 @@ TEST_F(MInvP2Write, EditedValuesGoOutAtTheirRegistersResolution) {
     EXPECT_EQ(view_->Text(1135), "510") << "the editor shows what went out";
 }
 
+// The prompt names the field and writes the bounds as the editor shows values; the
+// Chinese one is the original program's.
 TEST_F(MInvP2Write, ARefusedValueShowsItsPromptAndNothingIsSent) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> typed;
         int editor;
-        const char* prompt;
+        const char* english;
+        const char* chinese;
     };
     const std::vector<Case> cases = {
         {"frequency time past its own limit", {{"TimeFacLow(mS)", "604001"}}, 1141,
-         "请输入一个在 10 和 604000 之间的整数。"},
+         "Grid protection Time(ms) must be between 10 and 604000", "请输入一个在 10 和 604000 之间的整数。"},
         {"other times end at 600000", {{"TimeFacLower(mS)", "600001"}}, 1142,
-         "请输入一个在 10 和 600000 之间的整数。"},
+         "Grid protection Time(ms) must be between 10 and 600000", "请输入一个在 10 和 600000 之间的整数。"},
         {"ultra-high voltage below the high one", {{"VacHigh(V)", "280"}, {"VacHigher(V)", "279"}}, 1137,
-         "请输入一个在 280 和 310 之间的整数。"},
+         "VacHigher(V) must be between 280.0 and 310.0", "请输入一个在 280 和 310 之间的整数。"},
+        {"high voltage below 208", {{"VacHigh(V)", "207.9"}}, 1103, "VacHigh(V) must be between 208.0 and 310.0",
+         "请输入一个在 208 和 310 之间的整数。"},
         {"low voltage below the ultra-low one", {{"VacLower(V)", "205"}, {"VacLow(V)", "200"}}, 1102,
-         "请输入一个在 205 和 277 之间的整数。"},
-        {"power factor", {{"Power factor register", "0.79"}}, 1181, "请输入一个在 0.8 和 1.2 之间的数字。"},
-        {"a fraction in a whole-number editor", {{"FanControlRule", "1.5"}}, 1241, "请输入一个整数。"},
-        {"schedule minutes", {{"Time 2(hh:mm)", "12:60"}}, 1221, "Time format invalid!"},
-        {"schedule without hours", {{"Time 3(hh:mm)", ":30"}}, 1227, "Time format invalid!"},
-        {"schedule past the day", {{"Time 5(hh:mm)", "24:01"}}, 1233, "Time format invalid!"},
+         "VacLow(V) must be between 205.0 and 277.0", "请输入一个在 205 和 277 之间的整数。"},
+        {"power factor", {{"Power factor register", "0.79"}}, 1181,
+         "Reactive power Power factor must be between 0.80 and 1.20", "请输入一个在 0.8 和 1.2 之间的数字。"},
+        {"a fraction in a whole-number editor", {{"FanControlRule", "1.5"}}, 1241,
+         "FanControlRule must be a whole number", "请输入一个整数。"},
+        {"schedule minutes", {{"Time 2(hh:mm)", "12:60"}}, 1221, "Time format invalid!", "Time format invalid!"},
+        {"schedule without hours", {{"Time 3(hh:mm)", ":30"}}, 1227, "Time format invalid!", "Time format invalid!"},
+        {"schedule past the day", {{"Time 5(hh:mm)", "24:01"}}, 1233, "Time format invalid!", "Time format invalid!"},
     };
     for (const Case& c : cases) {
-        Load();
-        for (const auto& [field, text] : c.typed) Type(field, text);
-        const size_t before = link_.requests.size();
-        EXPECT_EQ(page_->OnClicked(mp2::kSetAllButton), WriteResult::Refused) << c.what;
-        Tick(8);
-        ExpectNothingSent(before);
-        ASSERT_EQ(view_->prompts.size(), 1u) << c.what;
-        EXPECT_EQ(view_->prompts[0], std::make_pair(c.editor, std::string(c.prompt))) << c.what;
-        EXPECT_EQ(page_->refusal(), c.prompt);
+        for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
+            SCOPED_TRACE(std::string(c.what) + (language == base::Language::English ? ", English" : ", Chinese"));
+            language_ = language;
+            Load();
+            for (const auto& [field, text] : c.typed) Type(field, text);
+            const size_t before = link_.requests.size();
+            EXPECT_EQ(page_->OnClicked(mp2::kSetAllButton), WriteResult::Refused);
+            Tick(8);
+            ExpectNothingSent(before);
+            const std::string prompt = language == base::Language::English ? c.english : c.chinese;
+            ASSERT_EQ(view_->prompts.size(), 1u);
+            EXPECT_EQ(view_->prompts[0], std::make_pair(c.editor, prompt));
+            EXPECT_EQ(page_->refusal(), prompt);
+        }
     }
 }
 
