@@ -11,7 +11,7 @@
 namespace pelorane::params {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using mp1::LiveRow;
 using mp1::LiveShow;
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "link/RegisterMap.h"
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 #include "params/ClockWords.h"
 #include "params/FieldParsing.h"
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "params/ScheduleTime.h"
 #include "params/StandardSelection.h"
 #include "params/WriteEnable.h"
@@ -18,7 +18,7 @@
 namespace pelorane::params {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using mp2::GridRow;
 using mp2::GridShow;
 
@@ -26,7 +26,7 @@ constexpr int kRegisterNumbering = 2;
 
 std::vector<std::string> StandardListOf(const workbook::ModelWorkbook* workbook) {
     if (workbook && !workbook->standardNames().empty()) return workbook->standardNames();
-    return StandardNamesOf(ModelFamily::ThreePhase);
+    return workbook::StandardNamesOf(ModelFamily::ThreePhase);
 }
 
 std::string PlainNumber(double value) {
@@ -37,8 +37,8 @@ std::string PlainNumber(double value) {
 
 bool IsNumber(const GridRow& row) { return row.show == GridShow::Number && row.field; }
 
-const link::Clock& MachineClock() {
-    static const link::SystemClock clock;
+const base::Clock& MachineClock() {
+    static const base::SystemClock clock;
     return clock;
 }
 

@@ -17,7 +17,7 @@
 #include "params/ParameterPage.h"
 #include "params/StandardNameCodec.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 class Clock;
 }
 
@@ -46,7 +46,7 @@ public:
 
     // The clock whose local time the date and time pickers start at; the machine's when
     // none is set. Before Initialise.
-    void SetLocalClock(const link::Clock& clock) { localClock_ = &clock; }
+    void SetLocalClock(const base::Clock& clock) { localClock_ = &clock; }
 
     WriteResult OnClicked(int control) override;
     WriteResult OnSelectionChanged(int control) override;
@@ -137,7 +137,7 @@ private:
 
     const workbook::ModelWorkbook* const workbook_;
     const std::vector<std::string> standardNames_;
-    const link::Clock* localClock_ = nullptr;
+    const base::Clock* localClock_ = nullptr;
 
     // User interface thread.
     std::array<uint16_t, 6> scratch_{};
