@@ -20,7 +20,7 @@
 
 namespace {
 
-using pelorane::link::ModelFamily;
+using pelorane::base::ModelFamily;
 using pelorane::workbook::ModelWorkbook;
 
 // FreeXL opens workbooks by path only, so every input goes through one scratch file.

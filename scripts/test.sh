@@ -17,6 +17,9 @@ stage() {
     stages+=("$(printf '%-16s %4d s' "$name" $((SECONDS - start)))")
 }
 
+echo "== format"
+stage "format" scripts/check-format.sh
+
 for preset in default asan tsan; do
     echo "== $preset build and tests"
     cmake --preset "$preset" >/dev/null

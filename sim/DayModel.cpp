@@ -33,7 +33,7 @@ uint64_t Mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-double StartSeconds(const SimConfig& config, const link::Clock& clock) {
+double StartSeconds(const SimConfig& config, const base::Clock& clock) {
     std::tm local = clock.LocalTime();
     if (config.startMinute >= 0) {
         local.tm_hour = config.startMinute / 60;
@@ -51,7 +51,7 @@ uint64_t MinuteIndex(double seconds) {
 
 }  // namespace
 
-CDayModel::CDayModel(const SimConfig& config, int ratedPower, const link::Clock& clock)
+CDayModel::CDayModel(const SimConfig& config, int ratedPower, const base::Clock& clock)
     : config_(config), ratedPower_(ratedPower), clock_(clock), lastTick_(clock.TickMs()) {
     // Start at midnight and let the morning run, so that today's energy and run time
     // already fit the hour the simulation starts at.
@@ -126,7 +126,7 @@ OperatingState CDayModel::StateAt(double available) const {
 }
 
 LiveValues CDayModel::Live() const {
-    const bool three = config_.family == link::ModelFamily::ThreePhase;
+    const bool three = config_.family == base::ModelFamily::ThreePhase;
     const uint64_t minute = MinuteIndex(simSeconds_);
     const double sun = Sun(simSeconds_);
     LiveValues v;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "sim/LiveValues.h"
 #include "sim/SimConfig.h"
 
@@ -14,7 +14,7 @@ namespace pelorane::sim {
 // power. Not thread-safe; the owner serialises calls.
 class CDayModel {
 public:
-    CDayModel(const SimConfig& config, int ratedPower, const link::Clock& clock);
+    CDayModel(const SimConfig& config, int ratedPower, const base::Clock& clock);
 
     // Brings the simulated time and the counters up to the clock's present.
     void Advance();
@@ -42,7 +42,7 @@ private:
 
     const SimConfig config_;
     const int ratedPower_;
-    const link::Clock& clock_;
+    const base::Clock& clock_;
     uint32_t lastTick_;
     double simSeconds_ = 0;
     double clockOffset_ = 0;

@@ -2,14 +2,14 @@
 
 namespace pelorane::sim {
 
-CEmbeddedSimulator::CEmbeddedSimulator(const SimConfig& config, const link::Clock& dayClock)
+CEmbeddedSimulator::CEmbeddedSimulator(const SimConfig& config, const base::Clock& dayClock)
     : inverter_(config, dayClock) {}
 
 CEmbeddedSimulator::~CEmbeddedSimulator() {
     if (server_) server_->Stop();
 }
 
-SimConfig CEmbeddedSimulator::DefaultConfig(link::ModelFamily family) {
+SimConfig CEmbeddedSimulator::DefaultConfig(base::ModelFamily family) {
     SimConfig config;
     config.family = family;
     config.protocolType = 2;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "link/Clock.h"
-#include "link/ModelFamily.h"
-#include "link/SystemClock.h"
+#include "base/Clock.h"
+#include "base/ModelFamily.h"
+#include "base/SystemClock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/PseudoTerminal.h"
@@ -20,11 +20,11 @@ class CEmbeddedSimulator {
 public:
     // The inverter's day follows `dayClock` (the program's own); the line keeps the machine's
     // time, as the bytes on a real one do.
-    CEmbeddedSimulator(const SimConfig& config, const link::Clock& dayClock);
+    CEmbeddedSimulator(const SimConfig& config, const base::Clock& dayClock);
     ~CEmbeddedSimulator();
 
     // A type 2 inverter of the family whose day follows the local time.
-    static SimConfig DefaultConfig(link::ModelFamily family);
+    static SimConfig DefaultConfig(base::ModelFamily family);
 
     // False with a message in error() when no pseudo-terminal could be had.
     bool Start();
@@ -32,7 +32,7 @@ public:
     const std::string& error() const { return terminal_.error(); }
 
 private:
-    link::SystemClock wireClock_;
+    base::SystemClock wireClock_;
     CPseudoTerminal terminal_;
     CFaultInjector faults_;
     CInverterSim inverter_;

@@ -111,7 +111,7 @@ constexpr Setting kThreePhaseSettings[] = {
 
 class CDefaults {
 public:
-    explicit CDefaults(link::ModelFamily family) : family_(family) {}
+    explicit CDefaults(base::ModelFamily family) : family_(family) {}
 
     void Raw(int reg, uint16_t word) { cells_[reg] = word; }
     void Scaled(int reg, double value) {
@@ -131,7 +131,7 @@ public:
     std::map<int, uint16_t> Take() { return std::move(cells_); }
 
 private:
-    link::ModelFamily family_;
+    base::ModelFamily family_;
     std::map<int, uint16_t> cells_;
 };
 
@@ -192,7 +192,7 @@ std::map<int, uint16_t> HoldingDefaults(const SimConfig& config) {
     IdentityRegisters(d);
     // Calibration gains at 100 %, offsets 0; the single-phase settings below refine some.
     for (int reg = 41001; reg <= 41063; reg += 2) d.Scaled(reg, 100);
-    if (config.family == link::ModelFamily::SinglePhase) {
+    if (config.family == base::ModelFamily::SinglePhase) {
         SinglePhaseSettings(d, config);
         SinglePhasePowerControl(d);
     } else {

@@ -34,7 +34,7 @@ std::vector<uint8_t> Finish(std::vector<uint8_t> frame) {
 
 }  // namespace
 
-CInverterSim::CInverterSim(const SimConfig& config, const link::Clock& clock)
+CInverterSim::CInverterSim(const SimConfig& config, const base::Clock& clock)
     : config_(config), model_(config, RatedPowerOf(config), clock), image_(config, model_) {}
 
 int CInverterSim::AddressLength() const { return config_.protocolType == 0 ? 6 : 1; }
@@ -46,7 +46,7 @@ void CInverterSim::Catch() {
 
 std::vector<uint8_t> CInverterSim::OwnAddress() const {
     if (config_.protocolType != 0) return {image_.SlaveAddress()};
-    const link::SerialBytes serial = image_.SerialBytes();
+    const base::SerialBytes serial = image_.SerialBytes();
     return {serial.begin(), serial.end()};
 }
 
@@ -198,7 +198,7 @@ std::tm CInverterSim::InverterClock() {
     return model_.InverterClock();
 }
 
-link::SerialBytes CInverterSim::SerialBytes() {
+base::SerialBytes CInverterSim::SerialBytes() {
     std::lock_guard lock(mutex_);
     return image_.SerialBytes();
 }

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "link/Clock.h"
-#include "link/SerialBytes.h"
+#include "base/Clock.h"
+#include "base/SerialBytes.h"
 #include "sim/DayModel.h"
 #include "sim/RegisterImage.h"
 #include "sim/SimConfig.h"
@@ -20,7 +20,7 @@ namespace pelorane::sim {
 // command line may call it at the same time.
 class CInverterSim {
 public:
-    CInverterSim(const SimConfig& config, const link::Clock& clock);
+    CInverterSim(const SimConfig& config, const base::Clock& clock);
 
     const SimConfig& config() const { return config_; }
     // Address bytes at the head of every frame: 6 for protocol type 0, else 1.
@@ -46,7 +46,7 @@ public:
     std::optional<int> LastRegisterOf(std::span<const uint8_t> frame) const;
     LiveValues Live();
     std::tm InverterClock();
-    link::SerialBytes SerialBytes();
+    base::SerialBytes SerialBytes();
     uint8_t SlaveAddress();
     // Device faults: the fault words the inverter reports; non-zero stops production.
     void SetFaultWords(uint32_t fault1, uint16_t fault2);

@@ -158,7 +158,7 @@ std::optional<uint16_t> LiveRegisterWord(int reg, const LiveValues& live, const 
     if (reg == 30029) return context.fault2;
     static const LiveTable single = SinglePhaseRegisterTable();
     static const LiveTable three = ThreePhaseRegisterTable();
-    const LiveTable& table = context.family == link::ModelFamily::SinglePhase ? single : three;
+    const LiveTable& table = context.family == base::ModelFamily::SinglePhase ? single : three;
     const auto found = table.find(reg);
     if (found == table.end()) return std::nullopt;
     const float scale = link::ScaleOf(context.family, 2, ScaleRegister(reg, found->second));

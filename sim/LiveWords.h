@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 #include "sim/LiveValues.h"
 
 namespace pelorane::sim {
 
 struct LiveContext {
-    link::ModelFamily family;
+    base::ModelFamily family;
     // Some firmware releases report the power at index 23 in watts, not tenths.
     std::string firmwareText;
     uint32_t fault1 = 0;

@@ -10,8 +10,8 @@ namespace {
 constexpr int kSinglePhaseWatts[] = {1500, 2000, 2500, 2800, 3000, 3600, 4000, 4600, 5000};
 constexpr int kThreePhaseWatts[] = {10000, 12000, 15000, 17000, 20000};
 
-int ClassCode(link::ModelFamily family, int watts) {
-    const bool single = family == link::ModelFamily::SinglePhase;
+int ClassCode(base::ModelFamily family, int watts) {
+    const bool single = family == base::ModelFamily::SinglePhase;
     const int* first = single ? std::begin(kSinglePhaseWatts) : std::begin(kThreePhaseWatts);
     const int* last = single ? std::end(kSinglePhaseWatts) : std::end(kThreePhaseWatts);
     for (const int* w = first; w != last; ++w) {
@@ -20,13 +20,13 @@ int ClassCode(link::ModelFamily family, int watts) {
     return -1;
 }
 
-int DefaultWatts(link::ModelFamily family) {
-    return family == link::ModelFamily::SinglePhase ? 3000 : 10000;
+int DefaultWatts(base::ModelFamily family) {
+    return family == base::ModelFamily::SinglePhase ? 3000 : 10000;
 }
 
 }  // namespace
 
-bool IsRatedPowerOfFamily(link::ModelFamily family, int watts) { return ClassCode(family, watts) >= 0; }
+bool IsRatedPowerOfFamily(base::ModelFamily family, int watts) { return ClassCode(family, watts) >= 0; }
 
 int RatedPowerOf(const SimConfig& config) {
     if (config.modelCode >= 0) {

@@ -8,7 +8,7 @@ namespace pelorane::sim {
 
 // Rated power and model words as the inverter reports them: the type 2 model code carries
 // the power class in its top nibble, types 0 and 1 report hundreds of watts.
-bool IsRatedPowerOfFamily(link::ModelFamily family, int watts);
+bool IsRatedPowerOfFamily(base::ModelFamily family, int watts);
 int RatedPowerOf(const SimConfig& config);
 uint16_t ModelCodeOf(const SimConfig& config);
 uint16_t LegacyModelWordOf(const SimConfig& config);

@@ -59,20 +59,20 @@ bool CRegisterImage::UsesIndexes() const { return config_.protocolType != 2; }
 
 // The three-phase family reads its measurements in register numbering with every type.
 bool CRegisterImage::UsesRegisters() const {
-    return config_.protocolType == 2 || config_.family == link::ModelFamily::ThreePhase;
+    return config_.protocolType == 2 || config_.family == base::ModelFamily::ThreePhase;
 }
 
 bool CRegisterImage::IsKnown(int reg) const {
     if (reg >= 30001) return UsesRegisters() && BlockOf(reg) != nullptr;
     if (!UsesIndexes()) return false;
-    const int last = config_.family == link::ModelFamily::SinglePhase ? 142 : 259;
+    const int last = config_.family == base::ModelFamily::SinglePhase ? 142 : 259;
     return reg >= 1 && reg <= last;
 }
 
 bool CRegisterImage::IsWritable(int reg) const {
     if (!IsKnown(reg)) return false;
     if (reg >= 30001) return !IsInputRegister(reg);
-    return reg >= (config_.family == link::ModelFamily::SinglePhase ? 82 : 60);
+    return reg >= (config_.family == base::ModelFamily::SinglePhase ? 82 : 60);
 }
 
 // Identity, calibration, the standard name and the switches need the write-enable word
@@ -81,14 +81,14 @@ bool CRegisterImage::IsWritable(int reg) const {
 // the identity and the standard name, so guarding them would refuse a click in the page.
 bool CRegisterImage::IsProtected(int reg) const {
     if (reg >= 40001 && reg <= 40012) return reg != kWriteEnableRegister;
-    const bool threePhaseSwitch = config_.family == link::ModelFamily::ThreePhase && reg >= 41107 && reg <= 41109;
+    const bool threePhaseSwitch = config_.family == base::ModelFamily::ThreePhase && reg >= 41107 && reg <= 41109;
     return reg >= 41001 && !threePhaseSwitch;
 }
 
 // The serial number is read at indexes 1 to 3 and written at index 82; in the three-phase
 // family index 82 reaches the cells of read indexes 60 to 62 with type 1.
 int CRegisterImage::SerialWriteIndex() const {
-    const bool threePhaseTypeOne = config_.family == link::ModelFamily::ThreePhase && config_.protocolType == 1;
+    const bool threePhaseTypeOne = config_.family == base::ModelFamily::ThreePhase && config_.protocolType == 1;
     return threePhaseTypeOne ? 60 : 82;
 }
 
@@ -138,7 +138,7 @@ std::optional<uint16_t> CRegisterImage::ReadLive(int reg) const {
     const LiveContext context{config_.family, link::FirmwareText(static_cast<uint16_t>(config_.firmware)),
                               model_.fault1(), model_.fault2()};
     if (reg >= 30001 && reg < 40001) return LiveRegisterWord(reg, live_, context).value_or(0);
-    if (config_.family == link::ModelFamily::SinglePhase && reg <= 81) {
+    if (config_.family == base::ModelFamily::SinglePhase && reg <= 81) {
         return LiveIndexWord(reg, live_, context);
     }
     return std::nullopt;
@@ -159,7 +159,7 @@ std::optional<uint16_t> CRegisterImage::Read(int reg) const {
 // The single-phase inverter reports its settings again among the measurements: indexes 46
 // to 75 and 81 read the cells written at 92 to 121 and 141.
 int CRegisterImage::CellOf(int reg) const {
-    if (config_.family != link::ModelFamily::SinglePhase || !UsesIndexes()) return reg;
+    if (config_.family != base::ModelFamily::SinglePhase || !UsesIndexes()) return reg;
     if (reg >= 46 && reg <= 75) return reg + 46;
     if (reg == 81) return 141;
     return reg;
@@ -175,7 +175,7 @@ bool CRegisterImage::IsWorkedOut(int reg) const {
 std::vector<int> CRegisterImage::KnownRegisters() const {
     std::vector<int> regs;
     if (UsesIndexes()) {
-        const int last = config_.family == link::ModelFamily::SinglePhase ? 142 : 259;
+        const int last = config_.family == base::ModelFamily::SinglePhase ? 142 : 259;
         for (int index = 1; index <= last; ++index) regs.push_back(index);
     }
     if (UsesRegisters()) {
@@ -268,7 +268,7 @@ void CRegisterImage::WriteOne(const RegisterWrite& w) {
     if (w.reg == kWriteEnableRegister) writeEnabled_ = w.value == kWriteEnableWord;
     const auto kept = config_.keptOnWrite.find(w.reg);
     holding_[w.reg] = kept == config_.keptOnWrite.end() ? w.value : kept->second;
-    const bool singlePhaseIndex = config_.family == link::ModelFamily::SinglePhase && UsesIndexes();
+    const bool singlePhaseIndex = config_.family == base::ModelFamily::SinglePhase && UsesIndexes();
     if (singlePhaseIndex && w.reg == 141) model_.SetPowerLimitPercent(w.value);
     if (w.reg == 40403) model_.SetPowerLimitPercent(w.value / 10.0);
 }
@@ -278,8 +278,8 @@ void CRegisterImage::RunCommand(uint16_t word) {
     if (word & kSelfTestBit) model_.StartSelfTest(config_.selfTestMs);
 }
 
-link::SerialBytes CRegisterImage::SerialBytes() const {
-    link::SerialBytes bytes{};
+base::SerialBytes CRegisterImage::SerialBytes() const {
+    base::SerialBytes bytes{};
     for (size_t i = 0; i < serialWords_.size(); ++i) {
         bytes[2 * i] = static_cast<uint8_t>(serialWords_[i] >> 8);
         bytes[2 * i + 1] = static_cast<uint8_t>(serialWords_[i] & 0xFF);

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "link/SerialBytes.h"
+#include "base/SerialBytes.h"
 #include "sim/DayModel.h"
 #include "sim/SimConfig.h"
 
@@ -57,7 +57,7 @@ public:
     uint8_t CheckWrite(std::span<const RegisterWrite> writes) const;
     void Write(std::span<const RegisterWrite> writes);
 
-    link::SerialBytes SerialBytes() const;
+    base::SerialBytes SerialBytes() const;
     uint8_t SlaveAddress() const { return slaveAddress_; }
     bool WriteEnabled() const { return writeEnabled_; }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::sim {
 
@@ -13,7 +13,7 @@ inline constexpr uint16_t kWriteEnableWord = PELORANE_WRITE_ENABLE_WORD;
 
 // Everything that makes one simulated inverter differ from another.
 struct SimConfig {
-    link::ModelFamily family = link::ModelFamily::SinglePhase;
+    base::ModelFamily family = base::ModelFamily::SinglePhase;
     int protocolType = 2;
     // Twelve decimal digits; the inverter carries them as BCD.
     uint64_t serialNumber = 123456789012ULL;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/SimServer.h"
@@ -14,7 +14,7 @@ namespace pelorane::sim {
 class CSimConsole {
 public:
     CSimConsole(CInverterSim& sim, CFaultInjector& faults, const CSimServer& server,
-                const link::Clock& clock)
+                const base::Clock& clock)
         : sim_(sim), faults_(faults), server_(server), clock_(clock) {}
 
     // Runs one command line and returns what to print (one line, no newline).
@@ -38,7 +38,7 @@ private:
     CInverterSim& sim_;
     CFaultInjector& faults_;
     const CSimServer& server_;
-    const link::Clock& clock_;
+    const base::Clock& clock_;
     bool quit_ = false;
 };
 

@@ -64,7 +64,7 @@ const std::map<std::string, Setter>& Setters() {
          }},
         {"--family", [](const std::string& t, SimOptions& o) {
              long long v = 0;
-             return InRange(t, 0, 1, v) && (o.config.family = static_cast<link::ModelFamily>(v), true);
+             return InRange(t, 0, 1, v) && (o.config.family = static_cast<base::ModelFamily>(v), true);
          }},
         {"--serial", [](const std::string& t, SimOptions& o) {
              long long v = 0;
@@ -123,7 +123,7 @@ const std::map<std::string, Setter>& Setters() {
 
 std::string CheckPower(const SimConfig& c) {
     if (c.ratedPower == 0 || c.modelCode >= 0 || IsRatedPowerOfFamily(c.family, c.ratedPower)) return {};
-    return c.family == link::ModelFamily::SinglePhase
+    return c.family == base::ModelFamily::SinglePhase
                ? "--power must be 1500, 2000, 2500, 2800, 3000, 3600, 4000, 4600 or 5000 for family 0"
                : "--power must be 10000, 12000, 15000, 17000 or 20000 for family 1";
 }

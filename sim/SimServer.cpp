@@ -23,7 +23,7 @@ constexpr size_t kLogLength = 64;
 
 }  // namespace
 
-CSimServer::CSimServer(CInverterSim& sim, CFaultInjector& faults, const link::Clock& clock,
+CSimServer::CSimServer(CInverterSim& sim, CFaultInjector& faults, const base::Clock& clock,
                        int descriptor)
     : sim_(sim), faults_(faults), clock_(clock), descriptor_(descriptor),
       splitter_(sim.AddressLength()) {}

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/RequestSplitter.h"
@@ -19,7 +19,7 @@ namespace pelorane::sim {
 // answers them through the fault switches, and paces slow replies.
 class CSimServer {
 public:
-    CSimServer(CInverterSim& sim, CFaultInjector& faults, const link::Clock& clock, int descriptor);
+    CSimServer(CInverterSim& sim, CFaultInjector& faults, const base::Clock& clock, int descriptor);
     ~CSimServer();
     CSimServer(const CSimServer&) = delete;
     CSimServer& operator=(const CSimServer&) = delete;
@@ -61,7 +61,7 @@ private:
 
     CInverterSim& sim_;
     CFaultInjector& faults_;
-    const link::Clock& clock_;
+    const base::Clock& clock_;
     const int descriptor_;
     int wakeFd_ = -1;
     std::thread thread_;

@@ -4,7 +4,7 @@
 
 namespace pelorane::sim {
 
-CSimulatedPorts::CSimulatedPorts(const SimConfig& config, const link::Clock& dayClock,
+CSimulatedPorts::CSimulatedPorts(const SimConfig& config, const base::Clock& dayClock,
                                  std::vector<PortKind> ports, Wire wire)
     : wireClock_(wire == Wire::ByHand ? dayClock : machineClock_),
       ports_(std::move(ports)),
@@ -36,8 +36,8 @@ void CSimulatedPorts::RenameInverterDevice(std::string path) {
     inverterDevice_ = std::move(path);
 }
 
-controller::PortCatalog CSimulatedPorts::Catalog() {
-    controller::PortCatalog catalog;
+link::PortCatalog CSimulatedPorts::Catalog() {
+    link::PortCatalog catalog;
     for (size_t i = 0; i < ports_.size(); ++i) {
         catalog.entries.push_back({"COM" + std::to_string(i + 1), DeviceName(ports_[i])});
     }

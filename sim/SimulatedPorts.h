@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "controller/PortCatalog.h"
-#include "link/Clock.h"
-#include "link/SystemClock.h"
+#include "link/PortCatalog.h"
+#include "base/Clock.h"
+#include "base/SystemClock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/MemoryPortPair.h"
@@ -29,14 +29,14 @@ enum class Wire { Threaded, ByHand };
 // follows the clock it is given.
 class CSimulatedPorts {
 public:
-    CSimulatedPorts(const SimConfig& config, const link::Clock& dayClock,
+    CSimulatedPorts(const SimConfig& config, const base::Clock& dayClock,
                     std::vector<PortKind> ports, Wire wire = Wire::Threaded);
     ~CSimulatedPorts();
     CSimulatedPorts(const CSimulatedPorts&) = delete;
     CSimulatedPorts& operator=(const CSimulatedPorts&) = delete;
 
     // The ports as discovery lists them: COM1, COM2, ... in the order given.
-    controller::PortCatalog Catalog();
+    link::PortCatalog Catalog();
     std::string DeviceName(PortKind kind) const;
     // The inverter's adapter comes back under another device path.
     void RenameInverterDevice(std::string path);
@@ -48,12 +48,12 @@ public:
     CInverterSim& inverter() { return *inverter_; }
     CMemoryPortPair& simLine() { return *simLine_; }
     // The time of the line, for faults that last a while (a pulled cable).
-    const link::Clock& wireClock() const { return wireClock_; }
+    const base::Clock& wireClock() const { return wireClock_; }
     CFaultInjector faults;
 
 private:
-    link::SystemClock machineClock_;
-    const link::Clock& wireClock_;
+    base::SystemClock machineClock_;
+    const base::Clock& wireClock_;
     std::vector<PortKind> ports_;
     mutable std::mutex deviceLock_;
     std::string inverterDevice_ = "/dev/pts/3";  // under deviceLock_

@@ -19,8 +19,8 @@ std::optional<int> TypeZeroRead(int function, int address) {
     return reg >= 82 ? std::optional<int>(reg) : std::nullopt;
 }
 
-std::optional<int> TypeOneRead(link::ModelFamily family, int function, int address) {
-    const bool single = family == link::ModelFamily::SinglePhase;
+std::optional<int> TypeOneRead(base::ModelFamily family, int function, int address) {
+    const bool single = family == base::ModelFamily::SinglePhase;
     if (function == kReadInput) {
         if (address <= (single ? 80 : 58)) return address + 1;
         if (address >= (single ? 143 : 260)) return address;
@@ -39,7 +39,7 @@ std::optional<int> TypeTwoRead(int function, int address) {
 
 }  // namespace
 
-std::optional<int> ReadRegisterAt(int protocolType, link::ModelFamily family, int function,
+std::optional<int> ReadRegisterAt(int protocolType, base::ModelFamily family, int function,
                                   int address) {
     if (function != kReadInput && function != kReadHolding) return std::nullopt;
     switch (protocolType) {
@@ -51,10 +51,10 @@ std::optional<int> ReadRegisterAt(int protocolType, link::ModelFamily family, in
 
 // Three-phase write indexes are the read index plus 142; the inverter keeps one cell per
 // register, so a write lands where the read finds it.
-std::optional<int> WriteRegisterAt(int protocolType, link::ModelFamily family, int address) {
+std::optional<int> WriteRegisterAt(int protocolType, base::ModelFamily family, int address) {
     if (protocolType == 0) {
         const int reg = Unwrap(address, 40109);
-        const bool threePhaseIndex = family == link::ModelFamily::ThreePhase && reg >= 202 &&
+        const bool threePhaseIndex = family == base::ModelFamily::ThreePhase && reg >= 202 &&
                                      reg <= 401;
         return threePhaseIndex ? reg - 142 : reg;
     }

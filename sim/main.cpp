@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "link/ProgramClock.h"
-#include "link/SystemClock.h"
+#include "base/ProgramClock.h"
+#include "base/SystemClock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/PseudoTerminal.h"
@@ -56,7 +56,7 @@ void Describe(const sim::SimOptions& o, const std::string& path) {
     std::fprintf(stderr,
                  "pelorane-sim: protocol type %d, %s family, serial %012llu, address %d, "
                  "speed %g, on %s%s%s\n",
-                 c.protocolType, c.family == link::ModelFamily::SinglePhase ? "single-phase" : "three-phase",
+                 c.protocolType, c.family == base::ModelFamily::SinglePhase ? "single-phase" : "three-phase",
                  static_cast<unsigned long long>(c.serialNumber), c.slaveAddress, c.speed, path.c_str(),
                  o.linkPath.empty() ? "" : " linked as ", o.linkPath.c_str());
 }
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     }
     // The line keeps the machine's time; the day runs on the clock the programs under test
     // share, which their tests may speed up.
-    link::SystemClock clock;
-    const auto dayClock = link::MakeProgramClock(std::getenv(link::kClockScaleVariable));
+    base::SystemClock clock;
+    const auto dayClock = base::MakeProgramClock(std::getenv(base::kClockScaleVariable));
     sim::CInverterSim inverter(options.config, *dayClock);
     sim::CFaultInjector faults;
     faults.Set(options.fault, options.faultCount, options.faultAfter);

@@ -12,9 +12,9 @@ namespace {
 
 using namespace pelorane;
 
-void Run(benchmark::State& state, link::ModelFamily family, uint32_t samples, uint32_t stepMs,
+void Run(benchmark::State& state, base::ModelFamily family, uint32_t samples, uint32_t stepMs,
          int interval, int protocolType, recording::CellValues values) {
-    link::CVirtualClock clock(1750000000);
+    base::CVirtualClock clock(1750000000);
     store::CTestResult store(family, clock);
     bench::FillStore(store, clock, samples, stepMs);
     const auto path = std::filesystem::temp_directory_path() / "pelorane-export-bench";
@@ -27,13 +27,13 @@ void Run(benchmark::State& state, link::ModelFamily family, uint32_t samples, ui
 }
 
 void FullExport(benchmark::State& state) {
-    Run(state, link::ModelFamily::ThreePhase, 65530, 1000, 0, 2, recording::CellValues::Numbers);
+    Run(state, base::ModelFamily::ThreePhase, 65530, 1000, 0, 2, recording::CellValues::Numbers);
 }
 BENCHMARK(FullExport)->Unit(benchmark::kMillisecond);
 
 void DayOfHistory(benchmark::State& state) {
     // A day at one sample every 5 s, written at one row per minute: 1440 rows.
-    Run(state, link::ModelFamily::SinglePhase, 17280, 5000, 1, 1, recording::CellValues::Texts);
+    Run(state, base::ModelFamily::SinglePhase, 17280, 5000, 1, 1, recording::CellValues::Texts);
 }
 BENCHMARK(DayOfHistory)->Unit(benchmark::kMillisecond);
 

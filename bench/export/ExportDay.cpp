@@ -7,7 +7,7 @@
 namespace pelorane::bench {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 // The slow swing of the day, 0 to 1, shared by every register of a sample.
 double DayShape(uint32_t sample) { return std::sin(sample / 2000.0) * 0.5 + 0.5; }
@@ -38,7 +38,7 @@ void SinglePhaseCycle(store::CTestResult& store, uint32_t sample) {
 
 }  // namespace
 
-void FillStore(store::CTestResult& store, link::CVirtualClock& clock, uint32_t samples,
+void FillStore(store::CTestResult& store, base::CVirtualClock& clock, uint32_t samples,
                uint32_t stepMs) {
     for (uint32_t sample = 0; sample < samples; ++sample) {
         if (store.family() == ModelFamily::ThreePhase) {

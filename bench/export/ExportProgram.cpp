@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.xls [CELLS.tsv]\n", argv[0]);
         return 2;
     }
-    link::CVirtualClock clock(1750000000);
-    store::CTestResult store(link::ModelFamily::ThreePhase, clock);
+    base::CVirtualClock clock(1750000000);
+    store::CTestResult store(base::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
     const base::WorkbookRequest request = bench::WholeStoreRequest(argv[1]);
     if (argc > 2) {

@@ -14,11 +14,11 @@
 namespace pelorane::recording {
 namespace {
 
-class CDiscardSink : public IByteSink {
+class CDiscardSink : public base::IByteSink {
 public:
-    Status Write(std::span<const uint8_t> bytes) override {
+    base::Status Write(std::span<const uint8_t> bytes) override {
         size_ += bytes.size();
-        return Status::Ok();
+        return base::Status::Ok();
     }
     size_t size_ = 0;
 };
@@ -59,7 +59,7 @@ void WriteToFile(benchmark::State& state, void (*fill)(CSheet&)) {
     const std::filesystem::path folder = MakeTempFolder();
     const std::filesystem::path path = folder / "book.xls";
     for (auto _ : state) {
-        const Status status = CXlsWriter().WriteFile(path, sheet);
+        const base::Status status = CXlsWriter().WriteFile(path, sheet);
         if (!status.ok()) {
             state.SkipWithError(status.message().c_str());
             break;

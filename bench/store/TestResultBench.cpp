@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSamplesPerDay = 24 * 60 * 60 / 5;
 
-class VirtualClock final : public link::Clock {
+class VirtualClock final : public base::Clock {
 public:
     uint32_t tick = 0;
     uint32_t TickMs() const override { return tick; }
@@ -71,7 +71,7 @@ void BM_AppendDayThreePhaseRegisters(benchmark::State& state) {
     VirtualClock clock;
     std::size_t words = 0;
     for (auto _ : state) {
-        CTestResult store(link::ModelFamily::ThreePhase, clock);
+        CTestResult store(base::ModelFamily::ThreePhase, clock);
         words += FeedRegisterDay(store, clock);
         benchmark::DoNotOptimize(store.sampleTicks().data());
         state.counters["MiB"] = static_cast<double>(store.ReservedBytes()) / (1 << 20);
@@ -84,7 +84,7 @@ void BM_AppendDaySinglePhaseIndexes(benchmark::State& state) {
     VirtualClock clock;
     std::size_t words = 0;
     for (auto _ : state) {
-        CTestResult store(link::ModelFamily::SinglePhase, clock);
+        CTestResult store(base::ModelFamily::SinglePhase, clock);
         words += FeedIndexDay(store, clock);
         benchmark::DoNotOptimize(store.sampleTicks().data());
     }
@@ -94,7 +94,7 @@ BENCHMARK(BM_AppendDaySinglePhaseIndexes)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotCopyOfDay(benchmark::State& state) {
     VirtualClock clock;
-    CTestResult store(link::ModelFamily::ThreePhase, clock);
+    CTestResult store(base::ModelFamily::ThreePhase, clock);
     FeedRegisterDay(store, clock);
     for (auto _ : state) {
         CTestResult snapshot = store;
@@ -107,7 +107,7 @@ BENCHMARK(BM_SnapshotCopyOfDay)->Unit(benchmark::kMicrosecond);
 // Assigning over an earlier snapshot reuses its arrays: the same copy without allocation.
 void BM_SnapshotAssignOverEarlierOne(benchmark::State& state) {
     VirtualClock clock;
-    CTestResult store(link::ModelFamily::ThreePhase, clock);
+    CTestResult store(base::ModelFamily::ThreePhase, clock);
     FeedRegisterDay(store, clock);
     CTestResult snapshot = store;
     for (auto _ : state) {

@@ -3,18 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "app/HistoryFolder.h"
+#include "app/MonitorAssembly.h"
 #include "app/SearchRefusal.h"
 #include "app/ServiceNotifier.h"
 #include "base/PumpedQueue.h"
 #include "console/ConsoleFrontEnd.h"
 #include "console/ParameterReading.h"
 #include "controller/MonitoringProgram.h"
-#include "link/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 #include "publish/PublisherSettings.h"
-#include "publish/PublishingDisplays.h"
 
 namespace pelorane::app {
 namespace {
@@ -27,7 +26,7 @@ constexpr uint32_t kCycleLimitMs = 60000;
 // The service manager hears "ready" once the first port search has ended, found or not, and
 // a ping each time monitoring got on.
 void Monitor(controller::CPowerCurveController& controller, base::CPumpedQueue& queue,
-             const link::Clock& clock, const std::atomic<bool>& stopRequested) {
+             const base::Clock& clock, const std::atomic<bool>& stopRequested) {
     CServiceNotifier notifier;
     bool ready = false;
     uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
@@ -52,7 +51,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
                    base::CPumpedQueue& queue, console::CConsoleFrontEnd& frontEnd,
                    const std::atomic<bool>& stopRequested) {
     controller::CPowerCurveController& controller = program.controller();
-    const link::Clock& clock = program.clock();
+    const base::Clock& clock = program.clock();
     controller.KeepNoHistory();
     controller.StartDetection();
     if (!controller.linkOpen()) {
@@ -110,7 +109,7 @@ std::unique_ptr<publish::CMqttPublisher> StartPublisher(const publish::Publisher
 }  // namespace
 
 int RunConsoleProgram(CProgramSetup& setup) {
-    const link::CTerminationSignals terminations;
+    const base::CTerminationSignals terminations;
     const std::atomic<bool>& stopRequested = terminations.received();
     const publish::PublisherChoice publishing =
         publish::ChoosePublisher(setup.options().mqtt, std::getenv("PELORANE_MQTT_PASSWORD"));
@@ -140,15 +139,11 @@ int RunConsoleProgram(CProgramSetup& setup) {
     base::CPumpedQueue queue;
     console::CConsoleFrontEnd frontEnd(queue, stdout, stderr, stopRequested);
     const std::unique_ptr<publish::CMqttPublisher> publisher = StartPublisher(publishing, queue);
-    std::optional<publish::CPublishingDisplays> publishingDisplays;
-    if (publisher) publishingDisplays.emplace(frontEnd, queue, *publisher, setup.family());
-    controller::Displays& displays =
-        publishingDisplays ? static_cast<controller::Displays&>(*publishingDisplays) : frontEnd;
-    controller::CMonitoringProgram program(setup.monitoring(),
-                                           {queue, displays, frontEnd, frontEnd});
-    if (publishingDisplays) publishingDisplays->SetStore(program.controller().store());
+    CMonitorAssembly assembly(setup.monitoring(), {queue, frontEnd, frontEnd, frontEnd},
+                              publisher.get());
+    controller::CMonitoringProgram& program = assembly.program();
     controller::CPowerCurveController& controller = program.controller();
-    const link::Clock& clock = setup.clock();
+    const base::Clock& clock = setup.clock();
     program.Start();
 
     int status = 0;

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "app/ConsoleProgram.h"
-#include "app/HistoryFolder.h"
 #include "app/ProgramOptions.h"
-#include "publish/MqttSettingsFile.h"
 #ifdef PELORANE_WITH_QT
-#include "shell/QtProgram.h"
+#include "app/WindowProgram.h"
 #endif
 
 #ifndef PELORANE_MODEL_FAMILY
@@ -41,30 +39,11 @@ int main(int argc, char** argv) {
         std::printf("%s", pelorane::app::ProgramOptions::Usage(program).c_str());
         return 0;
     }
-    const auto family = static_cast<pelorane::link::ModelFamily>(PELORANE_MODEL_FAMILY);
+    const auto family = static_cast<pelorane::base::ModelFamily>(PELORANE_MODEL_FAMILY);
     pelorane::app::CProgramSetup setup(family, options);
 #ifdef PELORANE_WITH_QT
     if (!options.headless) {
-        if (DisplayAvailable()) {
-            const bool started = setup.Start();
-            // Said once in the window (a box that does not hold monitoring up) and on the
-            // terminal, for a window started from one.
-            const std::string workbookProblem = setup.workbookProblem();
-            if (!workbookProblem.empty()) {
-                std::fprintf(stderr, "%s: %s\n", program.c_str(), workbookProblem.c_str());
-            }
-            std::string warning = setup.historyFolder().problem;
-            if (!warning.empty() && !workbookProblem.empty()) warning += "\n\n";
-            warning += workbookProblem;
-            const pelorane::shell::QtProgramStart start{
-                setup.monitoring(), warning, started ? std::string() : setup.error(),
-                workbookProblem.empty() ? &setup.modelWorkbook() : nullptr,
-                pelorane::app::ProgramDataFolder(pelorane::app::PlacesOfThisProgram()),
-                options.mqtt,
-                pelorane::publish::CMqttSettingsFile::DefaultPath(std::getenv("XDG_CONFIG_HOME"),
-                                                                  std::getenv("HOME"))};
-            return pelorane::shell::RunQtProgram(start, argc, argv);
-        }
+        if (DisplayAvailable()) return pelorane::app::RunWindowProgram(setup, program, argc, argv);
         std::fprintf(stderr, "%s: no display found; running the console front end (--headless)\n",
                      program.c_str());
     }

@@ -8,15 +8,15 @@
 #include "base/DataFiles.h"
 #include "controller/PortMemory.h"
 #include "link/PortList.h"
-#include "link/ProgramClock.h"
-#include "link/SignalMask.h"
+#include "base/ProgramClock.h"
+#include "base/SignalMask.h"
 
 namespace pelorane::app {
 
-CProgramSetup::CProgramSetup(link::ModelFamily family, const ProgramOptions& options)
+CProgramSetup::CProgramSetup(base::ModelFamily family, const ProgramOptions& options)
     : family_(family),
       options_(options),
-      clock_(link::MakeProgramClock(std::getenv(link::kClockScaleVariable))),
+      clock_(base::MakeProgramClock(std::getenv(base::kClockScaleVariable))),
       catalogue_(base::MessageCatalogue::Of(base::LanguageOfProcess())),
       historyFolder_(HistoryFolder()),
       workbook_(family) {}
@@ -30,7 +30,7 @@ bool CProgramSetup::Start() {
     config.startMinute = options_.simStartMinute.value_or(config.startMinute);
     config.speed = options_.simSpeed.value_or(config.speed);
     auto simulator = std::make_unique<sim::CEmbeddedSimulator>(config, *clock_);
-    const link::CSignalMask blocked;  // in the simulator's thread
+    const base::CSignalMask blocked;  // in the simulator's thread
     if (!simulator->Start()) {
         error_ = "Cannot start the simulator: " + simulator->error();
         return false;
@@ -53,18 +53,18 @@ std::string CProgramSetup::workbookProblem() const {
 }
 
 // The port that answered last time is tried first; each identified inverter's port is kept.
-controller::PortScanner CProgramSetup::scanner() const {
+link::PortScanner CProgramSetup::scanner() const {
     std::vector<std::string> ports = options_.ports;
     if (simulator_) ports.push_back(simulator_->devicePath());
     const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
     if (dataFolder.empty()) {
-        return [ports] { return controller::PortCatalog::FromList(link::CPortList::FromSystem(ports)); };
+        return [ports] { return link::PortCatalog::FromList(link::CPortList::FromSystem(ports)); };
     }
     auto memory = std::make_shared<controller::CPortMemory>(dataFolder + "/port.json");
     // Each search reads the file again; a file it cannot use is said once a run.
     auto told = std::make_shared<std::atomic<bool>>(false);
     return [ports, memory, told] {
-        auto catalog = controller::PortCatalog::FromList(link::CPortList::FromSystem(ports));
+        auto catalog = link::PortCatalog::FromList(link::CPortList::FromSystem(ports));
         const controller::CPortMemory::Loaded remembered = memory->Load();
         if (remembered.port) controller::CPortMemory::PreferRemembered(catalog, *remembered.port);
         if (!remembered.problem.empty() && !told->exchange(true)) {

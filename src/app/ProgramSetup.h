@@ -7,8 +7,8 @@
 #include "app/ProgramOptions.h"
 #include "base/MessageCatalogue.h"
 #include "controller/MonitoringProgram.h"
-#include "controller/PortCatalog.h"
-#include "link/ModelFamily.h"
+#include "link/PortCatalog.h"
+#include "base/ModelFamily.h"
 #include "sim/EmbeddedSimulator.h"
 #include "workbook/ModelWorkbook.h"
 
@@ -19,7 +19,7 @@ namespace pelorane::app {
 // go and the language of the locale.
 class CProgramSetup {
 public:
-    CProgramSetup(link::ModelFamily family, const ProgramOptions& options);
+    CProgramSetup(base::ModelFamily family, const ProgramOptions& options);
     ~CProgramSetup();
     CProgramSetup(const CProgramSetup&) = delete;
     CProgramSetup& operator=(const CProgramSetup&) = delete;
@@ -28,11 +28,11 @@ public:
     // error() then says why.
     bool Start();
 
-    link::ModelFamily family() const { return family_; }
-    const link::Clock& clock() const { return *clock_; }
+    base::ModelFamily family() const { return family_; }
+    const base::Clock& clock() const { return *clock_; }
     const base::MessageCatalogue& catalogue() const { return catalogue_; }
     // Reads the system's ports afresh at each call, with the ones given by hand after them.
-    controller::PortScanner scanner() const;
+    link::PortScanner scanner() const;
     const HistoryFolderChoice& historyFolder() const { return historyFolder_; }
     // What either front end builds its monitoring program from; after Start, so that the
     // simulator is among the ports.
@@ -50,10 +50,10 @@ public:
 private:
     void ReadWorkbook();
 
-    const link::ModelFamily family_;
+    const base::ModelFamily family_;
     const ProgramOptions options_;
     // The machine's clock; tests of the whole program may have it run faster.
-    const std::unique_ptr<link::Clock> clock_;
+    const std::unique_ptr<base::Clock> clock_;
     const base::MessageCatalogue& catalogue_;
     const HistoryFolderChoice historyFolder_;
     workbook::ModelWorkbook workbook_;

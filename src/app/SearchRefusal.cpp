@@ -36,7 +36,7 @@ std::string BackupFolderProblem(const std::string& dataFolder) {
 
 // A file of the other family is refused by the family alone, whatever inverter answers:
 // the build's pages are of its own family.
-std::string SettingsFileProblem(const std::string& file, link::ModelFamily family) {
+std::string SettingsFileProblem(const std::string& file, base::ModelFamily family) {
     const service::SnapshotLoad loaded = service::CSettingsSnapshot::Load(file);
     if (!loaded.snapshot) return loaded.error;
     service::DeviceIdentity thisBuild = loaded.snapshot->identity();
@@ -55,7 +55,7 @@ std::string SaveFolderProblem(const std::string& file) {
 
 }  // namespace
 
-std::string SearchRefusal(const ProgramOptions& options, link::ModelFamily family,
+std::string SearchRefusal(const ProgramOptions& options, base::ModelFamily family,
                           const std::string& dataFolder) {
     if (!options.readParams) return {};
     const bool writes = Writes(options);

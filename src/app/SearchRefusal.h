@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/ProgramOptions.h"
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::app {
 
@@ -13,7 +13,7 @@ namespace pelorane::app {
 // is of the other model family, a file to save into a folder that is not there. Returns
 // the message to show, empty when the search may start. `dataFolder` is the program's data
 // folder, empty when none is known.
-std::string SearchRefusal(const ProgramOptions& options, link::ModelFamily family,
+std::string SearchRefusal(const ProgramOptions& options, base::ModelFamily family,
                           const std::string& dataFolder);
 
 }  // namespace pelorane::app

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "link/SerialBytes.h"
+#include "base/SerialBytes.h"
 
 namespace pelorane::store {
 class CTestResult;
@@ -18,7 +18,7 @@ struct WorkbookRequest {
     int toMinute = 1440;
     int intervalMinutes = 1;
     std::time_t startTime = 0;  // the chart's start: the time of the series' first sample
-    link::SerialBytes serialNumber{};
+    base::SerialBytes serialNumber{};
     int protocolType = 0;
     int ratedPower = 0;  // watts, as the file header names the model
 };

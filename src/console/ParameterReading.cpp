@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "controller/PowerCurveController.h"
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "params/GridSettingsTable.h"
 #include "params/InvParP1.h"
 #include "params/MInvP1.h"
@@ -50,7 +50,7 @@ int StatusOf(service::WriteOutcome outcome) {
 CParameterReading::CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                                      controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
                                      ParameterChanges changes, const std::filesystem::path& dataFolder,
-                                     const link::Clock& clock, const base::MessageCatalogue& catalogue)
+                                     const base::Clock& clock, const base::MessageCatalogue& catalogue)
     : controller_(controller),
       queue_(queue),
       messages_(messages),
@@ -73,7 +73,7 @@ void CParameterReading::Open() {
 }
 
 void CParameterReading::AddPages() {
-    if (controller_.link().family() == link::ModelFamily::SinglePhase) {
+    if (controller_.link().family() == base::ModelFamily::SinglePhase) {
         auto view = std::make_unique<CConsolePageView>(catalogue_);
         auto page = std::make_unique<params::CInvParP1>(link_, *view, workbook_, true);
         AddPage("", std::move(view), std::move(page));
@@ -157,7 +157,7 @@ CParameterReading::Sheet& CParameterReading::SheetOfJob() {
 
 params::PlanResult CParameterReading::PlanJob(Sheet& sheet) {
     params::CParameterPage& page = *sheet.page;
-    const bool single = controller_.link().family() == link::ModelFamily::SinglePhase;
+    const bool single = controller_.link().family() == base::ModelFamily::SinglePhase;
     if (changes_.clearEnergy) return page.Prepare(single ? int{params::p1::kClearEnergyButton} : int{params::mp1::kClearEnergyButton});
     if (changes_.selfTest) return page.Prepare(single ? int{params::p1::kAutoTestButton} : int{params::mp1::kSelfTestButton});
     if (changes_.setClock) {
@@ -179,7 +179,7 @@ params::PlanResult CParameterReading::PlanTyped(Sheet& sheet) {
         const std::optional<params::FieldEntry> field = page.FieldNamed(name);
         if (!field || !page.SetFieldText(field->field, value)) return {std::nullopt, "no editor is named " + name};
     }
-    const bool single = controller_.link().family() == link::ModelFamily::SinglePhase;
+    const bool single = controller_.link().family() == base::ModelFamily::SinglePhase;
     return page.Prepare(single ? int{params::p1::kSetAllButton} : int{params::mp2::kSetAllButton});
 }
 
@@ -271,7 +271,7 @@ void CParameterReading::Interrupt(const std::string& why) {
 
 void CParameterReading::SaveSettings() {
     const service::CSettingsSnapshot snapshot = Snapshot();
-    const recording::Status saved = snapshot.Save(changes_.saveFile);
+    const base::Status saved = snapshot.Save(changes_.saveFile);
     if (!saved.ok()) {
         Fail(saved.message(), kRefused);
         return;
@@ -282,7 +282,7 @@ void CParameterReading::SaveSettings() {
 }
 
 // A record the journal could not take fails the run: the proof of the service is missing.
-void CParameterReading::Journalled(const recording::Status& status) {
+void CParameterReading::Journalled(const base::Status& status) {
     if (status.ok()) {
         Print("Service journal: " + session_.journal().file().string());
     } else {

@@ -18,7 +18,7 @@
 namespace pelorane::controller {
 class CPowerCurveController;
 }
-namespace pelorane::link {
+namespace pelorane::base {
 class Clock;
 }
 namespace pelorane::params {
@@ -74,7 +74,7 @@ public:
     // `catalogue`: the language of the pages' prompts, labels and refusals.
     CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                       controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
-                      ParameterChanges changes, const std::filesystem::path& dataFolder, const link::Clock& clock,
+                      ParameterChanges changes, const std::filesystem::path& dataFolder, const base::Clock& clock,
                       const base::MessageCatalogue& catalogue);
     ~CParameterReading();
     CParameterReading(const CParameterReading&) = delete;
@@ -115,7 +115,7 @@ private:
     void Send(Sheet& sheet, const params::WritePlan& plan);
     void Conclude(const service::WriteVerdict& verdict);
     void SaveSettings();
-    void Journalled(const recording::Status& status);
+    void Journalled(const base::Status& status);
     std::string PageName(const Sheet& sheet) const;
     service::DeviceIdentity Identity() const;
     service::CSettingsSnapshot Snapshot();
@@ -129,7 +129,7 @@ private:
     controller::MessageSink& messages_;
     const workbook::ModelWorkbook* workbook_;
     const ParameterChanges changes_;
-    const link::Clock& clock_;
+    const base::Clock& clock_;
     const base::MessageCatalogue& catalogue_;
     params::CInverterComLink link_;
     std::unique_ptr<params::CMonitorDlg> dialog_;

@@ -12,8 +12,8 @@
 namespace pelorane::controller {
 namespace {
 
-bool UsesModelCode(link::ModelFamily family, int protocolType) {
-    return family == link::ModelFamily::ThreePhase || protocolType == 2;
+bool UsesModelCode(base::ModelFamily family, int protocolType) {
+    return family == base::ModelFamily::ThreePhase || protocolType == 2;
 }
 
 // Held within the range of an int; NaN gives 0.
@@ -28,13 +28,13 @@ int Saturated(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
-int RatedPowerOfCode(link::ModelFamily family, int modelWord) {
+int RatedPowerOfCode(base::ModelFamily family, int modelWord) {
     return link::RatedPowerOf(family, static_cast<uint16_t>(modelWord));
 }
 
 }  // namespace
 
-int GaugeFullScale(link::ModelFamily family, int protocolType, int modelWord) {
+int GaugeFullScale(base::ModelFamily family, int protocolType, int modelWord) {
     if (UsesModelCode(family, protocolType)) return RatedPowerOfCode(family, modelWord);
     const int watts = Saturated(int64_t{modelWord} * 100);
     if (watts == 5000) return 4900;
@@ -42,14 +42,14 @@ int GaugeFullScale(link::ModelFamily family, int protocolType, int modelWord) {
     return watts;
 }
 
-int ChartPowerTop(link::ModelFamily family, int protocolType, int modelWord) {
+int ChartPowerTop(base::ModelFamily family, int protocolType, int modelWord) {
     if (UsesModelCode(family, protocolType)) return RatedPowerOfCode(family, modelWord) * 6 / 5;
     return Saturated(int64_t{modelWord} * 120);
 }
 
 // The three-phase family reports a model code with every protocol type: the files name
 // the rated power of its class, as the gauge does.
-int RatedPowerForFiles(link::ModelFamily family, int protocolType, int modelWord) {
+int RatedPowerForFiles(base::ModelFamily family, int protocolType, int modelWord) {
     if (UsesModelCode(family, protocolType)) return RatedPowerOfCode(family, modelWord);
     return Saturated(int64_t{modelWord} * 100);
 }

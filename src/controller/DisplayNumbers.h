@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::controller {
 
@@ -10,10 +10,10 @@ namespace pelorane::controller {
 // Register numbering (protocol type 2, or the three-phase family with every type) takes
 // the rated power from the model code; the single-phase family's index numbering carries
 // it in hundreds of watts. Results beyond the range of an int saturate.
-int GaugeFullScale(link::ModelFamily family, int protocolType, int modelWord);
-int ChartPowerTop(link::ModelFamily family, int protocolType, int modelWord);
+int GaugeFullScale(base::ModelFamily family, int protocolType, int modelWord);
+int ChartPowerTop(base::ModelFamily family, int protocolType, int modelWord);
 // Rated power as named in history files and workbook headers (no gauge corrections).
-int RatedPowerForFiles(link::ModelFamily family, int protocolType, int modelWord);
+int RatedPowerForFiles(base::ModelFamily family, int protocolType, int modelWord);
 // trunc(watts x 100) / fullScale in integers; a power that is not a number gives 0, and
 // values beyond the range of an int saturate. 0 while the full scale is 0.
 int GaugePercent(float watts, int fullScale);

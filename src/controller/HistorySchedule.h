@@ -7,14 +7,14 @@
 #include <string>
 
 #include "base/HistoryWriter.h"
-#include "link/SerialBytes.h"
+#include "base/SerialBytes.h"
 #include "store/TestResult.h"
 
 namespace pelorane::controller {
 
 // Who the series belongs to, for the history file's name and header.
 struct SeriesIdentity {
-    link::SerialBytes serialNumber{};
+    base::SerialBytes serialNumber{};
     int protocolType = 0;
     int ratedPower = 0;
 };

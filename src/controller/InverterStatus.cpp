@@ -9,7 +9,7 @@
 namespace pelorane::controller {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr std::array<std::pair<const char*, StateTone>, 3> kTones = {{
     {"Inverting", StateTone::Producing},

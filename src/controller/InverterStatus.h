@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::controller {
 
@@ -23,7 +23,7 @@ struct InverterStatus {
 // 32-bit pair of the first two fault registers (low half added as a signed number),
 // faultState2 the three-phase family's third fault register. A fault word not available
 // lists nothing.
-InverterStatus InverterStatusOf(link::ModelFamily family, int protocolType, uint32_t stateCode,
+InverterStatus InverterStatusOf(base::ModelFamily family, int protocolType, uint32_t stateCode,
                                 uint32_t faultState1, uint32_t faultState2);
 
 }  // namespace pelorane::controller

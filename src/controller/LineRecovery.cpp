@@ -4,7 +4,7 @@
 
 namespace pelorane::controller {
 
-void CLineRecovery::Found(const PortCatalog& catalog, const link::PortEntry& entry) {
+void CLineRecovery::Found(const link::PortCatalog& catalog, const link::PortEntry& entry) {
     device_ = entry.device;
     known_.clear();
     for (const link::PortEntry& listed : catalog.entries) known_.push_back(listed.device);
@@ -23,7 +23,7 @@ bool CLineRecovery::AttemptDue(uint32_t now) {
     return true;
 }
 
-const link::PortEntry* CLineRecovery::Candidate(const PortCatalog& now) {
+const link::PortEntry* CLineRecovery::Candidate(const link::PortCatalog& now) {
     for (const link::PortEntry& entry : now.entries) {
         if (entry.device == device_) return &entry;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/PortCatalog.h"
+#include "link/PortCatalog.h"
 
 namespace pelorane::controller {
 
@@ -18,14 +18,14 @@ public:
     static constexpr uint32_t kReopenPeriodMs = 5000;
 
     // The inverter answered on this entry of that list.
-    void Found(const PortCatalog& catalog, const link::PortEntry& entry);
+    void Found(const link::PortCatalog& catalog, const link::PortEntry& entry);
     // The line is lost now; the first attempt is due at once (most lost lines are a
     // stuck parser or a short glitch).
     void Begin(uint32_t now);
     // An attempt is due: true once per period.
     bool AttemptDue(uint32_t now);
     // The port to try in this attempt, from the list as it is now; null when none.
-    const link::PortEntry* Candidate(const PortCatalog& now);
+    const link::PortEntry* Candidate(const link::PortCatalog& now);
     void Reopened(const link::PortEntry& entry);
     void Cancel() { active_ = false; }
 

@@ -3,7 +3,7 @@
 namespace pelorane::controller {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr int32_t kSmallestThreePhaseHundreds = 100;
 constexpr int kFirstSinglePhaseOnlyClass = 5;

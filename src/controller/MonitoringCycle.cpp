@@ -9,7 +9,7 @@ constexpr int kLastStep = 5;
 }  // namespace
 
 bool CMonitoringCycle::IndexScheme(int protocolType) const {
-    return family_ == link::ModelFamily::SinglePhase && protocolType != 2;
+    return family_ == base::ModelFamily::SinglePhase && protocolType != 2;
 }
 
 CMonitoringCycle::Request CMonitoringCycle::RequestOf(int step, int protocolType) const {
@@ -24,7 +24,7 @@ CMonitoringCycle::Request CMonitoringCycle::RequestOf(int step, int protocolType
         case 3: return {Kind::Read, {30001, 20}};
         case 4: return {Kind::Read, {30021, 17}};
         case 5:
-            return {Kind::Read, {31001, family_ == link::ModelFamily::ThreePhase ? 21 : 20}};
+            return {Kind::Read, {31001, family_ == base::ModelFamily::ThreePhase ? 21 : 20}};
         default: return {};
     }
 }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <optional>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::controller {
 
@@ -23,7 +23,7 @@ public:
         Read read{};
     };
 
-    explicit CMonitoringCycle(link::ModelFamily family) : family_(family) {}
+    explicit CMonitoringCycle(base::ModelFamily family) : family_(family) {}
 
     // What step `step` asks with this protocol type.
     Request RequestOf(int step, int protocolType) const;
@@ -42,7 +42,7 @@ public:
 private:
     bool IndexScheme(int protocolType) const;
 
-    const link::ModelFamily family_;
+    const base::ModelFamily family_;
     std::atomic<int> step_{0};
     std::atomic<int> outstanding_{0};
 };

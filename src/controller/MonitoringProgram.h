@@ -10,10 +10,10 @@
 #include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
 #include "controller/MessageSink.h"
-#include "controller/PortCatalog.h"
+#include "link/PortCatalog.h"
 #include "controller/PowerCurveController.h"
-#include "link/Clock.h"
-#include "link/ModelFamily.h"
+#include "base/Clock.h"
+#include "base/ModelFamily.h"
 #include "recording/ExportJob.h"
 #include "recording/HistoryFiles.h"
 
@@ -27,9 +27,9 @@ public:
     // What the program runs on: the build's model family, the clock, where ports come from,
     // where history files go and the language its user reads.
     struct Settings {
-        link::ModelFamily family;
-        const link::Clock& clock;
-        PortScanner scanner;
+        base::ModelFamily family;
+        const base::Clock& clock;
+        link::PortScanner scanner;
         std::string historyFolder;
         const base::MessageCatalogue& catalogue;
     };
@@ -62,8 +62,8 @@ public:
     // user interface thread.
     void StartExport(base::WorkbookRequest request, recording::ExportObserver& observer);
 
-    link::ModelFamily family() const { return family_; }
-    const link::Clock& clock() const { return clock_; }
+    base::ModelFamily family() const { return family_; }
+    const base::Clock& clock() const { return clock_; }
     const base::MessageCatalogue& catalogue() const { return catalogue_; }
     CPowerCurveController& controller() { return controller_; }
     const CPowerCurveController& controller() const { return controller_; }
@@ -73,8 +73,8 @@ private:
     void OnExportSaved(size_t rows, const std::string& path) override;
     void OnExportDone(const std::string& error) override;
 
-    const link::ModelFamily family_;
-    const link::Clock& clock_;
+    const base::ModelFamily family_;
+    const base::Clock& clock_;
     const base::MessageCatalogue& catalogue_;
     recording::CHistoryFiles history_;  // before the controller, which writes through it
     CPowerCurveController controller_;

@@ -7,7 +7,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/JsonText.h"
-#include "recording/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
 namespace pelorane::controller {
 
@@ -61,14 +61,14 @@ std::string CPortMemory::Save(const RememberedPort& port) const {
     const std::string text =
         nlohmann::json{{"version", kFormatVersion}, {"device", port.device}, {"protocolType", port.protocolType}}
             .dump(2) + "\n";
-    const recording::Status status =
-        recording::CSafeFileWriter().Write(path, [&text](recording::IByteSink& sink) {
+    const base::Status status =
+        base::CSafeFileWriter().Write(path, [&text](base::IByteSink& sink) {
             return sink.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         });
     return status.ok() ? std::string() : status.message();
 }
 
-void CPortMemory::PreferRemembered(PortCatalog& catalog, const RememberedPort& port) {
+void CPortMemory::PreferRemembered(link::PortCatalog& catalog, const RememberedPort& port) {
     auto& entries = catalog.entries;
     const auto at = std::find_if(entries.begin(), entries.end(),
                                  [&](const link::PortEntry& entry) { return entry.device == port.device; });

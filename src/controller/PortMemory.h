@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/PortCatalog.h"
+#include "link/PortCatalog.h"
 
 namespace pelorane::controller {
 
@@ -35,7 +35,7 @@ public:
 
     // Puts the remembered device first with its protocol type; a device the system no
     // longer lists changes nothing.
-    static void PreferRemembered(PortCatalog& catalog, const RememberedPort& port);
+    static void PreferRemembered(link::PortCatalog& catalog, const RememberedPort& port);
 
 private:
     std::string file_;

@@ -9,7 +9,7 @@
 #include "controller/ModelFamilyCheck.h"
 #include "recording/TodaysHistory.h"
 #include "link/RegisterMap.h"
-#include "link/SignalMask.h"
+#include "base/SignalMask.h"
 #include "link/StatusTexts.h"
 
 namespace pelorane::controller {
@@ -22,7 +22,7 @@ constexpr int kTimeOutsBeforeLost = 3;
 constexpr uint8_t kProbeSlaveType1 = 255;
 constexpr uint8_t kProbeSlaveType2 = 0;
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 // "COM12" gives 12: the number after the first three characters.
 unsigned PortNumberOf(const std::string& name) {
@@ -32,8 +32,8 @@ unsigned PortNumberOf(const std::string& name) {
 
 }  // namespace
 
-CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clock& clock,
-                                             PortScanner scanner, std::string historyFolder,
+CPowerCurveController::CPowerCurveController(ModelFamily family, const base::Clock& clock,
+                                             link::PortScanner scanner, std::string historyFolder,
                                              Ui ui)
     : family_(family),
       clock_(clock),
@@ -75,7 +75,7 @@ void CPowerCurveController::Shutdown() {
 }
 
 void CPowerCurveController::PollThreadMain() {
-    link::BlockTerminationSignals();
+    base::BlockTerminationSignals();
     while (!stopping_) {
         clock_.SleepMs(kPollPeriodMs);
         if (pollPaused_) continue;
@@ -98,7 +98,7 @@ void CPowerCurveController::Tick() {
 
 void CPowerCurveController::StartDetection() {
     ++progress_;
-    auto catalog = std::make_shared<const PortCatalog>(scanner_ ? scanner_() : PortCatalog{});
+    auto catalog = std::make_shared<const link::PortCatalog>(scanner_ ? scanner_() : link::PortCatalog{});
     {
         std::lock_guard lock(catalogLock_);
         catalog_ = catalog;
@@ -135,7 +135,7 @@ void CPowerCurveController::DiscoveryTick() {
 }
 
 void CPowerCurveController::OpenNextPort() {
-    std::shared_ptr<const PortCatalog> catalog;
+    std::shared_ptr<const link::PortCatalog> catalog;
     {
         std::lock_guard lock(catalogLock_);
         catalog = catalog_;
@@ -343,7 +343,7 @@ void CPowerCurveController::RecoveryTick() {
 }
 
 bool CPowerCurveController::ReopenLine() {
-    auto fresh = std::make_shared<const PortCatalog>(scanner_ ? scanner_() : PortCatalog{});
+    auto fresh = std::make_shared<const link::PortCatalog>(scanner_ ? scanner_() : link::PortCatalog{});
     {
         std::lock_guard lock(catalogLock_);
         catalog_ = fresh;
@@ -754,7 +754,7 @@ void CPowerCurveController::StartNewSeries() {
 // The serial number is known; no live sample has been taken yet.
 void CPowerCurveController::OnIdentified() {
     RestoreToday();
-    std::shared_ptr<const PortCatalog> catalog;
+    std::shared_ptr<const link::PortCatalog> catalog;
     {
         std::lock_guard lock(catalogLock_);
         catalog = catalog_;

@@ -22,9 +22,9 @@
 #include "controller/MessageSink.h"
 #include "controller/ParameterDialog.h"
 #include "controller/SilenceWatch.h"
-#include "controller/PortCatalog.h"
+#include "link/PortCatalog.h"
 #include "base/UiQueue.h"
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "link/InverterCom.h"
 #include "store/TestResult.h"
 
@@ -47,7 +47,7 @@ public:
         base::HistoryWriter& history;
     };
 
-    CPowerCurveController(link::ModelFamily family, const link::Clock& clock, PortScanner scanner,
+    CPowerCurveController(base::ModelFamily family, const base::Clock& clock, link::PortScanner scanner,
                           std::string historyFolder, Ui ui);
     ~CPowerCurveController();
     CPowerCurveController(const CPowerCurveController&) = delete;
@@ -170,9 +170,9 @@ private:
 
     void PollThreadMain();
 
-    const link::ModelFamily family_;
-    const link::Clock& clock_;
-    PortScanner scanner_;
+    const base::ModelFamily family_;
+    const base::Clock& clock_;
+    link::PortScanner scanner_;
     const std::string historyFolder_;
     Ui ui_;
 
@@ -185,7 +185,7 @@ private:
     std::atomic<bool> dialogShown_{false};
     std::atomic<int> portIndex_{0};
     std::mutex catalogLock_;
-    std::shared_ptr<const PortCatalog> catalog_;  // under catalogLock_
+    std::shared_ptr<const link::PortCatalog> catalog_;  // under catalogLock_
     std::atomic<int> noReplyCount_{0};
     std::atomic<unsigned> currentPort_{0};
     std::atomic<bool> linkOpen_{false};

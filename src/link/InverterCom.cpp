@@ -27,7 +27,7 @@ std::array<int, 12> Digits(uint64_t number) {
 
 }  // namespace
 
-CInverterCom::CInverterCom(ModelFamily family, const Clock& clock, PortProvider ports,
+CInverterCom::CInverterCom(base::ModelFamily family, const base::Clock& clock, PortProvider ports,
                            PortErrorSink errors, WordSink words)
     : CSerialPort(std::move(ports), std::move(errors)),
       family_(family),
@@ -40,7 +40,7 @@ bool CInverterCom::RequestRead(int reg, int count) {
     const int type = protocolType_;
     const auto wire = TranslateRead(type, family_, reg);
     if (!wire || count < 1 || count > MaxReadCount(type)) return false;
-    SerialBytes storage;
+    base::SerialBytes storage;
     return Send(ReadFrame(AddressBytes(type, storage), *wire, count),
                 {kReadPending, count, kReadTimeoutMs, reg});
 }
@@ -51,8 +51,8 @@ bool CInverterCom::RequestWrite(int reg, std::span<const uint16_t> values) {
     if (!field || values.empty() || values.size() > kMaxWriteCount) return false;
     // The single-phase pages tell write replies from read replies by this register.
     const std::optional<int> keptRegister =
-        family_ == ModelFamily::SinglePhase ? std::optional<int>(-1) : std::nullopt;
-    SerialBytes storage;
+        family_ == base::ModelFamily::SinglePhase ? std::optional<int>(-1) : std::nullopt;
+    base::SerialBytes storage;
     return Send(WriteFrame(AddressBytes(type, storage), *field, values),
                 {kWritePending, 2, kWriteTimeoutMs, keptRegister});
 }
@@ -75,7 +75,7 @@ bool CInverterCom::RequestClearEnergy() { return SendCommand(Command::ClearEnerg
 
 bool CInverterCom::SendCommand(Command command, int state) {
     const int type = protocolType_;
-    SerialBytes storage;
+    base::SerialBytes storage;
     return Send(CommandFrame(type, AddressBytes(type, storage), command),
                 {state, 2, kReadTimeoutMs, std::nullopt});
 }
@@ -95,7 +95,7 @@ bool CInverterCom::WriteSerialNumber(uint64_t number) {
 void CInverterCom::FollowSerialNumber(uint64_t number) {
     if (number > kLargestSerial) return;
     const std::array<int, 12> d = Digits(number);
-    SerialBytes bcd{};
+    base::SerialBytes bcd{};
     for (int i = 0; i < 12; ++i) bcd[i / 2] = static_cast<uint8_t>(bcd[i / 2] | (d[i] << (i % 2 ? 0 : 4)));
     serialNumber_ = Pack(bcd);
     if (protocolType_ == 0) SetDeviceAddress(bcd);
@@ -113,7 +113,7 @@ bool CInverterCom::SetIslandTest(bool flag) {
 
 // A three-phase inverter keeps its switches in registers whatever its protocol type.
 bool CInverterCom::SwitchesByRegister() const {
-    return protocolType_ == 2 || family_ == ModelFamily::ThreePhase;
+    return protocolType_ == 2 || family_ == base::ModelFamily::ThreePhase;
 }
 
 bool CInverterCom::WriteSwitch(int indexRegister, int modbusRegister, uint16_t value) {
@@ -205,7 +205,7 @@ bool CInverterCom::MatchReply(uint8_t function, std::span<const uint8_t> data,
 }
 
 std::span<const uint8_t> CInverterCom::AddressBytes(int protocolType,
-                                                    SerialBytes& storage) const {
+                                                    base::SerialBytes& storage) const {
     storage = deviceAddress();
     return std::span<const uint8_t>(storage.data(),
                                     static_cast<size_t>(AddressLengthOf(protocolType)));
@@ -234,7 +234,7 @@ void CInverterCom::ReceiveByte(uint8_t byte) {
 
 void CInverterCom::Parse(uint8_t byte) {
     const int type = protocolType_;
-    SerialBytes storage;
+    base::SerialBytes storage;
     const auto data = parser_.Feed(byte, AddressBytes(type, storage));
     if (parser_.frameBegan()) frameTag_ = sentTag();
     rxPhase_ = parser_.phase();
@@ -276,7 +276,7 @@ void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
     }
     if (!serialCaptured_ && data.size() == 6) {
         serialCaptured_ = true;
-        SerialBytes serial;
+        base::SerialBytes serial;
         std::copy(data.begin(), data.end(), serial.begin());
         serialNumber_ = Pack(serial);
         if (type == 0) SetDeviceAddress(serial);
@@ -290,15 +290,15 @@ void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
     }
 }
 
-uint64_t CInverterCom::Pack(const SerialBytes& bytes) {
+uint64_t CInverterCom::Pack(const base::SerialBytes& bytes) {
     uint64_t packed = 0;
     for (uint8_t byte : bytes) packed = packed << 8 | byte;
     return packed;
 }
 
-SerialBytes CInverterCom::Unpack(const std::atomic<uint64_t>& packed) {
+base::SerialBytes CInverterCom::Unpack(const std::atomic<uint64_t>& packed) {
     uint64_t value = packed;
-    SerialBytes bytes;
+    base::SerialBytes bytes;
     for (int i = 5; i >= 0; --i) {
         bytes[i] = static_cast<uint8_t>(value & 0xFF);
         value >>= 8;

@@ -7,13 +7,13 @@
 #include <span>
 #include <string>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "link/EchoFilter.h"
 #include "link/ExchangeRecord.h"
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 #include "link/ReplyParser.h"
 #include "link/RequestFrames.h"
-#include "link/SerialBytes.h"
+#include "base/SerialBytes.h"
 #include "link/SerialPort.h"
 
 namespace pelorane::link {
@@ -42,7 +42,7 @@ enum ExchangeState : int {
 // asked (a count that does not fit a frame, a register with no address on the wire).
 class CInverterCom : public CSerialPort {
 public:
-    CInverterCom(ModelFamily family, const Clock& clock, PortProvider ports, PortErrorSink errors,
+    CInverterCom(base::ModelFamily family, const base::Clock& clock, PortProvider ports, PortErrorSink errors,
                  WordSink words);
     ~CInverterCom() override;
 
@@ -62,15 +62,15 @@ public:
     // Pages pass true when the island test box is not ticked.
     bool SetIslandTest(bool flag);
 
-    ModelFamily family() const { return family_; }
+    base::ModelFamily family() const { return family_; }
     int protocolType() const { return protocolType_; }
     void SetProtocolType(int type) { protocolType_ = type; }
     // 6 bytes for type 0, the one slave address byte otherwise.
     int addressLength() const { return AddressLengthOf(protocolType_); }
-    SerialBytes deviceAddress() const { return Unpack(deviceAddress_); }
-    void SetDeviceAddress(const SerialBytes& address) { deviceAddress_ = Pack(address); }
+    base::SerialBytes deviceAddress() const { return Unpack(deviceAddress_); }
+    void SetDeviceAddress(const base::SerialBytes& address) { deviceAddress_ = Pack(address); }
     void SetSlaveAddress(uint8_t address);
-    SerialBytes serialNumber() const { return Unpack(serialNumber_); }
+    base::SerialBytes serialNumber() const { return Unpack(serialNumber_); }
 
     bool learnAddress() const { return learnAddress_; }
     void SetLearnAddress(bool on) { learnAddress_ = on; }
@@ -98,7 +98,7 @@ public:
     int receiverPhase() const;
     int receiverPosition() const { return rxResetPending_ ? 0 : rxPosition_.load(); }
 
-    static constexpr SerialBytes kBroadcastSerial{0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
+    static constexpr base::SerialBytes kBroadcastSerial{0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
 
 protected:
     void ReceiveByte(uint8_t byte) override;
@@ -123,14 +123,14 @@ private:
     static bool Answers(const ExchangeRecord& record, uint8_t function,
                         std::span<const uint8_t> data);
     void Parse(uint8_t byte);
-    std::span<const uint8_t> AddressBytes(int protocolType, SerialBytes& storage) const;
+    std::span<const uint8_t> AddressBytes(int protocolType, base::SerialBytes& storage) const;
     static int AddressLengthOf(int protocolType) { return protocolType == 0 ? 6 : 1; }
 
-    static uint64_t Pack(const SerialBytes& bytes);
-    static SerialBytes Unpack(const std::atomic<uint64_t>& packed);
+    static uint64_t Pack(const base::SerialBytes& bytes);
+    static base::SerialBytes Unpack(const std::atomic<uint64_t>& packed);
 
-    const ModelFamily family_;
-    const Clock& clock_;
+    const base::ModelFamily family_;
+    const base::Clock& clock_;
     WordSink words_;
 
     std::atomic<uint64_t> deviceAddress_{Pack(kBroadcastSerial)};

@@ -148,12 +148,12 @@ void ApplyThreePhasePowerControlScales(std::vector<float>& table) {
     }
 }
 
-std::vector<float> MakeRegisterTable(ModelFamily family) {
+std::vector<float> MakeRegisterTable(base::ModelFamily family) {
     std::vector<float> table(ScaledBlockSize(), -1.0f);
     ApplyRanges(table, kCommonRegisterScales);
     ApplyGroupedInputScales(table);
     ApplyAlternatingSettingScales(table);
-    if (family == ModelFamily::SinglePhase) {
+    if (family == base::ModelFamily::SinglePhase) {
         ApplyRanges(table, kSinglePhaseRegisterScales);
     } else {
         ApplyThreePhasePowerControlScales(table);
@@ -185,25 +185,25 @@ constexpr const char* kThreePhaseModels[] = {"10K", "12K", "15K", "17K", "20K"};
 
 }  // namespace
 
-float ScaleOf(ModelFamily family, int protocolType, int reg) {
+float ScaleOf(base::ModelFamily family, int protocolType, int reg) {
     // The three-phase family reads its measurements by register number with every protocol
     // type: a register number has its scale whatever the type.
     if (protocolType != 2 && reg <= kLastIndex) {
         static const std::vector<float> indexTable = MakeIndexTable();
         return reg >= 0 && reg <= kLastIndex ? indexTable[reg] : -1.0f;
     }
-    static const std::vector<float> singlePhase = MakeRegisterTable(ModelFamily::SinglePhase);
-    static const std::vector<float> threePhase = MakeRegisterTable(ModelFamily::ThreePhase);
+    static const std::vector<float> singlePhase = MakeRegisterTable(base::ModelFamily::SinglePhase);
+    static const std::vector<float> threePhase = MakeRegisterTable(base::ModelFamily::ThreePhase);
     const int offset = ScaledBlockOffset(reg);
     if (offset < 0) return -1.0f;
-    return family == ModelFamily::SinglePhase ? singlePhase[offset] : threePhase[offset];
+    return family == base::ModelFamily::SinglePhase ? singlePhase[offset] : threePhase[offset];
 }
 
 bool HasUnscaledRegister23(std::string_view firmwareText) {
     return firmwareText == "V5.00" || firmwareText == "V8.05" || firmwareText == "V8.11";
 }
 
-float ScaleWithFirmware(ModelFamily family, int protocolType, int reg,
+float ScaleWithFirmware(base::ModelFamily family, int protocolType, int reg,
                         std::string_view firmwareText) {
     if (reg == 23 && HasUnscaledRegister23(firmwareText)) return 1.0f;
     return ScaleOf(family, protocolType, reg);
@@ -229,7 +229,7 @@ int DecimalsOfScale(float scale) {
     return -1;
 }
 
-uint16_t ScaledToRaw(ModelFamily family, int protocolType, int reg, float value) {
+uint16_t ScaledToRaw(base::ModelFamily family, int protocolType, int reg, float value) {
     // In float: 1.05 typed for a register of scale 10 is 10.5 there and goes out as 11.
     const double scaled = value * std::fabs(ScaleOf(family, protocolType, reg));
     if (!std::isfinite(scaled)) return 0;
@@ -240,24 +240,24 @@ uint16_t ScaledToRaw(ModelFamily family, int protocolType, int reg, float value)
     return static_cast<uint16_t>(low);
 }
 
-int RatedPowerOf(ModelFamily family, uint16_t modelWord) {
+int RatedPowerOf(base::ModelFamily family, uint16_t modelWord) {
     const int code = modelWord >> 12;
-    if (family == ModelFamily::SinglePhase) {
+    if (family == base::ModelFamily::SinglePhase) {
         return code < static_cast<int>(std::size(kSinglePhaseWatts)) ? kSinglePhaseWatts[code]
                                                                       : code;
     }
     return code < static_cast<int>(std::size(kThreePhaseWatts)) ? kThreePhaseWatts[code] : code;
 }
 
-std::string ModelText(ModelFamily family, uint16_t modelWord) {
+std::string ModelText(base::ModelFamily family, uint16_t modelWord) {
     const size_t code = modelWord >> 12;
-    if (family == ModelFamily::SinglePhase) {
+    if (family == base::ModelFamily::SinglePhase) {
         return code < std::size(kSinglePhaseModels) ? kSinglePhaseModels[code] : "";
     }
     return code < std::size(kThreePhaseModels) ? kThreePhaseModels[code] : "";
 }
 
-std::string SerialText(const SerialBytes& serial) {
+std::string SerialText(const base::SerialBytes& serial) {
     std::string text;
     for (uint8_t byte : serial) {
         text += static_cast<char>('0' + (byte >> 4));

@@ -36,9 +36,9 @@ std::optional<WireRegister> Wire(uint8_t function, int field) {
     return WireRegister{function, static_cast<uint16_t>(field & 0xFFFF)};
 }
 
-std::optional<WireRegister> TranslateIndexRead(int protocolType, ModelFamily family, int r) {
+std::optional<WireRegister> TranslateIndexRead(int protocolType, base::ModelFamily family, int r) {
     if (protocolType == 0) return r <= 81 ? Wire(4, r + 39990) : Wire(3, r + 40109);
-    if (family == ModelFamily::SinglePhase) {
+    if (family == base::ModelFamily::SinglePhase) {
         if (r <= 81) return Wire(4, r - 1);
         if (r <= 142) return Wire(3, r - 82);
         return Wire(4, r);
@@ -54,7 +54,7 @@ std::optional<WireRegister> TranslateIndexRead(int protocolType, ModelFamily fam
 
 int MaxReadCount(int protocolType) { return protocolType == 0 ? 123 : 125; }
 
-std::optional<WireRegister> TranslateRead(int protocolType, ModelFamily family, int reg) {
+std::optional<WireRegister> TranslateRead(int protocolType, base::ModelFamily family, int reg) {
     if (protocolType != 2) return TranslateIndexRead(protocolType, family, reg);
     if (InBlocks(reg, 0, kInputBlockRows - 1)) return Wire(4, reg - 30001);
     if (InBlocks(reg, kInputBlockRows, static_cast<int>(kRegisterBlocks.size()) - 1)) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::link {
 
@@ -28,7 +28,7 @@ inline constexpr int kMaxWriteCount = 93;
 // Empty when the register gives a negative address field: such a frame would address a
 // different register than the caller asked for. Fields above 65535 go out as their low
 // 16 bits.
-std::optional<WireRegister> TranslateRead(int protocolType, ModelFamily family, int reg);
+std::optional<WireRegister> TranslateRead(int protocolType, base::ModelFamily family, int reg);
 std::optional<uint16_t> TranslateWrite(int protocolType, int reg);
 
 // address: 6 bytes for protocol type 0, the one slave address byte otherwise.

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "link/SignalMask.h"
+#include "base/SignalMask.h"
 
 namespace pelorane::link {
 namespace {
@@ -159,7 +159,7 @@ void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {
 }
 
 void CSerialPort::IoThread() {
-    BlockTerminationSignals();
+    base::BlockTerminationSignals();
     PurgeAtStart();
     bool hungUp = false;
     for (;;) {

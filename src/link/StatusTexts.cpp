@@ -83,11 +83,11 @@ int ThreePhaseStateTextIndex(int stateCode) {
     return stateCode >= 0 && stateCode <= 5 ? 86 + stateCode : -1;
 }
 
-std::string StateText(ModelFamily family, int protocolType, int stateCode) {
-    const int index = family == ModelFamily::ThreePhase ? ThreePhaseStateTextIndex(stateCode)
+std::string StateText(base::ModelFamily family, int protocolType, int stateCode) {
+    const int index = family == base::ModelFamily::ThreePhase ? ThreePhaseStateTextIndex(stateCode)
                                                          : StateTextIndex(stateCode, protocolType);
     // The three-phase texts live in the register-numbering table whatever the protocol type.
-    return StatusText(index, family == ModelFamily::ThreePhase ? 2 : protocolType);
+    return StatusText(index, family == base::ModelFamily::ThreePhase ? 2 : protocolType);
 }
 
 }  // namespace pelorane::link

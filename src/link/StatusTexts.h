@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::link {
 
@@ -17,6 +17,6 @@ int StateTextIndex(int stateCode, int protocolType);
 // and 128 to 2; -1 when the code has no text.
 int ThreePhaseStateTextIndex(int stateCode);
 // The state text of a state word for the model family and protocol type; empty if none.
-std::string StateText(ModelFamily family, int protocolType, int stateCode);
+std::string StateText(base::ModelFamily family, int protocolType, int stateCode);
 
 }  // namespace pelorane::link

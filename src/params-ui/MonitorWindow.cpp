@@ -24,7 +24,7 @@ constexpr int kCancelButton = 2;
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(link::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent)
+CMonitorWindow::CMonitorWindow(base::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(qtcommon::CDialogUnits::FormFont(9));
@@ -32,7 +32,7 @@ CMonitorWindow::CMonitorWindow(link::ModelFamily family, const base::MessageCata
     layout->setContentsMargins(2, 2, 2, 2);
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
-    if (family == link::ModelFamily::SinglePhase) {
+    if (family == base::ModelFamily::SinglePhase) {
         AddTab("Read Par.", new CParPageWidget(p1::Layout(), catalogue));
     } else {
         AddTab("Read Par.", new CParPageWidget(mp1::Layout(), catalogue));

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <utility>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "params-ui/JournalDialog.h"
 #include "params-ui/ParPageWidget.h"
 #include "service/ReadBackCheck.h"
@@ -228,12 +228,12 @@ bool CPageService::SaveFile(const QString& file) {
         return false;
     }
     const std::filesystem::path path = file.toStdString();
-    const recording::Status saved = Snapshot().Save(path);
+    const base::Status saved = Snapshot().Save(path);
     if (!saved.ok()) {
         Tell(QString::fromStdString(saved.message()));
         return false;
     }
-    const recording::Status journalled = setup_.session.Saved(path, {setup_.pageName, setup_.identity()});
+    const base::Status journalled = setup_.session.Saved(path, {setup_.pageName, setup_.identity()});
     if (!journalled.ok()) Tell(QString::fromStdString(journalled.message()));
     return true;
 }

@@ -13,7 +13,7 @@
 class QLabel;
 class QTimer;
 
-namespace pelorane::link {
+namespace pelorane::base {
 class Clock;
 }
 
@@ -35,7 +35,7 @@ public:
     struct Setup {
         // The dialog's write session: backups and journal; one for all its pages.
         service::CWriteSession& session;
-        const link::Clock& clock;
+        const base::Clock& clock;
         // The inverter as the dialog's pages show it now.
         std::function<service::DeviceIdentity()> identity;
         std::string pageName;

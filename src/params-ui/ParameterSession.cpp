@@ -61,7 +61,7 @@ void CParameterSession::Open() {
 // sending through the dialog's write session; the page with the grid settings with its
 // service tools.
 void CParameterSession::AddPages() {
-    if (family_ == link::ModelFamily::SinglePhase) {
+    if (family_ == base::ModelFamily::SinglePhase) {
         auto& page = dialog_->AddPage(
             std::make_unique<params::CInvParP1>(link_, window_->page(0), workbook_, true));
         AddService(0, page, "Read Par.", params::p1::kSetAllButton, true);

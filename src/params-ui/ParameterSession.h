@@ -7,7 +7,7 @@
 
 #include "base/MessageCatalogue.h"
 #include "base/UiQueue.h"
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 #include "params-ui/MonitorWindow.h"
 #include "params/InverterComLink.h"
 #include "service/DeviceIdentity.h"
@@ -17,7 +17,7 @@ namespace pelorane::controller {
 class CMonitoringProgram;
 class CPowerCurveController;
 }  // namespace pelorane::controller
-namespace pelorane::link {
+namespace pelorane::base {
 class Clock;
 }
 namespace pelorane::params {
@@ -77,8 +77,8 @@ private:
     void Run();
 
     controller::CPowerCurveController& controller_;
-    const link::ModelFamily family_;
-    const link::Clock& clock_;
+    const base::ModelFamily family_;
+    const base::Clock& clock_;
     const base::MessageCatalogue& catalogue_;
     base::UiQueue& queue_;
     const workbook::ModelWorkbook* const workbook_;

@@ -8,7 +8,7 @@
 #include "link/RegisterMap.h"
 #include "link/StatusTexts.h"
 #include "params/FieldParsing.h"
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "params/SinglePhaseTable.h"
 #include "params/StandardNameCodec.h"
 #include "params/StandardSelection.h"
@@ -18,7 +18,7 @@
 namespace pelorane::params {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr int kLastIndexOfCycle = 3;
 constexpr int kLastRegisterOfCycle = 40507;
@@ -31,7 +31,7 @@ constexpr int kSerialLength = 12;
 
 std::vector<std::string> StandardListOf(const workbook::ModelWorkbook* workbook) {
     if (workbook && !workbook->standardNames().empty()) return workbook->standardNames();
-    return StandardNamesOf(ModelFamily::SinglePhase);
+    return workbook::StandardNamesOf(ModelFamily::SinglePhase);
 }
 
 std::string Digits(uint64_t value) {

@@ -11,7 +11,7 @@
 namespace pelorane::params {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr int kProtocolType = 2;
 constexpr int kLastRegisterOfCycle = 40012;

@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "link/RegisterMap.h"
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 #include "params/ClockWords.h"
 #include "params/FieldParsing.h"
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "params/ScheduleTime.h"
 #include "params/StandardSelection.h"
 #include "params/WriteEnable.h"
@@ -18,13 +18,13 @@
 namespace pelorane::params {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr int kRegisterNumbering = 2;
 
 std::vector<std::string> StandardListOf(const workbook::ModelWorkbook* workbook) {
     if (workbook && !workbook->standardNames().empty()) return workbook->standardNames();
-    return StandardNamesOf(ModelFamily::ThreePhase);
+    return workbook::StandardNamesOf(ModelFamily::ThreePhase);
 }
 
 std::string PlainNumber(double value) {
@@ -35,8 +35,8 @@ std::string PlainNumber(double value) {
 
 bool IsNumber(const ParameterRow& row) { return row.show == Show::Number && row.field; }
 
-const link::Clock& MachineClock() {
-    static const link::SystemClock clock;
+const base::Clock& MachineClock() {
+    static const base::SystemClock clock;
     return clock;
 }
 

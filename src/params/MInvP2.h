@@ -18,7 +18,7 @@
 #include "params/StandardNameCodec.h"
 #include "params/WordAssembly.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 class Clock;
 }
 
@@ -47,7 +47,7 @@ public:
 
     // The clock whose local time the date and time pickers start at; the machine's when
     // none is set. Before Initialise.
-    void SetLocalClock(const link::Clock& clock) { localClock_ = &clock; }
+    void SetLocalClock(const base::Clock& clock) { localClock_ = &clock; }
 
     WriteResult OnClicked(int control) override;
     WriteResult OnSelectionChanged(int control) override;
@@ -137,7 +137,7 @@ private:
 
     const workbook::ModelWorkbook* const workbook_;
     const std::vector<std::string> standardNames_;
-    const link::Clock* localClock_ = nullptr;
+    const base::Clock* localClock_ = nullptr;
 
     // User interface thread.
     WordAssembly assembly_;

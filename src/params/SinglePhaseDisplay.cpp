@@ -9,20 +9,25 @@
 namespace pelorane::params {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 // The state icon of a state text index (from 32 on), 0 for none.
 int StateIcon(int stateText, int protocolType) {
     const int state = stateText - 32;
     if (protocolType != 2) {
-        constexpr int kIcons[] = {p1::kWaitingIcon, p1::kInvertingIcon, p1::kOtherIcon, p1::kFaultIcon};
+        constexpr int kIcons[] = {p1::kWaitingIcon, p1::kInvertingIcon, p1::kOtherIcon,
+                                  p1::kFaultIcon};
         return state >= 0 && state < 4 ? kIcons[state] : 0;
     }
     switch (state) {
-        case 0: return p1::kWaitingIcon;
-        case 1: return p1::kInvertingIcon;
-        case 2: return p1::kFaultIcon;
-        default: return p1::kOtherIcon;
+        case 0:
+            return p1::kWaitingIcon;
+        case 1:
+            return p1::kInvertingIcon;
+        case 2:
+            return p1::kFaultIcon;
+        default:
+            return p1::kOtherIcon;
     }
 }
 
@@ -43,14 +48,15 @@ std::string DecimalText(long value) {
 
 std::string BcdText(const WordAssembly& assembly, int words) {
     std::string text;
-    for (int i = 0; i < words; ++i) text += link::BcdWordText(assembly.word(static_cast<size_t>(i)));
+    for (int i = 0; i < words; ++i)
+        text += link::BcdWordText(assembly.word(static_cast<size_t>(i)));
     return text;
 }
 
 }  // namespace
 
-std::string SinglePhaseDisplay::Present(const ParameterRow& row, int reg, const WordAssembly& assembly,
-                                        int words) {
+std::string SinglePhaseDisplay::Present(const ParameterRow& row, int reg,
+                                        const WordAssembly& assembly, int words) {
     const uint32_t value = assembly.Value(words);
     const bool registers = protocolType_ == 2;
     std::string text;
@@ -59,21 +65,35 @@ std::string SinglePhaseDisplay::Present(const ParameterRow& row, int reg, const 
             text = registers ? VersionText(static_cast<uint16_t>(value)) : Number(row, reg, value);
             break;
         case Show::Model:
-            text = registers ? link::ModelText(ModelFamily::SinglePhase, static_cast<uint16_t>(value))
-                             : Number(row, reg, value);
+            text = registers
+                       ? link::ModelText(ModelFamily::SinglePhase, static_cast<uint16_t>(value))
+                       : Number(row, reg, value);
             break;
-        case Show::Faults: ShowFaults(value); return {};
-        case Show::State: ShowState(value); return {};
+        case Show::Faults:
+            ShowFaults(value);
+            return {};
+        case Show::State:
+            ShowState(value);
+            return {};
         case Show::Check:
-        case Show::IslandCheck: ShowCheck(row, value); return {};
+        case Show::IslandCheck:
+            ShowCheck(row, value);
+            return {};
         case Show::CurrentPair:
             view_.SetText(row.display, DecimalText(static_cast<long>(value) + 40));
             view_.SetText(p1::kIsMinBox, DecimalText(static_cast<long>(value) - 35));
             return {};
-        case Show::StandardName: text = link::AsciiPairText(assembly.words()); break;
-        case Show::Serial: text = BcdText(assembly, 3); break;
-        case Show::Manufacturer: text = BcdText(assembly, 2); break;
-        default: text = Number(row, reg, value);
+        case Show::StandardName:
+            text = link::AsciiPairText(assembly.words());
+            break;
+        case Show::Serial:
+            text = BcdText(assembly, 3);
+            break;
+        case Show::Manufacturer:
+            text = BcdText(assembly, 2);
+            break;
+        default:
+            text = Number(row, reg, value);
     }
     view_.SetText(row.display, text);
     return text;
@@ -103,7 +123,8 @@ void SinglePhaseDisplay::ShowState(uint32_t value) {
 void SinglePhaseDisplay::ShowFaults(uint32_t value) {
     view_.ClearList(p1::kFaultList);
     for (int bit = 0; bit < 32; ++bit) {
-        if (value >> bit & 1) view_.AddListItem(p1::kFaultList, link::StatusText(bit, protocolType_));
+        if (value >> bit & 1)
+            view_.AddListItem(p1::kFaultList, link::StatusText(bit, protocolType_));
     }
 }
 

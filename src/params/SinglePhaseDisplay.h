@@ -15,7 +15,10 @@ namespace pelorane::params {
 class SinglePhaseDisplay {
 public:
     SinglePhaseDisplay(PageView& view, ExchangeLink& link, bool commandsAllowed)
-        : view_(view), link_(link), protocolType_(link.protocolType()), commandsAllowed_(commandsAllowed) {}
+        : view_(view),
+          link_(link),
+          protocolType_(link.protocolType()),
+          commandsAllowed_(commandsAllowed) {}
 
     // Shows the value of the row's words in `assembly`; `reg` is the register of its last
     // word. Returns the text for the row's editor, empty for a row shown otherwise.

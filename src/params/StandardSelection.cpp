@@ -1,6 +1,6 @@
 #include "params/StandardSelection.h"
 
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 
 namespace pelorane::params {
 
@@ -17,8 +17,8 @@ std::optional<int> SelectSinglePhaseStandard(std::string_view nameRead, int last
     if ((lastStandardCode == 1 || lastStandardCode == 2) && StartsWithEntry(nameRead, "VDE")) {
         return lastStandardCode;
     }
-    for (std::size_t i = 0; i < kSinglePhaseStandards.size(); ++i) {
-        if (StartsWithEntry(nameRead, kSinglePhaseStandards[i])) {
+    for (std::size_t i = 0; i < workbook::kSinglePhaseStandards.size(); ++i) {
+        if (StartsWithEntry(nameRead, workbook::kSinglePhaseStandards[i])) {
             return static_cast<int>(i);
         }
     }

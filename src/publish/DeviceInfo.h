@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::publish {
 
@@ -10,7 +10,7 @@ namespace pelorane::publish {
 struct DeviceInfo {
     std::string serialNumber;
     std::string model;  // "Pelorane-sp2 5000 W"; the rated power once it is known
-    link::ModelFamily family = link::ModelFamily::SinglePhase;
+    base::ModelFamily family = base::ModelFamily::SinglePhase;
     bool operator==(const DeviceInfo&) const = default;
 };
 

@@ -88,7 +88,7 @@ std::vector<MqttMessage> DiscoveryMessages(const DeviceInfo& device, const Topic
     for (const Sensor& sensor : kCommonSensors) {
         messages.push_back(Config(sensor, device, topics, discoveryPrefix));
     }
-    if (device.family == link::ModelFamily::ThreePhase) {
+    if (device.family == base::ModelFamily::ThreePhase) {
         for (const Sensor& sensor : kPhaseSensors) {
             messages.push_back(Config(sensor, device, topics, discoveryPrefix));
         }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mosquitto.h>
 
-#include "link/SignalMask.h"
+#include "base/SignalMask.h"
 #include "publish/DiscoveryMessages.h"
 #include "publish/MqttNames.h"
 #include "publish/StateJson.h"
@@ -79,7 +79,7 @@ PublisherStatus CMqttPublisher::status() const {
 }
 
 void CMqttPublisher::Run() {
-    link::BlockTerminationSignals();
+    base::BlockTerminationSignals();
     std::unique_lock lock(mutex_);
     while (WaitForWork(lock)) {
         if (deviceChanged_) {

@@ -6,7 +6,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/JsonText.h"
-#include "recording/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
 namespace pelorane::publish {
 namespace {
@@ -89,8 +89,8 @@ std::string CMqttSettingsFile::Save(const SavedMqttSettings& settings) const {
                                             {"topicPrefix", options.topicPrefix},
                                             {"queueBound", options.queueBound}}
                                  .dump(2) + "\n";
-    const recording::Status status =
-        recording::CSafeFileWriter().Write(path, [&text](recording::IByteSink& sink) {
+    const base::Status status =
+        base::CSafeFileWriter().Write(path, [&text](base::IByteSink& sink) {
             return sink.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         });
     return status.ok() ? std::string() : status.message();

@@ -35,7 +35,7 @@ CycleState NothingTaken(const std::tm& time) {
 
 CPublishingDisplays::CPublishingDisplays(controller::Displays& shown, base::UiQueue& queue,
                                          StatePublisher& publisher,
-                                         link::ModelFamily family)
+                                         base::ModelFamily family)
     : shown_(shown), queue_(queue), publisher_(publisher), family_(family) {}
 
 void CPublishingDisplays::SetInverterStatus(const controller::InverterStatus& status) {
@@ -68,7 +68,7 @@ void CPublishingDisplays::PublishPending() {
     // The status of this very cycle: it arrived after CycleDone.
     if (!status_.stateText.empty()) state.stateText = status_.stateText;
     state.faultTexts = status_.faultTexts;
-    if (family_ == link::ModelFamily::ThreePhase) state.phases = phases_;
+    if (family_ == base::ModelFamily::ThreePhase) state.phases = phases_;
     state.paused = paused_;
     publisher_.Publish(state);
     published_ = std::move(state);
@@ -90,8 +90,8 @@ void CPublishingDisplays::ShowMonitoringResumed(uint32_t tick) {
     paused_ = false;
 }
 
-std::string ModelText(link::ModelFamily family, int ratedPowerWatts) {
-    std::string text = family == link::ModelFamily::ThreePhase ? "Three-phase inverter"
+std::string ModelText(base::ModelFamily family, int ratedPowerWatts) {
+    std::string text = family == base::ModelFamily::ThreePhase ? "Three-phase inverter"
                                                                : "Single-phase inverter";
     if (ratedPowerWatts > 0) text += ", " + std::to_string(ratedPowerWatts) + " W";
     return text;

@@ -4,7 +4,7 @@
 
 #include "base/UiQueue.h"
 #include "controller/Displays.h"
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 #include "publish/StatePublisher.h"
 #include "store/TestResult.h"
 
@@ -17,7 +17,7 @@ namespace pelorane::publish {
 class CPublishingDisplays final : public controller::Displays {
 public:
     CPublishingDisplays(controller::Displays& shown, base::UiQueue& queue,
-                        StatePublisher& publisher, link::ModelFamily family);
+                        StatePublisher& publisher, base::ModelFamily family);
 
     // The store the controller fills, once the program exists; cycles before it are only
     // shown.
@@ -54,7 +54,7 @@ private:
     controller::Displays& shown_;
     base::UiQueue& queue_;
     StatePublisher& publisher_;
-    const link::ModelFamily family_;
+    const base::ModelFamily family_;
     const store::CTestResult* store_ = nullptr;
     controller::InverterStatus status_;
     controller::PhaseReadings phases_{};
@@ -64,6 +64,6 @@ private:
 };
 
 // "Single-phase inverter, 5000 W"; without the power while the model word is unknown.
-std::string ModelText(link::ModelFamily family, int ratedPowerWatts);
+std::string ModelText(base::ModelFamily family, int ratedPowerWatts);
 
 }  // namespace pelorane::publish

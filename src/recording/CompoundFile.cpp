@@ -35,17 +35,17 @@ struct Layout {
 };
 
 // Passes bytes on and counts them.
-class CCountingSink : public IByteSink {
+class CCountingSink : public base::IByteSink {
 public:
-    explicit CCountingSink(IByteSink& next) : next_(next) {}
-    Status Write(std::span<const uint8_t> bytes) override {
+    explicit CCountingSink(base::IByteSink& next) : next_(next) {}
+    base::Status Write(std::span<const uint8_t> bytes) override {
         count_ += bytes.size();
         return next_.Write(bytes);
     }
     uint64_t count() const { return count_; }
 
 private:
-    IByteSink& next_;
+    base::IByteSink& next_;
     uint64_t count_ = 0;
 };
 
@@ -172,22 +172,22 @@ std::vector<uint8_t> Difat(const Layout& layout) {
 
 }  // namespace
 
-Status CCompoundFile::Write(IByteSink& sink, std::string_view streamName, uint64_t streamSize,
-                            const std::function<Status(IByteSink&)>& writeStream) {
+base::Status CCompoundFile::Write(base::IByteSink& sink, std::string_view streamName, uint64_t streamSize,
+                            const std::function<base::Status(base::IByteSink&)>& writeStream) {
     if (streamSize >= kMaxStreamSize) {
-        return Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
+        return base::Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
     }
     const Layout layout = PlanLayout(static_cast<size_t>(streamSize));
-    if (Status written = sink.Write(Header(layout)); !written.ok()) {
+    if (base::Status written = sink.Write(Header(layout)); !written.ok()) {
         return written;
     }
     CCountingSink counted(sink);
-    if (Status written = writeStream(counted); !written.ok()) {
+    if (base::Status written = writeStream(counted); !written.ok()) {
         return written;
     }
     // The allocation table already chains streamSize bytes: any other length is a broken file.
     if (counted.count() != streamSize) {
-        return Status::Error("the workbook stream came out at " + std::to_string(counted.count()) +
+        return base::Status::Error("the workbook stream came out at " + std::to_string(counted.count()) +
                              " bytes instead of the " + std::to_string(streamSize) + " planned");
     }
     const std::vector<uint8_t> filler(layout.streamSectors * kSector - streamSize, 0);
@@ -196,11 +196,11 @@ Status CCompoundFile::Write(IByteSink& sink, std::string_view streamName, uint64
     const std::vector<uint8_t> difat = Difat(layout);
     const std::span<const uint8_t> parts[] = {filler, directory, fat, difat};
     for (const std::span<const uint8_t> part : parts) {
-        if (Status status = sink.Write(part); !status.ok()) {
+        if (base::Status status = sink.Write(part); !status.ok()) {
             return status;
         }
     }
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
 }  // namespace pelorane::recording

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recording/ByteSink.h"
-#include "recording/Status.h"
+#include "base/ByteSink.h"
+#include "base/Status.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +24,8 @@ public:
 
     // `streamName` is ASCII of at most 31 characters. `writeStream` writes the stream's
     // `streamSize` bytes into the sink it is given, in order, while the file is written.
-    static Status Write(IByteSink& sink, std::string_view streamName, uint64_t streamSize,
-                        const std::function<Status(IByteSink&)>& writeStream);
+    static base::Status Write(base::IByteSink& sink, std::string_view streamName, uint64_t streamSize,
+                        const std::function<base::Status(base::IByteSink&)>& writeStream);
 };
 
 }  // namespace pelorane::recording

@@ -21,7 +21,7 @@
 namespace pelorane::recording {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using store::CTestResult;
 using store::FloatSeries;
 using store::IntegerSeries;
@@ -122,16 +122,16 @@ std::vector<ValueColumn> ThreePhaseColumns(const CTestResult& store) {
 }
 
 // One data cell; a value the column printed before takes the value number it got then.
-Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo, CellValues values,
+base::Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo, CellValues values,
                  int row, int c, size_t i) {
     uint32_t bits = 0;
-    if (!column.Bits(i, bits) || column.NotAvailable(bits)) return Status::Ok();
+    if (!column.Bits(i, bits) || column.NotAvailable(bits)) return base::Status::Ok();
     uint32_t value = 0;
     if (!memo.Find(bits, value)) {
         const std::string text = column.Text(bits);
         const std::optional<CSheet::Number> number =
             values == CellValues::Numbers ? NumberOfText(text) : std::nullopt;
-        const Status added = number ? sheet.AddNumber(number->value, number->decimals, value)
+        const base::Status added = number ? sheet.AddNumber(number->value, number->decimals, value)
                                     : sheet.AddText(text, value);
         if (!added.ok()) return added;
         memo.Remember(bits, value);
@@ -146,12 +146,12 @@ size_t SampleCount(const CTestResult& store, int protocolType) {
                      store.SeriesLength(IntegerSeries::Riso1)});
 }
 
-Status WriteHeader(const CTestResult& store, const base::WorkbookRequest& request,
+base::Status WriteHeader(const CTestResult& store, const base::WorkbookRequest& request,
                    CSheet& sheet) {
     char a1[64];
     std::snprintf(a1, sizeof a1, "SN: %s,Model: %d", link::SerialText(request.serialNumber).c_str(),
                   request.ratedPower);
-    Status status = sheet.SetCell(0, 0, a1);
+    base::Status status = sheet.SetCell(0, 0, a1);
     const bool single = store.family() == ModelFamily::SinglePhase;
     const int columns = single ? kSinglePhaseColumnCount : kThreePhaseColumnCount;
     for (int c = 0; c < columns && status.ok(); ++c) {
@@ -185,9 +185,9 @@ std::pair<size_t, size_t> Selection(const CTestResult& store, const base::Workbo
 
 }  // namespace
 
-Status CDataWorkbook::Fill(const CTestResult& store, const base::WorkbookRequest& request,
+base::Status CDataWorkbook::Fill(const CTestResult& store, const base::WorkbookRequest& request,
                            CSheet& sheet, const ExportProgress& progress, CellValues values) {
-    Status status = WriteHeader(store, request, sheet);
+    base::Status status = WriteHeader(store, request, sheet);
     const auto ticks = store.sampleTicks();
     const auto [start, end] = Selection(store, request);
     const bool single = store.family() == ModelFamily::SinglePhase;
@@ -222,10 +222,10 @@ std::string CDataWorkbook::WithXlsSuffix(const std::string& path) {
     return tail == ".xls" || tail == ".XLS" ? path : path + ".xls";
 }
 
-Status CDataWorkbook::Write(const CTestResult& store, const base::WorkbookRequest& request,
+base::Status CDataWorkbook::Write(const CTestResult& store, const base::WorkbookRequest& request,
                             const ExportProgress& progress, CellValues values) {
     CSheet sheet;
-    Status status = Fill(store, request, sheet, progress, values);
+    base::Status status = Fill(store, request, sheet, progress, values);
     if (!status.ok()) return status;
     return CXlsWriter().WriteFile(WithXlsSuffix(request.outputPath), sheet);
 }

@@ -6,7 +6,7 @@
 
 #include "base/HistoryWriter.h"
 #include "recording/Sheet.h"
-#include "recording/Status.h"
+#include "base/Status.h"
 #include "store/TestResult.h"
 
 namespace pelorane::recording {
@@ -28,7 +28,7 @@ public:
 
     // Fills `sheet`; progress is reported only when given. The window's minutes count from
     // the clock minute of the series start and select to the sample.
-    static Status Fill(const store::CTestResult& store, const base::WorkbookRequest& request,
+    static base::Status Fill(const store::CTestResult& store, const base::WorkbookRequest& request,
                        CSheet& sheet, const ExportProgress& progress = nullptr,
                        CellValues values = CellValues::Texts);
     // Data rows of a filled sheet (rows after the two header rows).
@@ -36,7 +36,7 @@ public:
     // The path with ".xls" appended unless it already ends in ".xls" or ".XLS".
     static std::string WithXlsSuffix(const std::string& path);
     // Writes the workbook to the request's path (with the suffix rule) safely.
-    static Status Write(const store::CTestResult& store, const base::WorkbookRequest& request,
+    static base::Status Write(const store::CTestResult& store, const base::WorkbookRequest& request,
                         const ExportProgress& progress = nullptr,
                         CellValues values = CellValues::Texts);
 };

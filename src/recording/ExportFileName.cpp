@@ -6,7 +6,7 @@
 
 namespace pelorane::recording {
 
-std::string ExportFileName(const link::SerialBytes& serial, std::time_t seriesStart,
+std::string ExportFileName(const base::SerialBytes& serial, std::time_t seriesStart,
                            int fromHour, int fromMinute, int toHour, int toMinute) {
     std::tm day{};
     char date[16] = "unknown-day";

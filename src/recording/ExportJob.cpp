@@ -1,6 +1,6 @@
 #include "recording/ExportJob.h"
 
-#include "link/SignalMask.h"
+#include "base/SignalMask.h"
 #include "recording/DataWorkbook.h"
 #include "recording/XlsWriter.h"
 
@@ -58,13 +58,13 @@ void CExportJob::ReportDone(ExportObserver& observer, std::string error, size_t 
 
 void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
                      base::WorkbookRequest request, ExportObserver& observer) {
-    link::BlockTerminationSignals();
+    base::BlockTerminationSignals();
     const std::string path = CDataWorkbook::WithXlsSuffix(request.outputPath);
     std::string error;
     size_t rows = 0;
     try {
         CSheet sheet;
-        Status status = CDataWorkbook::Fill(
+        base::Status status = CDataWorkbook::Fill(
             *snapshot, request, sheet,
             [this, &observer](size_t examined, size_t total) {
                 poster_.Post([&observer, examined, total] {

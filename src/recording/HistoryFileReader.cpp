@@ -16,7 +16,7 @@
 namespace pelorane::recording {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using store::FloatSeries;
 using store::IntegerSeries;
 using workbook::Cell;
@@ -106,24 +106,24 @@ bool StoreValue(const Cell& cell, const Target& target, store::SampleValues& sam
     return true;
 }
 
-Status ReadRows(const workbook::SheetTable& table, const Layout& layout, const std::string& path,
+base::Status ReadRows(const workbook::SheetTable& table, const Layout& layout, const std::string& path,
                 HistoryFileContents& contents) {
     for (size_t r = 1; r < table.records.size(); ++r) {
         const std::vector<Cell>& row = table.records[r];
         const std::string where = path + ", row " + std::to_string(r + 2);
         const std::optional<std::time_t> time = row.empty() ? std::nullopt : TimeOf(row[0]);
-        if (!time) return Status::Error(where + ": the time is not a sample time.");
+        if (!time) return base::Status::Error(where + ": the time is not a sample time.");
         store::SampleValues sample;
         for (size_t c = 1; c < row.size() && c <= layout.targets.size(); ++c) {
             if (!StoreValue(row[c], layout.targets[c - 1], sample)) {
-                return Status::Error(where + ", column " + std::to_string(c + 1) +
+                return base::Status::Error(where + ", column " + std::to_string(c + 1) +
                                      ": the value is not a number.");
             }
         }
         contents.times.push_back(*time);
         contents.samples.push_back(sample);
     }
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
 bool TitlesMatch(const workbook::SheetTable& table, const Layout& layout) {
@@ -143,7 +143,7 @@ constexpr workbook::WorkbookLimits kHistoryLimits{
 
 }  // namespace
 
-Status CHistoryFileReader::Read(const std::string& path, ModelFamily family,
+base::Status CHistoryFileReader::Read(const std::string& path, ModelFamily family,
                                 HistoryFileContents& contents) {
     contents = {};
     // FreeXL runs in a child: it takes memory for every cell a file declares before any cell
@@ -152,16 +152,16 @@ Status CHistoryFileReader::Read(const std::string& path, ModelFamily family,
     workbook::ReadError error;
     workbook::SheetTable table;
     if (!file.Open(path, {"Sheet1"}, error, kHistoryLimits)) {
-        return Status::Error("Cannot read the history file " + path + ": " + error.description);
+        return base::Status::Error("Cannot read the history file " + path + ": " + error.description);
     }
     const std::string family_name =
         family == ModelFamily::SinglePhase ? "single-phase" : "three-phase";
     const Layout layout = LayoutOf(family);
     if (!file.ReadSheet("Sheet1", table, error) || table.fieldNames.empty() ||
         !ParseHeader(table.fieldNames[0], contents) || !TitlesMatch(table, layout)) {
-        return Status::Error(path + " is not a history file of a " + family_name + " inverter.");
+        return base::Status::Error(path + " is not a history file of a " + family_name + " inverter.");
     }
-    const Status rows = ReadRows(table, layout, path, contents);
+    const base::Status rows = ReadRows(table, layout, path, contents);
     if (!rows.ok()) contents = {};
     return rows;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "link/ModelFamily.h"
-#include "recording/Status.h"
+#include "base/ModelFamily.h"
+#include "base/Status.h"
 #include "store/SampleValues.h"
 
 namespace pelorane::recording {
@@ -23,7 +23,7 @@ struct HistoryFileContents {
 // be read, is refused with a message that names it.
 class CHistoryFileReader {
 public:
-    static Status Read(const std::string& path, link::ModelFamily family,
+    static base::Status Read(const std::string& path, base::ModelFamily family,
                        HistoryFileContents& contents);
 };
 

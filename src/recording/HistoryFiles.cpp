@@ -14,7 +14,7 @@ std::string CHistoryFiles::WriteHistory(const store::CTestResult& store,
     if (error) {
         return "Cannot create the history folder " + folder.string() + ": " + error.message();
     }
-    const Status status = CDataWorkbook::Write(store, request);
+    const base::Status status = CDataWorkbook::Write(store, request);
     return status.ok() ? std::string() : status.message();
 }
 

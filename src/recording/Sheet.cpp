@@ -25,10 +25,10 @@ std::string TextProblem(std::string_view text) {
 
 CSheet::CSheet() : name_("Sheet1") {}
 
-Status CSheet::SetName(std::string_view name) {
+base::Status CSheet::SetName(std::string_view name) {
     std::u16string units;
     const auto fail = [&](const std::string& why) {
-        return Status::Error("Sheet name \"" + std::string(name) + "\" " + why);
+        return base::Status::Error("Sheet name \"" + std::string(name) + "\" " + why);
     };
     if (!Utf8ToUtf16(name, units)) {
         return fail("is not valid UTF-8");
@@ -43,73 +43,73 @@ Status CSheet::SetName(std::string_view name) {
         return fail("must not begin or end with an apostrophe");
     }
     name_ = std::string(name);
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
-Status CSheet::CheckPlace(int row, int column) {
+base::Status CSheet::CheckPlace(int row, int column) {
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) {
-        return Status::Error("Cell at row " + std::to_string(row) + ", column " +
+        return base::Status::Error("Cell at row " + std::to_string(row) + ", column " +
                              std::to_string(column) + " is outside the sheet: rows go from 0 to " +
                              std::to_string(kMaxRows - 1) + " and columns from 0 to " +
                              std::to_string(kMaxColumns - 1));
     }
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
-Status CSheet::SetCell(int row, int column, std::string_view text) {
-    if (Status placed = CheckPlace(row, column); !placed.ok()) {
+base::Status CSheet::SetCell(int row, int column, std::string_view text) {
+    if (base::Status placed = CheckPlace(row, column); !placed.ok()) {
         return placed;
     }
     if (text.empty()) {
         ClearCell(static_cast<size_t>(row), static_cast<size_t>(column));
-        return Status::Ok();
+        return base::Status::Ok();
     }
     if (const std::string problem = TextProblem(text); !problem.empty()) {
-        return Status::Error("Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1) +
+        return base::Status::Error("Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1) +
                              ": " + problem);
     }
     Place(static_cast<size_t>(row), static_cast<size_t>(column), texts_.Intern(text));
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
-Status CSheet::AddText(std::string_view text, uint32_t& value) {
+base::Status CSheet::AddText(std::string_view text, uint32_t& value) {
     if (text.empty()) {
-        return Status::Error("An empty text is no cell's text");
+        return base::Status::Error("An empty text is no cell's text");
     }
     if (const std::string problem = TextProblem(text); !problem.empty()) {
-        return Status::Error("Cannot add a text to the sheet: " + problem);
+        return base::Status::Error("Cannot add a text to the sheet: " + problem);
     }
     value = texts_.Intern(text);
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
-Status CSheet::AddNumber(double number, int decimals, uint32_t& value) {
+base::Status CSheet::AddNumber(double number, int decimals, uint32_t& value) {
     if (!std::isfinite(number)) {
-        return Status::Error("A cell holds no infinite number and no NaN");
+        return base::Status::Error("A cell holds no infinite number and no NaN");
     }
     if (decimals < 0 || decimals > kMaxDecimals) {
-        return Status::Error("A number cell shows 0 to " + std::to_string(kMaxDecimals) +
+        return base::Status::Error("A number cell shows 0 to " + std::to_string(kMaxDecimals) +
                              " decimals, not " + std::to_string(decimals));
     }
     if (numbers_.size() >= kNumberBit - 1) {
-        return Status::Error("The sheet holds as many numbers as it can");
+        return base::Status::Error("The sheet holds as many numbers as it can");
     }
     value = kNumberBit | static_cast<uint32_t>(numbers_.size());
     numbers_.push_back({number, decimals});
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
-Status CSheet::SetCellValue(int row, int column, uint32_t value) {
-    if (Status placed = CheckPlace(row, column); !placed.ok()) {
+base::Status CSheet::SetCellValue(int row, int column, uint32_t value) {
+    if (base::Status placed = CheckPlace(row, column); !placed.ok()) {
         return placed;
     }
     const bool known = (value & kNumberBit) ? (value & ~kNumberBit) < numbers_.size()
                                             : value < texts_.Texts().size();
     if (value == kNoCell || !known) {
-        return Status::Error("Value number " + std::to_string(value) + " was never added");
+        return base::Status::Error("Value number " + std::to_string(value) + " was never added");
     }
     Place(static_cast<size_t>(row), static_cast<size_t>(column), value);
-    return Status::Ok();
+    return base::Status::Ok();
 }
 
 void CSheet::Count(uint32_t value, int change) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording/Status.h"
+#include "base/Status.h"
 #include "recording/TextTable.h"
 
 #include <cstddef>
@@ -41,17 +41,17 @@ public:
 
     const std::string& Name() const { return name_; }
     // 1 to 31 characters, none of : \ / ? * [ ], and no apostrophe at either end.
-    Status SetName(std::string_view name);
+    base::Status SetName(std::string_view name);
 
     // An empty text empties the cell, as it does in a spreadsheet program; the file then
     // has no record for it.
-    Status SetCell(int row, int column, std::string_view text);
+    base::Status SetCell(int row, int column, std::string_view text);
     // For many cells that share a value: its value number, a text's added when new (checked
     // as SetCell checks a text; an empty text has no number), then each cell by that number.
-    Status AddText(std::string_view text, uint32_t& value);
+    base::Status AddText(std::string_view text, uint32_t& value);
     // A number is added each time: callers that repeat values keep their value numbers.
-    Status AddNumber(double number, int decimals, uint32_t& value);
-    Status SetCellValue(int row, int column, uint32_t value);
+    base::Status AddNumber(double number, int decimals, uint32_t& value);
+    base::Status SetCellValue(int row, int column, uint32_t value);
     // The text of a text cell; nullopt for a number cell or none.
     std::optional<std::string_view> Cell(int row, int column) const;
     std::optional<Number> NumberCell(int row, int column) const;
@@ -72,7 +72,7 @@ private:
     // A checked place and text number.
     void Place(size_t row, size_t column, uint32_t value);
     void Count(uint32_t value, int change);
-    static Status CheckPlace(int row, int column);
+    static base::Status CheckPlace(int row, int column);
 
     std::string name_;
     std::vector<std::vector<uint32_t>> rows_;

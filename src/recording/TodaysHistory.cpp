@@ -43,9 +43,9 @@ std::optional<std::pair<std::string, long>> StartOf(const std::string& name,
     return std::make_pair(minute, value);
 }
 
-link::ModelFamily OtherFamily(link::ModelFamily family) {
-    return family == link::ModelFamily::SinglePhase ? link::ModelFamily::ThreePhase
-                                                    : link::ModelFamily::SinglePhase;
+base::ModelFamily OtherFamily(base::ModelFamily family) {
+    return family == base::ModelFamily::SinglePhase ? base::ModelFamily::ThreePhase
+                                                    : base::ModelFamily::SinglePhase;
 }
 
 std::string DayText(std::time_t now) {
@@ -78,14 +78,14 @@ std::vector<std::string> CTodaysHistory::FilesOf(const std::string& folder,
 }
 
 RestoredDay CTodaysHistory::Read(const std::string& folder, const std::string& serialText,
-                                 link::ModelFamily family, std::time_t now) {
+                                 base::ModelFamily family, std::time_t now) {
     RestoredDay day;
     std::vector<std::pair<std::time_t, store::SampleValues>> samples;
     int otherBuild = 0;
     const std::string today = DayText(now);
     for (const std::string& path : FilesOf(folder, serialText, now)) {
         HistoryFileContents contents;
-        const Status status = CHistoryFileReader::Read(path, family, contents);
+        const base::Status status = CHistoryFileReader::Read(path, family, contents);
         if (!status.ok()) {
             // The other family's build, started first on this inverter, wrote files in its own
             // layout: nothing is wrong with them, so they are counted, not listed one by one.
@@ -123,7 +123,7 @@ RestoredDay CTodaysHistory::Read(const std::string& folder, const std::string& s
     if (otherBuild > 0) {
         day.skipped.push_back(std::to_string(otherBuild) + " history file" + (otherBuild == 1 ? "" : "s") +
                               " of this inverter from the " +
-                              (family == link::ModelFamily::SinglePhase ? "three-phase" : "single-phase") +
+                              (family == base::ModelFamily::SinglePhase ? "three-phase" : "single-phase") +
                               " build " + (otherBuild == 1 ? "is" : "are") + " left out.");
     }
     std::stable_sort(samples.begin(), samples.end(),
@@ -145,7 +145,7 @@ void CTodaysHistory::Fill(store::CTestResult& store, const RestoredDay& day, std
 }
 
 RestoreOutcome CTodaysHistory::Restore(store::CTestResult& store, const std::string& folder,
-                                       const std::string& serialText, const link::Clock& clock) {
+                                       const std::string& serialText, const base::Clock& clock) {
     RestoreOutcome outcome;
     if (!store.sampleTicks().empty()) return outcome;
     std::tm local = clock.LocalTime();

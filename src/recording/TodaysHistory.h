@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "link/Clock.h"
-#include "link/ModelFamily.h"
+#include "base/Clock.h"
+#include "base/ModelFamily.h"
 #include "store/SampleValues.h"
 
 namespace pelorane::store {
@@ -48,14 +48,14 @@ public:
     // restored series is written again whole), so a sample is taken once, by its time.
     // Samples after `now` (a clock set back) and samples dated on another day are left out.
     static RestoredDay Read(const std::string& folder, const std::string& serialText,
-                            link::ModelFamily family, std::time_t now);
+                            base::ModelFamily family, std::time_t now);
     // Appends the samples to the store, their ticks counted back from the present tick.
     static void Fill(store::CTestResult& store, const RestoredDay& day, std::time_t now,
                      uint32_t nowTick);
     // Reads the day of the clock's local time into an empty store; a store that already
     // holds samples (a reconnection) is left as it is.
     static RestoreOutcome Restore(store::CTestResult& store, const std::string& folder,
-                                  const std::string& serialText, const link::Clock& clock);
+                                  const std::string& serialText, const base::Clock& clock);
 };
 
 }  // namespace pelorane::recording

@@ -258,7 +258,7 @@ void Window2(CBiffBuffer& out) {
 }  // namespace
 
 CWorkbookStream::CWorkbookStream(const CSheet& sheet)
-    : sheet_(sheet), cells_(sheet, kDefaultCellXf, kFirstNumberXf), status_(Status::Ok()) {
+    : sheet_(sheet), cells_(sheet, kDefaultCellXf, kFirstNumberXf), status_(base::Status::Ok()) {
     CBiffBuffer out;
     Bof(out, kGlobalsSubstream);
     BookSettings(out);
@@ -273,7 +273,7 @@ CWorkbookStream::CWorkbookStream(const CSheet& sheet)
     CSstWriter(out).Write(sheet.Texts(), sheet.TextCellCount());
     Numbers16(out, kEof, {});
     if (out.Size() >= kMaxStreamSize) {
-        status_ = Status::Error("the workbook's texts take more than the 2 GB an .xls file can hold");
+        status_ = base::Status::Error("the workbook's texts take more than the 2 GB an .xls file can hold");
         return;
     }
     out.PatchU32(sheetPositionField, static_cast<uint32_t>(out.Size()));
@@ -287,18 +287,18 @@ CWorkbookStream::CWorkbookStream(const CSheet& sheet)
     Numbers16(tail, kEof, {});
     tail_ = std::move(tail.Data());
     if (Size() >= kMaxStreamSize) {
-        status_ = Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
+        status_ = base::Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
     }
 }
 
-Status CWorkbookStream::WriteTo(IByteSink& sink) const {
+base::Status CWorkbookStream::WriteTo(base::IByteSink& sink) const {
     if (!status_.ok()) {
         return status_;
     }
-    if (Status written = sink.Write(head_); !written.ok()) {
+    if (base::Status written = sink.Write(head_); !written.ok()) {
         return written;
     }
-    if (Status written = WriteCells(sink); !written.ok()) {
+    if (base::Status written = WriteCells(sink); !written.ok()) {
         return written;
     }
     return sink.Write(tail_);
@@ -310,12 +310,12 @@ uint64_t CWorkbookStream::Size() const {
 
 // The cell records, encoded a row at a time into a buffer that is handed on whenever it
 // might not take the next row.
-Status CWorkbookStream::WriteCells(IByteSink& sink) const {
+base::Status CWorkbookStream::WriteCells(base::IByteSink& sink) const {
     std::vector<uint8_t> piece(64 * CCellRecords::kMaxRowSize);
     uint8_t* at = piece.data();
     for (int row = 0; row < sheet_.RowCount(); ++row) {
         if (static_cast<size_t>(piece.data() + piece.size() - at) < CCellRecords::kMaxRowSize) {
-            if (Status written = sink.Write(std::span(piece.data(), at)); !written.ok()) {
+            if (base::Status written = sink.Write(std::span(piece.data(), at)); !written.ok()) {
                 return written;
             }
             at = piece.data();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "recording/ByteSink.h"
+#include "base/ByteSink.h"
 #include "recording/CellRecords.h"
 #include "recording/Sheet.h"
-#include "recording/Status.h"
+#include "base/Status.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,19 +21,19 @@ public:
     explicit CWorkbookStream(const CSheet& sheet);
 
     // Fails only when the stream would pass the 2 GiB that the file format can address.
-    const Status& status() const { return status_; }
+    const base::Status& status() const { return status_; }
     uint64_t Size() const;
     // Writes the Size() bytes of the stream.
-    Status WriteTo(IByteSink& sink) const;
+    base::Status WriteTo(base::IByteSink& sink) const;
 
 private:
-    Status WriteCells(IByteSink& sink) const;
+    base::Status WriteCells(base::IByteSink& sink) const;
 
     const CSheet& sheet_;
     CCellRecords cells_;
     std::vector<uint8_t> head_;  // the globals and the worksheet's records before its cells
     std::vector<uint8_t> tail_;  // the worksheet's records after its cells
-    Status status_;
+    base::Status status_;
 };
 
 }  // namespace pelorane::recording

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "recording/ByteSink.h"
-#include "recording/SafeFileWriter.h"
+#include "base/ByteSink.h"
+#include "base/SafeFileWriter.h"
 #include "recording/Sheet.h"
-#include "recording/Status.h"
+#include "base/Status.h"
 
 #include <filesystem>
 
@@ -14,14 +14,14 @@ namespace pelorane::recording {
 class CXlsWriter {
 public:
     CXlsWriter() = default;
-    explicit CXlsWriter(CSafeFileWriter fileWriter) : fileWriter_(std::move(fileWriter)) {}
+    explicit CXlsWriter(base::CSafeFileWriter fileWriter) : fileWriter_(std::move(fileWriter)) {}
 
-    Status Write(const CSheet& sheet, IByteSink& sink) const;
+    base::Status Write(const CSheet& sheet, base::IByteSink& sink) const;
     // Replaces `path` safely: the previous file stays whole until the new one is complete.
-    Status WriteFile(const std::filesystem::path& path, const CSheet& sheet) const;
+    base::Status WriteFile(const std::filesystem::path& path, const CSheet& sheet) const;
 
 private:
-    CSafeFileWriter fileWriter_;
+    base::CSafeFileWriter fileWriter_;
 };
 
 }  // namespace pelorane::recording

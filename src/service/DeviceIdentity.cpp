@@ -6,8 +6,8 @@
 
 namespace pelorane::service {
 
-const char* FamilyName(link::ModelFamily family) {
-    return family == link::ModelFamily::ThreePhase ? "three-phase" : "single-phase";
+const char* FamilyName(base::ModelFamily family) {
+    return family == base::ModelFamily::ThreePhase ? "three-phase" : "single-phase";
 }
 
 nlohmann::ordered_json IdentityToJson(const DeviceIdentity& identity) {
@@ -25,9 +25,9 @@ DeviceIdentity IdentityFromJson(const nlohmann::json& object) {
     identity.firmware = object.at("firmware").get<std::vector<std::string>>();
     identity.protocolType = base::WholeNumber(object.at("protocolType"), 0, 2, "the protocol type");
     const std::string family = object.at("family").get<std::string>();
-    if (family == FamilyName(link::ModelFamily::ThreePhase)) {
-        identity.family = link::ModelFamily::ThreePhase;
-    } else if (family != FamilyName(link::ModelFamily::SinglePhase)) {
+    if (family == FamilyName(base::ModelFamily::ThreePhase)) {
+        identity.family = base::ModelFamily::ThreePhase;
+    } else if (family != FamilyName(base::ModelFamily::SinglePhase)) {
         throw std::runtime_error("unknown model family " + family);
     }
     return identity;

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
 namespace pelorane::service {
 
@@ -15,12 +15,12 @@ struct DeviceIdentity {
     std::string model;
     std::vector<std::string> firmware;  // "label: version" as the page shows them
     int protocolType = 0;
-    link::ModelFamily family = link::ModelFamily::SinglePhase;
+    base::ModelFamily family = base::ModelFamily::SinglePhase;
     bool operator==(const DeviceIdentity&) const = default;
 };
 
 // "single-phase" or "three-phase": the words a settings file and the journal use.
-const char* FamilyName(link::ModelFamily family);
+const char* FamilyName(base::ModelFamily family);
 
 // The identity as an object of a settings file or journal line (members in a reader's
 // order), and back; reading throws a

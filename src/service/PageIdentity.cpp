@@ -23,7 +23,7 @@ bool IsVersionLabel(const std::string& label) {
 
 }  // namespace
 
-DeviceIdentity IdentityOfPages(const std::vector<ShownPage>& pages, link::ModelFamily family, int protocolType) {
+DeviceIdentity IdentityOfPages(const std::vector<ShownPage>& pages, base::ModelFamily family, int protocolType) {
     DeviceIdentity identity;
     identity.family = family;
     identity.protocolType = protocolType;

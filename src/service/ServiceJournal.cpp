@@ -107,12 +107,12 @@ std::filesystem::path CServiceJournal::InDataFolder(const std::filesystem::path&
     return dataFolder / "service-journal.jsonl";
 }
 
-recording::Status CServiceJournal::Failure(const std::string& what, int error) const {
-    return recording::Status::Error("The service journal " + file_.string() + " " + what + ": " +
+base::Status CServiceJournal::Failure(const std::string& what, int error) const {
+    return base::Status::Error("The service journal " + file_.string() + " " + what + ": " +
                                     std::strerror(error) + ". Earlier records are kept.");
 }
 
-recording::Status CServiceJournal::Append(const JournalRecord& record) const {
+base::Status CServiceJournal::Append(const JournalRecord& record) const {
     std::error_code folderError;
     const std::filesystem::path folder = file_.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, folderError);
@@ -134,7 +134,7 @@ recording::Status CServiceJournal::Append(const JournalRecord& record) const {
     }
     if (::fsync(fd.get()) != 0) return Failure("could not be flushed to the disk", errno);
     if (before.st_size == 0 && !folder.empty()) SyncFolder(folder);
-    return recording::Status::Ok();
+    return base::Status::Ok();
 }
 
 JournalReading CServiceJournal::Read() const {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "recording/Status.h"
+#include "base/Status.h"
 #include "service/JournalRecord.h"
 
 namespace pelorane::service {
@@ -28,7 +28,7 @@ public:
     explicit CServiceJournal(std::filesystem::path file) : file_(std::move(file)) {}
 
     // The folder is created when missing. The message names the file and the system's reason.
-    recording::Status Append(const JournalRecord& record) const;
+    base::Status Append(const JournalRecord& record) const;
     JournalReading Read() const;
     // The records of the journal's text. `startsInRecord`: the text begins inside a line,
     // which is skipped.
@@ -39,7 +39,7 @@ public:
     static std::filesystem::path InDataFolder(const std::filesystem::path& dataFolder);
 
 private:
-    recording::Status Failure(const std::string& what, int error) const;
+    base::Status Failure(const std::string& what, int error) const;
 
     const std::filesystem::path file_;
 };

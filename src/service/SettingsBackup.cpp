@@ -16,17 +16,17 @@ std::filesystem::path CSettingsBackup::FreeName(const std::string& serialNumber,
     return name;
 }
 
-recording::Status CSettingsBackup::BeforeWrite(const CSettingsSnapshot& asRead, const std::tm& localTime) {
-    if (taken()) return recording::Status::Ok();
+base::Status CSettingsBackup::BeforeWrite(const CSettingsSnapshot& asRead, const std::tm& localTime) {
+    if (taken()) return base::Status::Ok();
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error) {
-        return recording::Status::Error("The settings could not be backed up: " + folder_.string() +
+        return base::Status::Error("The settings could not be backed up: " + folder_.string() +
                                         " cannot be created (" + error.message() + ").");
     }
     const std::filesystem::path file = FreeName(asRead.identity().serialNumber, localTime);
-    const recording::Status saved = asRead.Save(file);
-    if (!saved.ok()) return recording::Status::Error("The settings could not be backed up: " + saved.message());
+    const base::Status saved = asRead.Save(file);
+    if (!saved.ok()) return base::Status::Error("The settings could not be backed up: " + saved.message());
     file_ = file;
     return saved;
 }

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "recording/Status.h"
+#include "base/Status.h"
 #include "service/SettingsSnapshot.h"
 
 namespace pelorane::service {
@@ -18,7 +18,7 @@ public:
     // Before each write of the session: the first call saves, later ones return Ok at once.
     // A failure keeps the backup owed and returns a message naming the folder; the caller
     // stops the write unless the user chooses to write without it.
-    recording::Status BeforeWrite(const CSettingsSnapshot& asRead, const std::tm& localTime);
+    base::Status BeforeWrite(const CSettingsSnapshot& asRead, const std::tm& localTime);
 
     bool taken() const { return !file_.empty(); }
     // The file written, empty until then.

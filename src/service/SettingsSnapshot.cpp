@@ -9,7 +9,7 @@
 #include "base/JsonText.h"
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
-#include "recording/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 #include "service/ReadBackCheck.h"
 
 namespace pelorane::service {
@@ -164,9 +164,9 @@ SnapshotLoad CSettingsSnapshot::FromJson(const std::string& text, const std::str
     return {std::move(snapshot), {}};
 }
 
-recording::Status CSettingsSnapshot::Save(const std::filesystem::path& file) const {
+base::Status CSettingsSnapshot::Save(const std::filesystem::path& file) const {
     const std::string text = ToJson();
-    return recording::CSafeFileWriter().Write(file, [&text](recording::IByteSink& sink) {
+    return base::CSafeFileWriter().Write(file, [&text](base::IByteSink& sink) {
         return sink.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     });
 }

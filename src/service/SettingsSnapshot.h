@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/Status.h"
+#include "base/Status.h"
 #include "params/WritePlan.h"
 #include "service/DeviceIdentity.h"
 
@@ -73,7 +73,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     // Written whole or not at all; the message names the file.
-    recording::Status Save(const std::filesystem::path& file) const;
+    base::Status Save(const std::filesystem::path& file) const;
     static SnapshotLoad Load(const std::filesystem::path& file);
 
     // Another model family is refused; another model or serial number is warned of.

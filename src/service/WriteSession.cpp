@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 #include "params/ParameterPage.h"
 
 namespace pelorane::service {
@@ -37,7 +37,7 @@ std::string Count(size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-CWriteSession::CWriteSession(const std::filesystem::path& dataFolder, const link::Clock& clock)
+CWriteSession::CWriteSession(const std::filesystem::path& dataFolder, const base::Clock& clock)
     : backup_(dataFolder),
       journal_(CServiceJournal::InDataFolder(dataFolder)),
       hasFolder_(!dataFolder.empty()),
@@ -58,17 +58,17 @@ WriteStart CWriteSession::Begin(params::CParameterPage& page, const params::Writ
     if (page_) return {WriteObstacle::Busy, "A write is still running."};
     std::string backupProblem;
     if (asRead_) {
-        const recording::Status backedUp = hasFolder_
+        const base::Status backedUp = hasFolder_
                                                ? backup_.BeforeWrite(*asRead_, clock_.LocalTime())
-                                               : recording::Status::Error(kNoFolder);
+                                               : base::Status::Error(kNoFolder);
         if (!backedUp.ok() && !allowance.withoutBackup)
             return {WriteObstacle::Backup, backedUp.message()};
         if (!backedUp.ok()) backupProblem = backedUp.message();
     }
     JournalRecord intent = Intent(plan, std::move(target), BackupNote(allowance, backupProblem));
     journalling_ = true;
-    const recording::Status journalled =
-        hasFolder_ ? journal_.Append(intent) : recording::Status::Error(kNoFolder);
+    const base::Status journalled =
+        hasFolder_ ? journal_.Append(intent) : base::Status::Error(kNoFolder);
     if (!journalled.ok()) {
         if (!allowance.withoutJournal) return {WriteObstacle::Journal, journalled.message()};
         journalling_ = false;
@@ -254,7 +254,7 @@ WriteVerdict CWriteSession::Finish(WriteOutcome outcome, std::string headline,
         record.note += (record.note.empty() ? "" : "; ") + lines.front();
     WriteVerdict verdict{outcome, std::move(headline), std::move(lines), {}};
     if (journalling_) {
-        const recording::Status journalled = journal_.Append(record);
+        const base::Status journalled = journal_.Append(record);
         if (!journalled.ok()) verdict.journalProblem = journalled.message();
     }
     page_ = nullptr;
@@ -263,8 +263,8 @@ WriteVerdict CWriteSession::Finish(WriteOutcome outcome, std::string headline,
     return verdict;
 }
 
-recording::Status CWriteSession::Saved(const std::filesystem::path& file, WriteTarget target) {
-    if (!hasFolder_) return recording::Status::Error(kNoFolder);
+base::Status CWriteSession::Saved(const std::filesystem::path& file, WriteTarget target) {
+    if (!hasFolder_) return base::Status::Error(kNoFolder);
     JournalRecord record;
     record.time = Now();
     record.inverter = std::move(target.inverter);

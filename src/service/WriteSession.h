@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "params/WritePlan.h"
-#include "recording/Status.h"
+#include "base/Status.h"
 #include "service/JournalRecord.h"
 #include "service/ServiceJournal.h"
 #include "service/SettingsBackup.h"
 #include "service/SettingsSnapshot.h"
 #include "service/WordCheck.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 class Clock;
 }
 namespace pelorane::params {
@@ -66,7 +66,7 @@ struct WriteAllowance {
 //   Interrupt(...)       the program is stopped in the middle
 class CWriteSession {
 public:
-    CWriteSession(const std::filesystem::path& dataFolder, const link::Clock& clock);
+    CWriteSession(const std::filesystem::path& dataFolder, const base::Clock& clock);
 
     void SettingsRead(CSettingsSnapshot asRead) { asRead_ = std::move(asRead); }
     bool settingsRead() const { return asRead_.has_value(); }
@@ -80,7 +80,7 @@ public:
     bool running() const { return page_ != nullptr; }
 
     // A settings file was saved.
-    recording::Status Saved(const std::filesystem::path& file, WriteTarget target);
+    base::Status Saved(const std::filesystem::path& file, WriteTarget target);
 
     const CSettingsBackup& backup() const { return backup_; }
     const CServiceJournal& journal() const { return journal_; }
@@ -103,7 +103,7 @@ private:
     CSettingsBackup backup_;
     CServiceJournal journal_;
     const bool hasFolder_;  // without a data folder there is no backup and no journal
-    const link::Clock& clock_;
+    const base::Clock& clock_;
     std::optional<CSettingsSnapshot> asRead_;
     bool journalling_ = true;  // the user chose to write without a journal
     int written_ = 0;          // writes begun in this session, for ids

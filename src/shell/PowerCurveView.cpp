@@ -70,7 +70,7 @@ controller::CMonitoringProgram::FrontEnd CPowerCurveView::frontEnd() {
 
 void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
     program_ = &program;
-    chart_->SetYRange(0, program.family() == link::ModelFamily::SinglePhase ? 5500 : 20000);
+    chart_->SetYRange(0, program.family() == base::ModelFamily::SinglePhase ? 5500 : 20000);
     std::tm now = program.clock().LocalTime();
     chart_->startTime = std::mktime(&now);
     chart_->SetXRange(0, 1);

@@ -224,7 +224,7 @@ uint32_t IntegerOrMissing(uint32_t value, bool missing, float divisor) {
 
 }  // namespace
 
-CTestResult::CTestResult(link::ModelFamily family, const link::Clock& clock)
+CTestResult::CTestResult(base::ModelFamily family, const base::Clock& clock)
     : family_(family), clock_(&clock) {}
 
 void CTestResult::StoreIndexedWord(int index, uint16_t word, float scale) {
@@ -351,8 +351,8 @@ Column CTestResult::ColumnSeries(int slot) const {
     return std::monostate{};
 }
 
-ColumnSource CTestResult::ColumnSourceOf(link::ModelFamily family, int slot) {
-    if (family != link::ModelFamily::ThreePhase || slot < 0 || slot >= kColumnSlots) {
+ColumnSource CTestResult::ColumnSourceOf(base::ModelFamily family, int slot) {
+    if (family != base::ModelFamily::ThreePhase || slot < 0 || slot >= kColumnSlots) {
         return std::monostate{};
     }
     const SlotSource source = kSlots[static_cast<std::size_t>(slot)];

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/Clock.h"
-#include "link/ModelFamily.h"
+#include "base/Clock.h"
+#include "base/ModelFamily.h"
 #include "store/NotAvailable.h"
 #include "store/Plausibility.h"
 #include "store/Series.h"
@@ -35,7 +35,7 @@ class CTestResult {
 public:
     static constexpr int kColumnSlots = 51;
 
-    CTestResult(link::ModelFamily family, const link::Clock& clock);
+    CTestResult(base::ModelFamily family, const base::Clock& clock);
 
     // Index numbering (single-phase family, protocol types 0 and 1); the word is divided
     // by the scale as given. A marker word (see NotAvailable.h) stores a missing value:
@@ -64,13 +64,13 @@ public:
 
     // Three-phase export column after "Time" (0 to 50); the single-phase family has none.
     Column ColumnSeries(int slot) const;
-    static ColumnSource ColumnSourceOf(link::ModelFamily family, int slot);
+    static ColumnSource ColumnSourceOf(base::ModelFamily family, int slot);
 
     std::span<const uint32_t> sampleTicks() const { return sampleTicks_; }
     int32_t modelWord() const { return modelWord_; }
     uint16_t pendingHighWord() const { return pendingHighWord_; }
     int32_t pendingStateHigh() const { return pendingStateHigh_; }
-    link::ModelFamily family() const { return family_; }
+    base::ModelFamily family() const { return family_; }
 
     // Values refused as implausible since the store was made, and whether the latest
     // sample had one: a spoiled reply tells nothing about the model.
@@ -96,8 +96,8 @@ private:
     std::vector<float>& Of(FloatSeries s) { return floats_[static_cast<int>(s)]; }
     std::vector<uint32_t>& Of(IntegerSeries s) { return integers_[static_cast<int>(s)]; }
 
-    link::ModelFamily family_;
-    const link::Clock* clock_;
+    base::ModelFamily family_;
+    const base::Clock* clock_;
     std::vector<uint32_t> sampleTicks_;
     std::array<std::vector<float>, static_cast<int>(FloatSeries::Count)> floats_;
     std::array<std::vector<uint32_t>, static_cast<int>(IntegerSeries::Count)> integers_;

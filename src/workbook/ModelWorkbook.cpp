@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "workbook/ParameterNames.h"
 #include "workbook/WorkbookLocator.h"
 
@@ -43,8 +43,8 @@ std::optional<double> LeadingDecimal(const std::string& text) {
 
 }  // namespace
 
-ModelWorkbook::ModelWorkbook(link::ModelFamily family)
-    : family_(family), standardNames_(params::StandardNamesOf(family)) {}
+ModelWorkbook::ModelWorkbook(base::ModelFamily family)
+    : family_(family), standardNames_(workbook::StandardNamesOf(family)) {}
 
 const std::vector<std::string>& ModelWorkbook::parameterNames() const {
     return ParameterNamesOf(family_);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 #include "workbook/ColumnSpec.h"
 #include "workbook/ProductCodeDecoder.h"
 #include "workbook/RecordsetCursor.h"
@@ -26,7 +26,7 @@ public:
     static constexpr int kModelSlot = 7;
     static constexpr int kNotFound = 999;
 
-    explicit ModelWorkbook(link::ModelFamily family);
+    explicit ModelWorkbook(base::ModelFamily family);
 
     // Opens the family's workbook from the working directory or else from the first data
     // folder that holds it.
@@ -47,7 +47,7 @@ public:
     int ModelCodeOf(std::string_view text, int schemeYear) const;
     ProductCodeResult DecodeProductCode(std::string& code) const;
 
-    link::ModelFamily family() const { return family_; }
+    base::ModelFamily family() const { return family_; }
     const std::vector<std::string>& standardNames() const { return standardNames_; }
     const std::vector<std::string>& parameterNames() const;
     const std::array<std::string, 2>& sheetNames() const { return sheetNames_; }
@@ -61,7 +61,7 @@ private:
     void AppendToColumn(int index, std::string text);
     RecordsetCursor QuerySheet(const std::string& sheetName);
 
-    link::ModelFamily family_;
+    base::ModelFamily family_;
     WorkbookConnection connection_;
     std::array<std::vector<std::string>, kColumnCount> sheetColumns_;
     std::array<std::string, 2> sheetNames_ = {"tester-parset", "tester-modelcode"};

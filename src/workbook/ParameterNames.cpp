@@ -33,8 +33,8 @@ const std::vector<std::string> kThreePhase = {
 
 }  // namespace
 
-const std::vector<std::string>& ParameterNamesOf(link::ModelFamily family) {
-    return family == link::ModelFamily::ThreePhase ? kThreePhase : kSinglePhase;
+const std::vector<std::string>& ParameterNamesOf(base::ModelFamily family) {
+    return family == base::ModelFamily::ThreePhase ? kThreePhase : kSinglePhase;
 }
 
 }  // namespace pelorane::workbook

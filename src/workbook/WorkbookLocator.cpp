@@ -4,8 +4,8 @@
 
 namespace pelorane::workbook {
 
-const char* WorkbookFileName(link::ModelFamily family) {
-    return family == link::ModelFamily::ThreePhase ? "datacfg-mp.xls" : "datacfg-sp.xls";
+const char* WorkbookFileName(base::ModelFamily family) {
+    return family == base::ModelFamily::ThreePhase ? "datacfg-mp.xls" : "datacfg-sp.xls";
 }
 
 std::filesystem::path LocateWorkbook(const std::filesystem::path& fileName,

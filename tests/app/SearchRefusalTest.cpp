@@ -8,7 +8,7 @@
 namespace pelorane::app {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 // Each refusal comes from the command line and the files alone, so none of these needs a
 // port or an inverter. `expected` is a part of the message; empty: the search may start.

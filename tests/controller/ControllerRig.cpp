@@ -38,7 +38,7 @@ std::string FakeUi::WriteHistory(const store::CTestResult& store, const base::Wo
     return historyFailure;
 }
 
-ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
+ControllerRig::ControllerRig(base::ModelFamily family, sim::SimConfig config,
                              std::vector<PortKind> portKinds, std::time_t start,
                              uint32_t firstTick, RigHistory history)
     : clock(start, firstTick) {
@@ -49,7 +49,7 @@ ControllerRig::ControllerRig(link::ModelFamily family, sim::SimConfig config,
     controller = std::make_unique<CPowerCurveController>(
         family, clock,
         [this] {
-            PortCatalog catalog = ports->Catalog();
+            link::PortCatalog catalog = ports->Catalog();
             if (catalogHook) catalogHook(catalog);
             return catalog;
         },

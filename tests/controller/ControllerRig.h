@@ -9,7 +9,7 @@
 
 #include "base/PumpedQueue.h"
 #include "controller/PowerCurveController.h"
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "sim/SimulatedPorts.h"
 
 namespace pelorane::controller::testing {
@@ -71,7 +71,7 @@ public:
     std::function<void()> whileOpen;
     // Runs at the end of every monitoring cycle, when the store holds whole samples.
     std::function<void()> onCycle;
-    const link::CVirtualClock* clock = nullptr;
+    const base::CVirtualClock* clock = nullptr;
 
     bool dialogOpen = false;
     int dialogResult = -1;
@@ -123,7 +123,7 @@ struct RigHistory {
 class ControllerRig {
 public:
     // firstTick: where the 32-bit millisecond tick starts, to put its wrap anywhere.
-    ControllerRig(link::ModelFamily family, sim::SimConfig config, std::vector<PortKind> ports,
+    ControllerRig(base::ModelFamily family, sim::SimConfig config, std::vector<PortKind> ports,
                   std::time_t start, uint32_t firstTick = 1000, RigHistory history = {});
     ~ControllerRig();
 
@@ -138,9 +138,9 @@ public:
     void Connect();
     uint32_t Now() const { return clock.TickMs(); }
     // Changes the port list of each search, as the program's remembered port does.
-    std::function<void(PortCatalog&)> catalogHook;
+    std::function<void(link::PortCatalog&)> catalogHook;
 
-    link::CVirtualClock clock;
+    base::CVirtualClock clock;
     base::CPumpedQueue queue;
     FakeUi ui;
     std::unique_ptr<sim::CSimulatedPorts> ports;

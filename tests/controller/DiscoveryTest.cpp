@@ -6,7 +6,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 struct DiscoveryCase {
     ModelFamily family;
@@ -21,7 +21,7 @@ TEST_P(Discovery, FindsTheInverterBehindAMissingABusyAndASilentPort) {
     config.slaveAddress = 7;
     ControllerRig rig(GetParam().family, config,
                       {PortKind::Missing, PortKind::Busy, PortKind::Silent, PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Detect();
     auto& controller = *rig.controller;
 
@@ -65,7 +65,7 @@ TEST_P(Discovery, IdentifiesTheInverter) {
     config.serialNumber = 210987654321ULL;
     config.firmware = 512;
     ControllerRig rig(GetParam().family, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     auto& link = rig.controller->link();
     EXPECT_FALSE(link.learnAddress());
@@ -97,9 +97,9 @@ TEST(DiscoveryMemory, ThePortAndTypeThatAnsweredLastTimeGoFirst) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Silent, PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     std::vector<std::pair<std::string, int>> told;
-    rig.catalogHook = [&](PortCatalog& catalog) {
+    rig.catalogHook = [&](link::PortCatalog& catalog) {
         std::swap(catalog.entries[0], catalog.entries[1]);
         catalog.firstProtocol = 2;
         catalog.answered = [&](const link::PortEntry& entry, int type) { told.emplace_back(entry.device, type); };
@@ -115,7 +115,7 @@ TEST(DiscoveryMemory, ThePortAndTypeThatAnsweredLastTimeGoFirst) {
 TEST(DiscoveryAbort, StopsFurtherPorts) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Silent, PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.ui.whileOpen = [&] {
         rig.Tick();
         rig.ui.Close(DetectionDialog::kAbort);  // the user presses "Abort" at once
@@ -129,7 +129,7 @@ TEST(DiscoveryAbort, StopsFurtherPorts) {
 
 TEST(DiscoveryEnd, NoPortsShowNothing) {
     sim::SimConfig config;
-    ControllerRig rig(ModelFamily::SinglePhase, config, {}, link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    ControllerRig rig(ModelFamily::SinglePhase, config, {}, base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     bool shown = false;
     rig.ui.whileOpen = [&] { shown = true; };
     rig.controller->StartDetection();
@@ -141,7 +141,7 @@ TEST(DiscoveryEnd, NoPortsShowNothing) {
 TEST(DiscoveryEnd, ASearchAfterAFailedOneTriesThePortsAgain) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Missing},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     for (int search = 0; search < 2; ++search) {
         rig.ui.detectLines.clear();
         rig.Detect(20);
@@ -156,7 +156,7 @@ TEST(DiscoveryEnd, ASearchAfterAFailedOneTriesThePortsAgain) {
 TEST(DiscoveryEnd, ExhaustedListSaysDetectingEnd) {
     sim::SimConfig config;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Missing, PortKind::Silent},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.ui.whileOpen = [&] {
         for (int i = 0; i < 60; ++i) rig.Tick();
     };

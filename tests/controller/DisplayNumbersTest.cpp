@@ -8,7 +8,7 @@
 namespace pelorane::controller {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 TEST(DisplayNumbers, GaugeAndChartScales) {
     struct Case {

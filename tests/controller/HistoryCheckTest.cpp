@@ -5,7 +5,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 std::tm Local(std::time_t time) {
     std::tm local{};
@@ -17,12 +17,12 @@ class HistoryCheck : public ::testing::Test {
 protected:
     HistoryCheck()
         : rig(ModelFamily::SinglePhase, HistoryInverter(), {PortKind::Inverter},
-              link::CVirtualClock::LocalMoment(2026, 6, 15, 23, 31)) {
+              base::CVirtualClock::LocalMoment(2026, 6, 15, 23, 31)) {
         rig.Connect();
     }
     // Runs monitoring until the virtual clock reads the given local time.
     void RunUntil(int hour, int minute, int day = 15) {
-        const std::time_t until = link::CVirtualClock::LocalMoment(2026, 6, day, hour, minute);
+        const std::time_t until = base::CVirtualClock::LocalMoment(2026, 6, day, hour, minute);
         while (rig.clock.Now() < until) rig.Tick();
     }
 

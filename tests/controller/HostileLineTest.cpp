@@ -9,7 +9,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using sim::FaultKind;
 using store::FloatSeries;
 
@@ -74,7 +74,7 @@ TEST_P(HostileLine, NoWrongValueAndBackWithinTwoCycles) {
     sim::SimConfig config;
     config.protocolType = c.scheme.type;
     ControllerRig rig(c.scheme.family, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 2; }, 100));
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "controller/InverterStatus.h"
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "store/NotAvailable.h"
 #include "store/TestResult.h"
 
 namespace pelorane::controller {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using store::IntegerSeries;
 using Strings = std::vector<std::string>;
 
@@ -27,7 +27,7 @@ struct StatusCase {
 
 // One sample's state and fault words through the store, as the monitoring cycle feeds it.
 InverterStatus StatusThroughStore(const StatusCase& c) {
-    link::CVirtualClock clock(0);
+    base::CVirtualClock clock(0);
     store::CTestResult store(c.family, clock);
     if (c.family == ModelFamily::SinglePhase && c.protocolType != 2) {
         store.StoreIndexedWord(39, c.fault1High, 1);

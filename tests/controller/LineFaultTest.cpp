@@ -8,7 +8,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using store::FloatSeries;
 
 constexpr uint32_t kTwoTo31 = 0x8000'0000u;
@@ -23,7 +23,7 @@ sim::SimConfig TypeConfig(int type) {
     return config;
 }
 
-std::time_t Noon() { return link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0); }
+std::time_t Noon() { return base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0); }
 
 // Every series of the cycle has one element per sample, and the values are where their
 // registers put them: a word counted into the wrong register shows as an absurd voltage.

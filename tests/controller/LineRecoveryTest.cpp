@@ -5,8 +5,8 @@
 namespace pelorane::controller {
 namespace {
 
-PortCatalog Listed(std::vector<std::string> devices) {
-    PortCatalog catalog;
+link::PortCatalog Listed(std::vector<std::string> devices) {
+    link::PortCatalog catalog;
     for (size_t i = 0; i < devices.size(); ++i) {
         catalog.entries.push_back({"COM" + std::to_string(i + 1), devices[i]});
     }
@@ -16,7 +16,7 @@ PortCatalog Listed(std::vector<std::string> devices) {
 std::string DeviceOf(const link::PortEntry* entry) { return entry ? entry->device : "none"; }
 
 TEST(LineRecovery, LooksForTheOwnPathFirstThenForNewcomersInTurn) {
-    const PortCatalog atStart = Listed({"/dev/ttyS0", "/dev/ttyUSB0"});
+    const link::PortCatalog atStart = Listed({"/dev/ttyS0", "/dev/ttyUSB0"});
     CLineRecovery recovery;
     recovery.Found(atStart, atStart.entries[1]);
 
@@ -33,7 +33,7 @@ TEST(LineRecovery, LooksForTheOwnPathFirstThenForNewcomersInTurn) {
     for (const Case& c : cases) {
         recovery.Begin(1000);
         std::vector<std::string> tried;
-        const PortCatalog now = Listed(c.listedNow);
+        const link::PortCatalog now = Listed(c.listedNow);
         for (size_t i = 0; i < c.tried.size(); ++i) tried.push_back(DeviceOf(recovery.Candidate(now)));
         EXPECT_EQ(tried, c.tried);
     }
@@ -48,7 +48,7 @@ TEST(LineRecovery, AttemptsAreFiveSecondsApartAcrossTheTickWrap) {
     EXPECT_TRUE(recovery.AttemptDue(start + 5000));  // past the wrap
     EXPECT_FALSE(recovery.AttemptDue(start + 9999));
     EXPECT_TRUE(recovery.active());
-    const PortCatalog listed = Listed({"/dev/ttyUSB0"});
+    const link::PortCatalog listed = Listed({"/dev/ttyUSB0"});
     recovery.Reopened(listed.entries[0]);
     EXPECT_FALSE(recovery.active());
     EXPECT_EQ(recovery.reopenCount(), 1);

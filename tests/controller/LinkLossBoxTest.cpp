@@ -10,7 +10,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr const char* kAdvice = "The device is gone; check the cable or adapter; Pelorane keeps trying.";
 
@@ -18,7 +18,7 @@ TEST(LinkLossBox, AdapterPulledNamesTheDeviceOnce) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 1; }, 100));
     rig.ports->simLine().HangUp();

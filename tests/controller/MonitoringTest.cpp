@@ -8,7 +8,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using store::FloatSeries;
 using store::IntegerSeries;
 
@@ -40,7 +40,7 @@ TEST_P(Cycle, RunsItsStepsAndKeepsTheSeriesAligned) {
     sim::SimConfig config;
     config.protocolType = GetParam().type;
     ControllerRig rig(GetParam().family, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     EXPECT_EQ(RequestsOver(rig, GetParam().requests.size()), GetParam().requests);
 
@@ -85,7 +85,7 @@ TEST(Monitoring, ABusyUserInterfaceDoesNotSkipOrRepeatSteps) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::ThreePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     std::vector<int> registers;
     uint32_t lastRequest = rig.controller->link().requestTick();
@@ -123,7 +123,7 @@ TEST(Monitoring, DisplaysShowTheLatestSample) {
     config.protocolType = 1;
     config.ratedPower = 5000;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 2; }, 100));
     const auto& store = rig.controller->store();
@@ -138,7 +138,7 @@ TEST(Monitoring, DisplaysShowTheLatestSample) {
     EXPECT_FLOAT_EQ(rig.ui.co2, total * 0.7f);
     EXPECT_EQ(rig.ui.gauge, static_cast<int>(watts * 100) / 4900);
     EXPECT_EQ(rig.ui.yRange, std::make_pair(0, 6000));
-    EXPECT_GE(rig.ui.chartStart, link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    EXPECT_GE(rig.ui.chartStart, base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
 }
 
 TEST(Monitoring, FirmwareExceptionScalesRegister23ByOne) {
@@ -146,7 +146,7 @@ TEST(Monitoring, FirmwareExceptionScalesRegister23ByOne) {
     config.protocolType = 0;
     config.firmware = 805;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_EQ(rig.controller->link().firmwareText(), "V8.05");
     ASSERT_TRUE(rig.TickUntil([&] { return !rig.ui.cycles.empty(); }, 100));
@@ -161,7 +161,7 @@ TEST(Monitoring, CablePulledShowsDisconnectedAndResumes) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 1; }, 100));
     rig.ports->faults.PullCable(rig.ports->wireClock().TickMs(), 60000);
@@ -199,7 +199,7 @@ TEST(Monitoring, ParserStuckInAFrameReopensThePort) {
     sim::SimConfig config;
     config.protocolType = 1;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 1; }, 100));
     const int opened = rig.ports->simLine().configureCount();
@@ -217,7 +217,7 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     EXPECT_FALSE(rig.controller->ParCommandEnabled());
     rig.Connect();
     EXPECT_TRUE(rig.controller->ParCommandEnabled());
@@ -246,7 +246,7 @@ TEST(Commands, ParOpensTheDialogAtTheEndOfACycle) {
     sim::SimConfig config;
     config.protocolType = 2;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     std::vector<int> openedAfter;
     rig.controller->SetParameterDialogOpener(
@@ -275,7 +275,7 @@ TEST(Commands, AReplyToAClosedDialogIsNobodysAndTheCycleGoesOn) {
     sim::SimConfig config;
     config.protocolType = 1;
     ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 2; }, 100));
     OneReadDialog dialog(rig.controller->link());

@@ -60,11 +60,11 @@ TEST(PortMemory, ASaveThatFailsSaysWhere) {
 
 TEST(PortMemory, TheRememberedDeviceGoesFirstWhenItIsListed) {
     const auto catalogOf = [] {
-        PortCatalog catalog;
+        link::PortCatalog catalog;
         catalog.entries = {{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyUSB0"}, {"COM3", "/dev/ttyUSB1"}};
         return catalog;
     };
-    PortCatalog listed = catalogOf();
+    link::PortCatalog listed = catalogOf();
     CPortMemory::PreferRemembered(listed, {"/dev/ttyUSB1", 2});
     ASSERT_EQ(listed.entries.size(), 3u);
     EXPECT_EQ(listed.entries[0].name, "COM3");
@@ -72,7 +72,7 @@ TEST(PortMemory, TheRememberedDeviceGoesFirstWhenItIsListed) {
     EXPECT_EQ(listed.entries[2].name, "COM2");
     EXPECT_EQ(listed.firstProtocol, 2);
 
-    PortCatalog gone = catalogOf();
+    link::PortCatalog gone = catalogOf();
     CPortMemory::PreferRemembered(gone, {"/dev/ttyACM0", 2});
     EXPECT_EQ(gone.entries[0].name, "COM1");
     EXPECT_EQ(gone.firstProtocol, -1);

@@ -13,8 +13,8 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::CVirtualClock;
-using link::ModelFamily;
+using base::CVirtualClock;
+using base::ModelFamily;
 
 class Restart : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using store::FloatSeries;
 
 // After any fault ends, a cycle completes within this much virtual time: three time-outs,
@@ -76,7 +76,7 @@ TEST_P(Soak, MonitoringAlwaysResumesAndNoValueIsMisplaced) {
     sim::SimConfig config;
     config.protocolType = c.type;
     ControllerRig rig(c.family, config, {PortKind::Inverter},
-                      link::CVirtualClock::LocalMoment(2026, 6, 15, 9, 0));
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 9, 0));
     rig.Connect();
     ASSERT_TRUE(rig.TickUntil([&] { return !rig.ui.cycles.empty(); }, 100));
 

@@ -9,12 +9,12 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 struct StaleReadings : ::testing::Test {
     StaleReadings()
         : rig(ModelFamily::SinglePhase, Config(), {PortKind::Inverter},
-              link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0)) {}
+              base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0)) {}
     static sim::SimConfig Config() {
         sim::SimConfig config;
         config.protocolType = 2;

@@ -10,7 +10,7 @@
 namespace pelorane::controller::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 struct FamilyCase {
     ModelFamily build;
@@ -93,7 +93,7 @@ TEST(WrongFamily, ToldOnceWhileMonitoringGoesOn) {
         config.modelWord = c.modelWord;
         config.ratedPower = c.ratedPower;
         ControllerRig rig(c.build, config, {PortKind::Inverter},
-                          link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+                          base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
         rig.Connect();
         ASSERT_TRUE(rig.TickUntil([&] { return rig.ui.cycles.size() >= 4; }, 300));
         EXPECT_EQ(WrongFamilyMessages(rig.ui), c.messages);

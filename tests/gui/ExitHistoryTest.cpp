@@ -11,14 +11,14 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 QStringList HistoryFiles(const ShellRig& rig) {
     return QDir(rig.TempPath("hisdata")).entryList({QStringLiteral("*.xls")}, QDir::Files);
 }
 
 TEST(ExitHistory, ClosingTheWindowWritesTheSamplesNotYetInTheFile) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     rig.Connect();
     rig.Monitor(5 * 60'000);
     ASSERT_TRUE(HistoryFiles(rig).isEmpty());  // not yet ten minutes

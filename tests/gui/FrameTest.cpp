@@ -30,7 +30,7 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 bool Enabled(ShellRig& rig, int command) {
     rig.frame->UpdateCommands();
@@ -38,7 +38,7 @@ bool Enabled(ShellRig& rig, int command) {
 }
 
 TEST(MainFrame, WindowWithItsPagesAndPanes) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     EXPECT_EQ(rig.frame->windowTitle(), "Pelorane");
     EXPECT_LE(rig.frame->width(), 1000);
     EXPECT_LE(rig.frame->height(), 700);
@@ -57,7 +57,7 @@ TEST(MainFrame, WindowWithItsPagesAndPanes) {
 // The window opens at the form's size and stretches the form with it on a larger screen; on
 // a narrow one the status bar's fields give way and keep their whole text in a tooltip.
 TEST(MainFrame, TheFormStretchesWithTheWindowAndTheStatusBarGivesWay) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     rig.Connect();
     rig.Monitor(20000);
     const QSize form = rig.frame->size();
@@ -88,7 +88,7 @@ TEST(MainFrame, TheFormStretchesWithTheWindowAndTheStatusBarGivesWay) {
 }
 
 TEST(MainFrame, DetectionDialogIsFilledByARealDiscovery) {
-    ShellRig rig(link::ModelFamily::SinglePhase,
+    ShellRig rig(base::ModelFamily::SinglePhase,
                  {PortKind::Missing, PortKind::Busy, PortKind::Silent, PortKind::Inverter}, kMorning);
     rig.Detect();
     // The list keeps its lines until the next search: the outcome of each port, the last
@@ -108,7 +108,7 @@ TEST(MainFrame, DetectionDialogIsFilledByARealDiscovery) {
 }
 
 TEST(MainFrame, ASearchThatFindsNothingSaysWhatToDo) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Missing, PortKind::Silent}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Missing, PortKind::Silent}, kMorning);
     QStringList seen;
     rig.Detect([&] {
         seen = rig.view().detectDialog().lines();
@@ -123,7 +123,7 @@ TEST(MainFrame, ASearchThatFindsNothingSaysWhatToDo) {
 }
 
 TEST(MainFrame, AbortEndsTheSearch) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Silent, PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Silent, PortKind::Inverter}, kMorning);
     rig.Detect([&] {
         auto* abort = rig.view().detectDialog().findChild<QPushButton*>("abort");
         abort->click();
@@ -133,7 +133,7 @@ TEST(MainFrame, AbortEndsTheSearch) {
 }
 
 TEST(MainFrame, CommandStatesFollowThePageAndTheLink) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     EXPECT_TRUE(Enabled(rig, kIdCom));
     EXPECT_FALSE(Enabled(rig, kIdPar));
     EXPECT_FALSE(Enabled(rig, kIdSaveData));
@@ -166,7 +166,7 @@ TEST(MainFrame, CommandStatesFollowThePageAndTheLink) {
 }
 
 TEST(MainFrame, ExitAsksOnlyWhileALinkIsOpen) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     rig.Connect();
     QString asked;
     const auto answer = [&asked](QMessageBox::StandardButton button) {
@@ -188,7 +188,7 @@ TEST(MainFrame, ExitAsksOnlyWhileALinkIsOpen) {
 }
 
 TEST(MainFrame, ClosesWithoutAskingWhenNoLinkIsOpen) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     bool asked = false;
     OnNextModal([&asked](QWidget* modal) {
         asked = true;
@@ -201,7 +201,7 @@ TEST(MainFrame, ClosesWithoutAskingWhenNoLinkIsOpen) {
 }
 
 TEST(PowerView, AnHourOfMonitoring) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     rig.Connect();
     rig.Monitor(60 * 60'000);
     auto& view = rig.view();
@@ -238,7 +238,7 @@ void AnswerTimeSpan(int fromHour, int fromMinute, int toHour, int toMinute) {
 }
 
 TEST(PowerView, TimeSpanDialogSetsTheVisibleWindowByClockTime) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     CFlowPane& chart = rig.view().chart();  // started at 10:30
     for (uint32_t minute = 0; minute <= 40; ++minute) chart.AddSample(1000 + minute * 60'000, 100);
 
@@ -261,7 +261,7 @@ TEST(PowerView, TimeSpanDialogSetsTheVisibleWindowByClockTime) {
 // 08:00..09:00 for a chart started at 10:30 was -150..-90 minutes, a window without a time
 // scale (issue 12). OK is refused with a message; the dialog stays open until cancelled.
 TEST(PowerView, TimeSpanEndingBeforeTheChartStartsIsRefusedWithAMessage) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     CFlowPane& chart = rig.view().chart();  // started at 10:30
     for (uint32_t minute = 0; minute <= 40; ++minute) chart.AddSample(1000 + minute * 60'000, 100);
     AnswerTimeSpan(10, 40, 11, 0);
@@ -320,7 +320,7 @@ int RowsByXlrd(const QString& path) {
 }
 
 TEST(PowerView, ExportThroughTheDialogsWritesAReadableWorkbook) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     rig.Connect();
     rig.Monitor(5 * 60'000);
     const QString chosen = rig.TempPath("export");  // no extension: ".xls" is added
@@ -371,7 +371,7 @@ TEST(PowerView, ExportThroughTheDialogsWritesAReadableWorkbook) {
 }
 
 TEST(PowerView, ProgressDialogShowsThePercent) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     CProgressDlg& progress = rig.view().progressDialog();
     progress.show();
     progress.ShowPercent(40);

@@ -37,7 +37,7 @@ namespace {
 using params_ui::CMonitorWindow;
 using service::WriteOutcome;
 
-const std::time_t kNoon = link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+const std::time_t kNoon = base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
 constexpr int kVacLowRegister = 40202;
 constexpr int kMaxTicks = 3000;
 

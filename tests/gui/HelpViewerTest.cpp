@@ -15,10 +15,10 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 TEST(HelpViewer, F1AndTheMenuShowTheHelpInOneViewer) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     rig.frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.frame.get()));
     QTest::keyClick(rig.frame.get(), Qt::Key_F1);

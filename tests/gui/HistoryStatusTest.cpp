@@ -13,7 +13,7 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 const QLabel* HistoryStatus(CMainFrame& frame) {
     for (const QLabel* label : frame.statusBar()->findChildren<QLabel*>()) {
@@ -23,7 +23,7 @@ const QLabel* HistoryStatus(CMainFrame& frame) {
 }
 
 TEST(HistoryStatus, AFailingWriteStaysInTheStatusBarUntilWritingWorksAgain) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     // A plain file where the history folder should be: no history file can be written.
     QFile blocker(rig.TempPath(QStringLiteral("hisdata")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -9,13 +9,13 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 TEST(InverterIdentity, TwoWindowsOnTwoInvertersCarryTheirOwnTitles) {
     sim::SimConfig single;
     single.serialNumber = 201512345678ULL;
     sim::SimConfig three;
-    three.family = link::ModelFamily::ThreePhase;
+    three.family = base::ModelFamily::ThreePhase;
     three.protocolType = 1;
     three.serialNumber = 201698765432ULL;
     three.ratedPower = 20000;

@@ -12,7 +12,7 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 // Pixels of the status field drawn in the given colour.
 int PixelsOf(QWidget& field, int r, int g, int b) {
@@ -26,7 +26,7 @@ int PixelsOf(QWidget& field, int r, int g, int b) {
 
 struct TripCase {
     const char* shot;
-    link::ModelFamily family;
+    base::ModelFamily family;
     uint32_t fault1;
     uint16_t fault2;
     QString faultText;
@@ -34,9 +34,9 @@ struct TripCase {
 
 TEST(InverterState, ATripShowsFaultInRedWithItsFaultTextsAndClearsAgain) {
     const TripCase cases[] = {
-        {"f-state-fault-sp", link::ModelFamily::SinglePhase, 1u << 3, 0,
+        {"f-state-fault-sp", base::ModelFamily::SinglePhase, 1u << 3, 0,
          QStringLiteral("Grid voltage fault")},
-        {"f-state-fault-mp", link::ModelFamily::ThreePhase, 0, 0x0001, QStringLiteral("Fan fault")},
+        {"f-state-fault-mp", base::ModelFamily::ThreePhase, 0, 0x0001, QStringLiteral("Fan fault")},
     };
     for (const TripCase& c : cases) {
         SCOPED_TRACE(c.shot);

@@ -11,8 +11,8 @@ namespace pelorane::shell::testing {
 namespace {
 
 TEST(LinkLossBox, NamesTheDeviceAndSaysWhatToDo) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter},
-                 link::CVirtualClock::LocalMoment(2026, 6, 15, 11, 0));
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter},
+                 base::CVirtualClock::LocalMoment(2026, 6, 15, 11, 0));
     rig.Connect();
     rig.Monitor(10'000);
     QStringList texts;

@@ -21,7 +21,7 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kNoon = link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+const std::time_t kNoon = base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
 
 // Ends the test program when a test runs longer than it may: a frozen window would
 // otherwise hold the test until the test command's own time-out.
@@ -62,7 +62,7 @@ int CurvePixels(const QImage& shot, const PlotRect& p) {
 }
 
 struct ModelWordCase {
-    link::ModelFamily family;
+    base::ModelFamily family;
     int type;
     int ratedPower;  // what the simulated inverter produces at, whatever its word says
     const char* name;
@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
     // Word 0 is no rated power with the single-phase family's types 0 and 1 (the power range
     // 0..0 that froze the window), and the model code of the smallest class otherwise: an
     // inverter of that class keeps its curve inside the chart.
-    ::testing::Values(ModelWordCase{link::ModelFamily::SinglePhase, 0, 3000, "single-type0"},
-                      ModelWordCase{link::ModelFamily::SinglePhase, 1, 3000, "single-type1"},
-                      ModelWordCase{link::ModelFamily::SinglePhase, 2, 1500, "single-type2"},
-                      ModelWordCase{link::ModelFamily::ThreePhase, 1, 10000, "three-type1"},
-                      ModelWordCase{link::ModelFamily::ThreePhase, 2, 10000, "three-type2"}),
+    ::testing::Values(ModelWordCase{base::ModelFamily::SinglePhase, 0, 3000, "single-type0"},
+                      ModelWordCase{base::ModelFamily::SinglePhase, 1, 3000, "single-type1"},
+                      ModelWordCase{base::ModelFamily::SinglePhase, 2, 1500, "single-type2"},
+                      ModelWordCase{base::ModelFamily::ThreePhase, 1, 10000, "three-type1"},
+                      ModelWordCase{base::ModelFamily::ThreePhase, 2, 10000, "three-type2"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name) c = c == '-' ? '_' : c;
@@ -127,7 +127,7 @@ QString FirstCellByXlrd(const QString& path) {
 TEST(HistoryFiles, AThreePhaseInverterOfTypeOneIsNamedByItsRatedPower) {
     const Watchdog watchdog(std::chrono::seconds(240));
     sim::SimConfig config;
-    config.family = link::ModelFamily::ThreePhase;
+    config.family = base::ModelFamily::ThreePhase;
     config.protocolType = 1;
     config.ratedPower = 20000;  // model code 0x4000, which is not hundreds of watts
     ShellRig rig(config, {PortKind::Inverter}, kNoon);

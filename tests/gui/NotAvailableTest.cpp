@@ -11,8 +11,8 @@ namespace pelorane::shell::testing {
 namespace {
 
 TEST(NotAvailable, TheWindowShowsADashAndLeavesAGapInTheCurve) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter},
-                 link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter},
+                 base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     ASSERT_TRUE(rig.view().linkOpen());
     rig.Monitor(2 * 60'000);

@@ -43,7 +43,7 @@ namespace {
 using params_ui::CMonitorWindow;
 using params_ui::CParPageWidget;
 
-const std::time_t kNoon = link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+const std::time_t kNoon = base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
 // A 1366 x 768 screen less a panel of 40 pixels.
 const QSize kSmallScreen(1366, 728);
 
@@ -67,7 +67,7 @@ double ImageValue(ShellRig& rig, int type, const params::ParameterRow& row) {
     const int reg = type == 2 ? row.reg.first : row.index.first;
     const uint16_t raw = rig.ports->inverter().ReadRegister(reg).value_or(0);
     const double word = row.type == params::FieldType::SignedReal ? static_cast<int16_t>(raw) : raw;
-    return word / std::fabs(link::ScaleOf(link::ModelFamily::SinglePhase, type, reg));
+    return word / std::fabs(link::ScaleOf(base::ModelFamily::SinglePhase, type, reg));
 }
 
 const params::ParameterRow& RowOfEditor(int editor) {
@@ -227,7 +227,7 @@ TEST_P(ParameterDialog, ButtonsWriteWhatTheEditorsHold) {
 // With the model workbook, the standards are the workbook's and choosing one fills the
 // grid editors with its values.
 TEST(ParameterDialogWorkbook, ChoosingAStandardTakesItsValuesFromTheWorkbook) {
-    workbook::ModelWorkbook model(link::ModelFamily::SinglePhase);
+    workbook::ModelWorkbook model(base::ModelFamily::SinglePhase);
     ASSERT_TRUE(model.Load({PELORANE_ASSETS_DIR})) << model.statusText();
     sim::SimConfig config;
     config.protocolType = 2;
@@ -334,7 +334,7 @@ TEST(ParameterPage, PageViewCallsReachTheWidgets) {
 }
 
 TEST(ParameterPage, UserActionsComeBackAsCommands) {
-    CMonitorWindow window(link::ModelFamily::SinglePhase, English(), nullptr);
+    CMonitorWindow window(base::ModelFamily::SinglePhase, English(), nullptr);
     CParPageWidget& page = window.page();
     page.SetDefaultButton(1010);
     QSignalSpy commands(&page, &CParPageWidget::commandClicked);
@@ -369,7 +369,7 @@ TEST(ParameterPage, UserActionsComeBackAsCommands) {
 }
 
 TEST(ParameterPage, ARefusedValueIsPromptedAndItsEditorTakesTheFocus) {
-    CMonitorWindow window(link::ModelFamily::SinglePhase, English(), nullptr);
+    CMonitorWindow window(base::ModelFamily::SinglePhase, English(), nullptr);
     window.show();
     QApplication::processEvents();
     window.page().SetText(1102, "300");
@@ -387,7 +387,7 @@ TEST(ParameterPage, ARefusedValueIsPromptedAndItsEditorTakesTheFocus) {
 // On a 1366 x 768 screen the window fits and scrolls where it must; no label, box or
 // button is cut short.
 TEST(ParameterWindow, FitsASmallScreenWithoutClippingAnything) {
-    CMonitorWindow window(link::ModelFamily::SinglePhase, English(), nullptr);
+    CMonitorWindow window(base::ModelFamily::SinglePhase, English(), nullptr);
     window.FitTo(kSmallScreen);
     window.show();
     QApplication::processEvents();

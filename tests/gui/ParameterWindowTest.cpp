@@ -36,7 +36,7 @@ namespace {
 using params_ui::CMonitorWindow;
 using params_ui::CParPageWidget;
 
-const std::time_t kNoon = link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+const std::time_t kNoon = base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
 
 // Control ids of the pages, restated so that a changed table shows.
 constexpr int kCancelButton = 2;
@@ -59,7 +59,7 @@ params::CParameterPage& Page(ShellRig& rig, int tab) {
     return static_cast<params::CParameterPage&>(rig.view().parameters()->dialog()->page(tab));
 }
 
-sim::SimConfig Family(link::ModelFamily family) {
+sim::SimConfig Family(base::ModelFamily family) {
     sim::SimConfig config;
     config.family = family;
     config.protocolType = 2;
@@ -126,10 +126,10 @@ void FitAndCheck(ShellRig& rig, CMonitorWindow& window, int tab, const Screen& s
 // Both families' settings pages on both screens, while the first read runs and after it:
 // on the laptop the three-phase groups scroll, the rest stays; on the desktop nothing scrolls.
 TEST(ParameterWindow, WhatToWriteWithStaysInViewOnALaptopAndNothingScrollsOnADesktop) {
-    for (const link::ModelFamily family :
-         {link::ModelFamily::SinglePhase, link::ModelFamily::ThreePhase}) {
+    for (const base::ModelFamily family :
+         {base::ModelFamily::SinglePhase, base::ModelFamily::ThreePhase}) {
         SCOPED_TRACE(static_cast<int>(family));
-        const int tab = family == link::ModelFamily::SinglePhase ? 0 : 1;
+        const int tab = family == base::ModelFamily::SinglePhase ? 0 : 1;
         ShellRig rig(Family(family), {PortKind::Inverter}, kNoon);
         rig.Connect();
         bool checkedWhileReading = false;
@@ -156,7 +156,7 @@ TEST(ParameterWindow, WhatToWriteWithStaysInViewOnALaptopAndNothingScrollsOnADes
 // counts the read's requests; then the line goes and the editors hold the inverter's values.
 // The settings page reads once its tab is shown.
 TEST(ParameterWindow, EditorsStayEmptyWhileALineCountsTheFirstRead) {
-    ShellRig rig(Family(link::ModelFamily::ThreePhase), {PortKind::Inverter}, kNoon);
+    ShellRig rig(Family(base::ModelFamily::ThreePhase), {PortKind::Inverter}, kNoon);
     rig.Connect();
     rig.Monitor(5'000);
     std::vector<QStringList> lines(2);
@@ -226,7 +226,7 @@ TEST(ParameterWindow, EditorsStayEmptyWhileALineCountsTheFirstRead) {
 // The cable is pulled in the middle of the first read: the line says the read failed, the
 // editors stay empty, and once the inverter answers again the read goes on to its end.
 TEST(ParameterWindow, AFirstReadThatGetsNoAnswerSaysSoAndEndsOnceTheInverterAnswers) {
-    ShellRig rig(Family(link::ModelFamily::SinglePhase), {PortKind::Inverter}, kNoon);
+    ShellRig rig(Family(base::ModelFamily::SinglePhase), {PortKind::Inverter}, kNoon);
     rig.Connect();
     constexpr uint32_t kPulledMs = 20'000;
     QString failed;
@@ -270,7 +270,7 @@ TEST(ParameterWindow, AFirstReadThatGetsNoAnswerSaysSoAndEndsOnceTheInverterAnsw
 TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
     struct Way {
         const char* name;
-        link::ModelFamily family;
+        base::ModelFamily family;
         std::function<void(CMonitorWindow&)> close;
     };
     auto esc = [](CMonitorWindow& window) {
@@ -278,13 +278,13 @@ TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
         QTest::keyClick(page.control(kVacStartEditor), Qt::Key_Escape);
     };
     const Way ways[] = {
-        {"Esc", link::ModelFamily::ThreePhase, esc},
-        {"Close", link::ModelFamily::ThreePhase,
+        {"Esc", base::ModelFamily::ThreePhase, esc},
+        {"Close", base::ModelFamily::ThreePhase,
          [](CMonitorWindow& window) { window.closeButton()->click(); }},
-        {"close box", link::ModelFamily::ThreePhase,
+        {"close box", base::ModelFamily::ThreePhase,
          [](CMonitorWindow& window) { window.close(); }},
-        {"Esc", link::ModelFamily::SinglePhase, esc},
-        {"Cancel", link::ModelFamily::SinglePhase,
+        {"Esc", base::ModelFamily::SinglePhase, esc},
+        {"Cancel", base::ModelFamily::SinglePhase,
          [](CMonitorWindow& window) {
              static_cast<QPushButton*>(window.page().control(kCancelButton))->click();
          }},
@@ -292,7 +292,7 @@ TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
     for (const Way& way : ways) {
         SCOPED_TRACE(::testing::Message()
                      << way.name << " in family " << static_cast<int>(way.family));
-        const int tab = way.family == link::ModelFamily::SinglePhase ? 0 : 1;
+        const int tab = way.family == base::ModelFamily::SinglePhase ? 0 : 1;
         ShellRig rig(Family(way.family), {PortKind::Inverter}, kNoon);
         rig.Connect();
         QStringList asked;
@@ -308,7 +308,7 @@ TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
                 [&](CMonitorWindow& window) {
                     window.tabs().setCurrentIndex(tab);
                     EXPECT_EQ(window.closeButton() != nullptr,
-                              way.family == link::ModelFamily::ThreePhase);
+                              way.family == base::ModelFamily::ThreePhase);
                     return true;
                 },
                 [&](CMonitorWindow& window) {
@@ -336,7 +336,7 @@ TEST(ParameterWindow, EscCloseAndTheCloseBoxCloseTheDialogAlike) {
 // F1 shows the help at its service-tools chapter in a viewer of the dialog's own: one of the
 // main window would be blocked while the modal dialog is up.
 TEST(ParameterWindow, F1OpensTheHelpAtTheServiceTools) {
-    ShellRig rig(Family(link::ModelFamily::SinglePhase), {PortKind::Inverter}, kNoon);
+    ShellRig rig(Family(base::ModelFamily::SinglePhase), {PortKind::Inverter}, kNoon);
     rig.Connect();
     const bool opened = DriveParameterDialog(
         rig, 10, [](CMonitorWindow& window) { window.Dismiss(); },

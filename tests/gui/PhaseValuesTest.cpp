@@ -12,10 +12,10 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 TEST(PhaseValues, ThreePhaseBuildShowsEachPhaseAndGreysThemWhenTheLinkCloses) {
-    ShellRig rig(link::ModelFamily::ThreePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::ThreePhase, {PortKind::Inverter}, kMorning);
     rig.Connect();
     rig.Monitor(20'000);
     QApplication::processEvents();
@@ -37,7 +37,7 @@ TEST(PhaseValues, ThreePhaseBuildShowsEachPhaseAndGreysThemWhenTheLinkCloses) {
 }
 
 TEST(PhaseValues, SinglePhaseBuildHasNoPhaseBox) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     rig.Connect();
     rig.Monitor(20'000);
     EXPECT_FALSE(rig.view().phaseBox().isVisible());

@@ -24,8 +24,8 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
-const publish::DeviceInfo kInverter{"A1B2C3", "Single-phase inverter, 5000 W", link::ModelFamily::SinglePhase};
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const publish::DeviceInfo kInverter{"A1B2C3", "Single-phase inverter, 5000 W", base::ModelFamily::SinglePhase};
 
 // The publisher talks to a real broker on its own thread: its status arrives when it does.
 bool WaitFor(const std::function<bool()>& condition) {
@@ -118,7 +118,7 @@ TEST(MqttDialog, RefusesAPasswordFileThatCannotBeRead) {
 TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
     publish::test::CBroker broker;
     ASSERT_TRUE(broker.Start());
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     const std::string file = rig.TempPath(QStringLiteral("config/pelorane/mqtt.json")).toStdString();
     rig.frame->show();
     {
@@ -169,15 +169,15 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
     ASSERT_TRUE(second.Start());
     publish::test::CSubscriber atFirst(first.port());
     publish::test::CSubscriber atSecond(second.port());
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     // The rig's program again, its displays publishing as the window program's do.
     CPublishingControl control(*rig.frame, rig.TempPath(QStringLiteral("mqtt.json")).toStdString(), {});
     const controller::CMonitoringProgram::FrontEnd shown = rig.view().frontEnd();
     publish::CPublishingDisplays displays(shown.displays, shown.queue, control.publisher(),
-                                          link::ModelFamily::SinglePhase);
+                                          base::ModelFamily::SinglePhase);
     rig.program.reset();
     rig.program = std::make_unique<controller::CMonitoringProgram>(
-        controller::CMonitoringProgram::Settings{link::ModelFamily::SinglePhase, rig.clock,
+        controller::CMonitoringProgram::Settings{base::ModelFamily::SinglePhase, rig.clock,
                                                  [catalog = rig.ports->Catalog()] { return catalog; },
                                                  rig.TempPath(QStringLiteral("hisdata")).toStdString(),
                                                  English()},
@@ -204,7 +204,7 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
 }
 
 TEST(MqttStatusField, TheCommandLineWinsOverSavedSettingsForTheRun) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     const std::string file = rig.TempPath(QStringLiteral("mqtt.json")).toStdString();
     ASSERT_EQ(publish::CMqttSettingsFile(file).Save(OnAt(1883)), "");
     publish::MqttOptions commandLine;
@@ -219,7 +219,7 @@ TEST(MqttStatusField, TheCommandLineWinsOverSavedSettingsForTheRun) {
 }
 
 TEST(MqttStatusField, ADamagedSettingsFileIsSaidAndNothingIsPublished) {
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     const QString path = rig.TempPath(QStringLiteral("mqtt.json"));
     QFile damaged(path);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));

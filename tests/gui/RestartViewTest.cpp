@@ -13,7 +13,7 @@
 namespace pelorane::shell::testing {
 namespace {
 
-using link::CVirtualClock;
+using base::CVirtualClock;
 
 // Moves the history files of one run into the folder of the next.
 void CopyHistory(const QString& from, const QString& to) {
@@ -26,14 +26,14 @@ void CopyHistory(const QString& from, const QString& to) {
 TEST(PowerView, ARestartRedrawsTheMorning) {
     QTemporaryDir kept;
     {
-        ShellRig morning(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+        ShellRig morning(base::ModelFamily::SinglePhase, {PortKind::Inverter},
                          CVirtualClock::LocalMoment(2026, 6, 15, 9, 0));
         morning.Connect();
         morning.Monitor(30 * 60'000);
         morning.view().Shutdown();  // as closing the window does: the history file is complete
         CopyHistory(morning.TempPath("hisdata"), kept.path());
     }
-    ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+    ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter},
                  CVirtualClock::LocalMoment(2026, 6, 15, 10, 0));
     CopyHistory(kept.path(), rig.TempPath("hisdata"));
     rig.Connect();
@@ -57,7 +57,7 @@ TEST(PowerView, ARestartTwoHoursLaterLeavesTheGapEmpty) {
     for (const int morningSeconds : {30, 30 * 60}) {
         QTemporaryDir kept;
         {
-            ShellRig morning(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+            ShellRig morning(base::ModelFamily::SinglePhase, {PortKind::Inverter},
                              CVirtualClock::LocalMoment(2026, 6, 15, 9, 0));
             morning.Connect();
             morning.Monitor(static_cast<uint32_t>(morningSeconds) * 1000);
@@ -65,7 +65,7 @@ TEST(PowerView, ARestartTwoHoursLaterLeavesTheGapEmpty) {
             CopyHistory(morning.TempPath("hisdata"), kept.path());
         }
         const double restart = morningSeconds / 60.0 + 120;
-        ShellRig rig(link::ModelFamily::SinglePhase, {PortKind::Inverter},
+        ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter},
                      CVirtualClock::LocalMoment(2026, 6, 15, 9, 0) + static_cast<std::time_t>(restart * 60));
         CopyHistory(kept.path(), rig.TempPath("hisdata"));
         rig.Connect();

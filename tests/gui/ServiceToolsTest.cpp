@@ -38,7 +38,7 @@ using params_ui::CPageService;
 using params_ui::CParPageWidget;
 using Mark = params_ui::CParPageWidget::Mark;
 
-const std::time_t kNoon = link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+const std::time_t kNoon = base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
 const QSize kSmallScreen(1366, 728);
 
 // Single-phase editors and the displays beside them.
@@ -344,7 +344,7 @@ TEST(ServiceTools, SettingsFilesAreSavedAndLoadedAsTheWordsThatDiffer) {
 // limit is.
 TEST(ServiceTools, TheThreePhaseSettingsPageMarksItsPendingChanges) {
     sim::SimConfig config;
-    config.family = link::ModelFamily::ThreePhase;
+    config.family = base::ModelFamily::ThreePhase;
     ShellRig rig(config, {PortKind::Inverter}, kNoon);
     rig.Connect();
     enum class Step { Switch, Loaded, Typed, Done } step = Step::Switch;

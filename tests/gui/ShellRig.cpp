@@ -20,7 +20,7 @@ QObject& ModalPollers() {
 
 namespace {
 
-sim::SimConfig OfFamily(link::ModelFamily family) {
+sim::SimConfig OfFamily(base::ModelFamily family) {
     sim::SimConfig config;
     config.family = family;
     return config;
@@ -28,7 +28,7 @@ sim::SimConfig OfFamily(link::ModelFamily family) {
 
 }  // namespace
 
-ShellRig::ShellRig(link::ModelFamily family, std::vector<PortKind> portKinds, std::time_t start)
+ShellRig::ShellRig(base::ModelFamily family, std::vector<PortKind> portKinds, std::time_t start)
     : ShellRig(OfFamily(family), std::move(portKinds), start) {}
 
 ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start,
@@ -44,7 +44,7 @@ ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds
     program = std::make_unique<controller::CMonitoringProgram>(
         controller::CMonitoringProgram::Settings{config.family,
                                                  ticking == Ticking::PollThread
-                                                     ? static_cast<const link::Clock&>(pollClock)
+                                                     ? static_cast<const base::Clock&>(pollClock)
                                                      : clock,
                                                  [catalog = ports->Catalog()] { return catalog; },
                                                  temp.filePath("hisdata").toStdString(),

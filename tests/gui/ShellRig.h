@@ -8,7 +8,7 @@
 
 #include "base/MessageCatalogue.h"
 #include "controller/MonitoringProgram.h"
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "shell/MainFrame.h"
 #include "sim/SimulatedPorts.h"
 #include "SteppedClock.h"
@@ -27,7 +27,7 @@ enum class Ticking { ByHand, PollThread };
 // are due and runs the posted words until the line is still; nothing waits on real time.
 class ShellRig {
 public:
-    ShellRig(link::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
+    ShellRig(base::ModelFamily family, std::vector<PortKind> ports, std::time_t start);
     // The inverter as `config` describes it (its family is the program's too); the
     // parameter pages take their standards from `workbook` when one is given. The program
     // speaks `language`.
@@ -51,7 +51,7 @@ public:
     QString TempPath(const QString& name) const { return temp.filePath(name); }
 
     QTemporaryDir temp;
-    link::CVirtualClock clock;
+    base::CVirtualClock clock;
     CSteppedClock pollClock{clock};  // the controller's with Ticking::PollThread
     const Ticking ticking;
     std::unique_ptr<sim::CSimulatedPorts> ports;

@@ -17,7 +17,7 @@
 namespace pelorane::shell::testing {
 namespace {
 
-const std::time_t kMorning = link::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
+const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
 
 // Pixels of the dial's green-to-cyan bands.
 int BandPixels(CMyPanel& gauge) {
@@ -33,7 +33,7 @@ int BandPixels(CMyPanel& gauge) {
 }
 
 struct StaleReadings : ::testing::Test {
-    StaleReadings() : rig(link::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning) {
+    StaleReadings() : rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning) {
         rig.Connect();
         rig.Monitor(60'000);
         QApplication::processEvents();

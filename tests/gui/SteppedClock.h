@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "link/Clock.h"
-#include "link/VirtualClock.h"
+#include "base/Clock.h"
+#include "base/VirtualClock.h"
 
 namespace pelorane::shell::testing {
 
@@ -13,9 +13,9 @@ namespace pelorane::shell::testing {
 // the poll thread's sleep between two ticks ends only when the test steps, and Step returns
 // once the tick is done and the thread sleeps again. So the thread ticks in step with the
 // test as a tick called by hand would. Sleeps on the thread that made the clock pass at once.
-class CSteppedClock final : public link::Clock {
+class CSteppedClock final : public base::Clock {
 public:
-    explicit CSteppedClock(link::CVirtualClock& time) : time_(time) {}
+    explicit CSteppedClock(base::CVirtualClock& time) : time_(time) {}
 
     uint32_t TickMs() const override { return time_.TickMs(); }
     std::tm LocalTime() const override { return time_.LocalTime(); }
@@ -27,7 +27,7 @@ public:
     void Release();
 
 private:
-    link::CVirtualClock& time_;
+    base::CVirtualClock& time_;
     const std::thread::id owner_ = std::this_thread::get_id();
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;

@@ -49,7 +49,7 @@ using params_ui::CMonitorWindow;
 using params_ui::CParPageWidget;
 using params_ui::PageLayout;
 
-const std::time_t kNoon = link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+const std::time_t kNoon = base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
 // A 1366 x 768 screen less a panel of 40 pixels.
 const QSize kSmallScreen(1366, 728);
 
@@ -77,7 +77,7 @@ std::multiset<int> PlacedCells(const PageLayout& layout) {
 // ------------------------------------------------------------------ the window on its own
 
 TEST(ThreePhaseWindow, HasTheTwoPagesOfTheFamilyBuiltFromTheirTables) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
+    CMonitorWindow window(base::ModelFamily::ThreePhase, English(), nullptr);
     EXPECT_EQ(window.windowTitle(), " Parameters set and view");
     ASSERT_EQ(window.tabs().count(), 2);
     EXPECT_EQ(window.tabs().tabText(0), "Read Par.");
@@ -143,7 +143,7 @@ TEST(ThreePhaseWindow, NotesAndSwitchLabelsAreReadableInBothLanguages) {
         {1186, "ON/OFF register", "远程开关机"},
     };
     for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
-        CMonitorWindow window(link::ModelFamily::ThreePhase, base::MessageCatalogue::Of(language), nullptr);
+        CMonitorWindow window(base::ModelFamily::ThreePhase, base::MessageCatalogue::Of(language), nullptr);
         CParPageWidget& settings = window.page(1);
         for (const Case& c : cases) {
             const char* expected = language == base::Language::English ? c.english : c.chinese;
@@ -169,7 +169,7 @@ TEST(ThreePhaseWindow, NotesAndSwitchLabelsAreReadableInBothLanguages) {
 // The pickers speak "yyyy-MM-dd" and "HH:mm:ss"; a text that is no date or time leaves
 // them without a valid value, which reads back empty.
 TEST(ThreePhaseWindow, PickersTakeAndGiveTheirTexts) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
+    CMonitorWindow window(base::ModelFamily::ThreePhase, English(), nullptr);
     CParPageWidget& settings = window.page(1);
     struct Case {
         int picker;
@@ -204,7 +204,7 @@ TEST(ThreePhaseWindow, PickersTakeAndGiveTheirTexts) {
 // On a 1366 x 768 screen the window fits and scrolls where it must; on neither page is a
 // label, box or button cut short.
 TEST(ThreePhaseWindow, FitsASmallScreenWithoutClippingAnything) {
-    CMonitorWindow window(link::ModelFamily::ThreePhase, English(), nullptr);
+    CMonitorWindow window(base::ModelFamily::ThreePhase, English(), nullptr);
     window.FitTo(kSmallScreen);
     window.show();
     for (int tab = 0; tab < 2; ++tab) {
@@ -260,7 +260,7 @@ protected:
 
     support::FakeClock clock_;
     params::testing::FakeExchangeLink link_{clock_};
-    CMonitorWindow window_{link::ModelFamily::ThreePhase, English(), nullptr};
+    CMonitorWindow window_{base::ModelFamily::ThreePhase, English(), nullptr};
     params::CMInvP1 page_;
     std::map<int, uint16_t> registers_;
 };
@@ -312,7 +312,7 @@ bool RunDialog(ShellRig& rig, const std::function<bool(CMonitorWindow&)>& whileO
 // on afterwards.
 TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
     sim::SimConfig config;
-    config.family = link::ModelFamily::ThreePhase;
+    config.family = base::ModelFamily::ThreePhase;
     config.protocolType = 2;
     ShellRig rig(config, {PortKind::Inverter}, kNoon);
     rig.Connect();
@@ -388,7 +388,7 @@ class RefusedValuePrompt : public ::testing::TestWithParam<base::Language> {};
 TEST_P(RefusedValuePrompt, SpeaksTheProgramsLanguage) {
     const bool english = GetParam() == base::Language::English;
     sim::SimConfig config;
-    config.family = link::ModelFamily::ThreePhase;
+    config.family = base::ModelFamily::ThreePhase;
     config.protocolType = 2;
     ShellRig rig(config, {PortKind::Inverter}, kNoon, nullptr, Ticking::ByHand, GetParam());
     rig.Connect();

@@ -36,7 +36,7 @@ using params_ui::CMonitorWindow;
 using params_ui::CPageService;
 using params_ui::CParPageWidget;
 
-const std::time_t kNoon = link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+const std::time_t kNoon = base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
 // A 1366 x 768 screen less a panel of 40 pixels.
 const QSize kSmallScreen(1366, 728);
 
@@ -288,7 +288,7 @@ TEST(WriteFlow, AWriteStoppedBySilenceIsNamedAndThePageComesBackByItself) {
 // time of the click, and the check finds it there.
 TEST(WriteFlow, TheThreePhaseClockIsSetToTheTimeOfTheClick) {
     sim::SimConfig config;
-    config.family = link::ModelFamily::ThreePhase;
+    config.family = base::ModelFamily::ThreePhase;
     ShellRig rig(config, {PortKind::Inverter}, kNoon);
     rig.Connect();
     QStringList asked;

@@ -14,7 +14,7 @@ TEST(WrongFamilyBox, OneBoxNamesTheThreePhaseBuildAndMonitoringGoesOn) {
     sim::SimConfig config;
     config.protocolType = 1;
     config.modelWord = 100;  // 10 kW: a three-phase model
-    ShellRig rig(config, {PortKind::Inverter}, link::CVirtualClock::LocalMoment(2026, 6, 15, 11, 0));
+    ShellRig rig(config, {PortKind::Inverter}, base::CVirtualClock::LocalMoment(2026, 6, 15, 11, 0));
     QStringList texts;
     OnNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);

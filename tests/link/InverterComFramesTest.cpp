@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 // The engine sends through a real pseudo-terminal; the test reads what went on the wire.
 class FramesOnTheWire : public ::testing::Test {
 protected:
-    void Start(ModelFamily family, int type, uint8_t slave) {
+    void Start(base::ModelFamily family, int type, uint8_t slave) {
         com = std::make_unique<CInverterCom>(family, clock, testing::ProviderFor(pty.slavePath()),
                                              nullptr, nullptr);
         com->SetProtocolType(type);
@@ -33,7 +33,7 @@ protected:
 
 struct FrameCase {
     const char* name;
-    ModelFamily family;
+    base::ModelFamily family;
     int type;
     uint8_t slave;
     std::function<bool(CInverterCom&)> build;
@@ -41,7 +41,7 @@ struct FrameCase {
 };
 
 TEST_F(FramesOnTheWire, WorkedExamples) {
-    const auto single = ModelFamily::SinglePhase;
+    const auto single = base::ModelFamily::SinglePhase;
     const FrameCase cases[] = {
         {"type 2 read of the first input block", single, 2, 1,
          [](CInverterCom& c) { return c.RequestRead(30001, 37); },
@@ -82,7 +82,7 @@ TEST_F(FramesOnTheWire, WorkedExamples) {
 }
 
 TEST_F(FramesOnTheWire, BookkeepingIsInPlaceWhenTheFrameLeaves) {
-    Start(ModelFamily::SinglePhase, 2, 1);
+    Start(base::ModelFamily::SinglePhase, 2, 1);
     clock.SetTick(5000);
     ASSERT_TRUE(com->RequestRead(30001, 37));
     EXPECT_EQ(com->exchangeState(), kReadPending);
@@ -106,7 +106,7 @@ TEST_F(FramesOnTheWire, BookkeepingIsInPlaceWhenTheFrameLeaves) {
 }
 
 TEST_F(FramesOnTheWire, ThreePhaseWriteKeepsTheLastReadRegister) {
-    Start(ModelFamily::ThreePhase, 1, 1);
+    Start(base::ModelFamily::ThreePhase, 1, 1);
     ASSERT_TRUE(com->RequestRead(60, 10));
     const uint16_t value = 1;
     ASSERT_TRUE(com->RequestWrite(202, std::span<const uint16_t>(&value, 1)));
@@ -114,20 +114,20 @@ TEST_F(FramesOnTheWire, ThreePhaseWriteKeepsTheLastReadRegister) {
 }
 
 TEST_F(FramesOnTheWire, WriteSerialNumberPacksBcd) {
-    Start(ModelFamily::SinglePhase, 2, 1);
+    Start(base::ModelFamily::SinglePhase, 2, 1);
     ASSERT_TRUE(com->WriteSerialNumber(123456789012ULL));
     const Bytes wire = pty.Receive(15);
     ASSERT_EQ(wire.size(), 15u);
     EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 13),
               (Bytes{0x01, 0x10, 0x00, 0x06, 0x00, 0x03, 0x06, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12}));
-    EXPECT_EQ(com->serialNumber(), (SerialBytes{0x12, 0x34, 0x56, 0x78, 0x90, 0x12}));
+    EXPECT_EQ(com->serialNumber(), (base::SerialBytes{0x12, 0x34, 0x56, 0x78, 0x90, 0x12}));
     EXPECT_FALSE(com->WriteSerialNumber(1'000'000'000'000ULL));
 }
 
 TEST_F(FramesOnTheWire, TypeZeroWriteSerialNumberReaddressesTheInverter) {
-    Start(ModelFamily::SinglePhase, 0, 0);
+    Start(base::ModelFamily::SinglePhase, 0, 0);
     ASSERT_TRUE(com->WriteSerialNumber(42));
-    const SerialBytes expected{0, 0, 0, 0, 0, 0x42};
+    const base::SerialBytes expected{0, 0, 0, 0, 0, 0x42};
     EXPECT_EQ(com->deviceAddress(), expected);
     EXPECT_EQ(com->serialNumber(), expected);
     pty.Receive(6 + 14);
@@ -163,7 +163,7 @@ TEST(SwitchWrites, RegistersAndSensesPerProtocolType) {
         SCOPED_TRACE(c.type);
         FakeClock clock;
         PtyPair pty;
-        CInverterCom com(ModelFamily::SinglePhase, clock, testing::ProviderFor(pty.slavePath()),
+        CInverterCom com(base::ModelFamily::SinglePhase, clock, testing::ProviderFor(pty.slavePath()),
                          nullptr, nullptr);
         com.SetProtocolType(c.type);
         com.SetSlaveAddress(1);
@@ -184,13 +184,13 @@ TEST(SwitchWrites, RegistersAndSensesPerProtocolType) {
 TEST(RegisterTranslation, Reads) {
     struct Case {
         int type;
-        ModelFamily family;
+        base::ModelFamily family;
         int reg;
         uint8_t function;
         uint16_t address;
     };
-    const auto sp = ModelFamily::SinglePhase;
-    const auto tp = ModelFamily::ThreePhase;
+    const auto sp = base::ModelFamily::SinglePhase;
+    const auto tp = base::ModelFamily::ThreePhase;
     const Case cases[] = {
         {0, sp, 1, 4, 39991},    {0, sp, 81, 4, 40071},   {0, sp, 82, 3, 40191},
         {0, tp, 30001, 3, static_cast<uint16_t>(30001 + 40109)},  // sent as the low 16 bits
@@ -222,15 +222,15 @@ TEST(RegisterTranslation, Writes) {
 }
 
 TEST(RegisterTranslation, NegativeFieldsAreRefused) {
-    EXPECT_FALSE(TranslateRead(1, ModelFamily::SinglePhase, 0));
-    EXPECT_FALSE(TranslateRead(2, ModelFamily::SinglePhase, 45));
+    EXPECT_FALSE(TranslateRead(1, base::ModelFamily::SinglePhase, 0));
+    EXPECT_FALSE(TranslateRead(2, base::ModelFamily::SinglePhase, 45));
     EXPECT_FALSE(TranslateWrite(1, 50));
     EXPECT_FALSE(TranslateWrite(1, 150));
 }
 
 TEST(Builders, RefuseWhatCannotBeSentAsAsked) {
     FakeClock clock;
-    CInverterCom com(ModelFamily::SinglePhase, clock, nullptr, nullptr, nullptr);
+    CInverterCom com(base::ModelFamily::SinglePhase, clock, nullptr, nullptr, nullptr);
     com.SetProtocolType(1);
     EXPECT_FALSE(com.RequestRead(1, 0));
     EXPECT_FALSE(com.RequestRead(1, 126));

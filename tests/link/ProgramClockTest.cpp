@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "link/ProgramClock.h"
-#include "link/ScaledClock.h"
-#include "link/SystemClock.h"
+#include "base/ProgramClock.h"
+#include "base/ScaledClock.h"
+#include "base/SystemClock.h"
 
 namespace pelorane::link {
 namespace {
@@ -20,10 +20,10 @@ TEST(ProgramClock, ScaleFromTheEnvironment) {
                           {"0.5", 0},   {"-10", 0}, {"1000", 1000}, {"1001", 0},  {"20x", 0},
                           {"x20", 0},   {" 20", 0}, {"nan", 0}};
     for (const Case& c : cases) {
-        const auto clock = MakeProgramClock(c.text);
-        const auto* scaled = dynamic_cast<const CScaledClock*>(clock.get());
+        const auto clock = base::MakeProgramClock(c.text);
+        const auto* scaled = dynamic_cast<const base::CScaledClock*>(clock.get());
         if (c.scale == 0) {
-            EXPECT_NE(dynamic_cast<const SystemClock*>(clock.get()), nullptr)
+            EXPECT_NE(dynamic_cast<const base::SystemClock*>(clock.get()), nullptr)
                 << (c.text ? c.text : "null");
         } else {
             ASSERT_NE(scaled, nullptr) << c.text;
@@ -35,7 +35,7 @@ TEST(ProgramClock, ScaleFromTheEnvironment) {
 // Real time is the subject here: a sleep of the scaled clock takes a fraction of the real
 // time, and ticks and local time move by the whole of it.
 TEST(ProgramClock, ScaledClockRunsFaster) {
-    const CScaledClock clock(200);
+    const base::CScaledClock clock(200);
     std::tm before = clock.LocalTime();
     const uint32_t firstTick = clock.TickMs();
     const auto start = std::chrono::steady_clock::now();

@@ -7,12 +7,12 @@
 namespace pelorane::link {
 namespace {
 
-constexpr auto kSingle = ModelFamily::SinglePhase;
-constexpr auto kThree = ModelFamily::ThreePhase;
+constexpr auto kSingle = base::ModelFamily::SinglePhase;
+constexpr auto kThree = base::ModelFamily::ThreePhase;
 
 TEST(ScaleOf, Table) {
     struct Case {
-        ModelFamily family;
+        base::ModelFamily family;
         int type;
         int reg;
         float scale;
@@ -80,7 +80,7 @@ TEST(FormatScaled, Table) {
 
 TEST(ScaledToRaw, RoundsHalfAwayFromZeroAndKeepsLow16Bits) {
     struct Case {
-        ModelFamily family;
+        base::ModelFamily family;
         int type;
         int reg;
         float value;
@@ -163,8 +163,8 @@ TEST(StatusTexts, StateCodes) {
 }
 
 TEST(StatusTexts, StateTextPerFamily) {
-    const auto three = ModelFamily::ThreePhase;
-    const auto single = ModelFamily::SinglePhase;
+    const auto three = base::ModelFamily::ThreePhase;
+    const auto single = base::ModelFamily::SinglePhase;
     EXPECT_EQ(StateText(three, 2, 0), "Standby");
     EXPECT_EQ(StateText(three, 1, 2), "Connecting");
     EXPECT_EQ(StateText(three, 2, 8), "Waiting");

@@ -21,8 +21,8 @@ Bytes WithCrc(Bytes frame) {
 // Bytes go straight into the receive operation, synchronously, as the worker would pass them.
 class ReceivingCom : public CInverterCom {
 public:
-    ReceivingCom(const Clock& clock, std::vector<uint16_t>& words, std::vector<ReplyWord>& tagged)
-        : CInverterCom(ModelFamily::SinglePhase, clock, nullptr, nullptr,
+    ReceivingCom(const base::Clock& clock, std::vector<uint16_t>& words, std::vector<ReplyWord>& tagged)
+        : CInverterCom(base::ModelFamily::SinglePhase, clock, nullptr, nullptr,
                        [&words, &tagged](const ReplyWord& w) {
                            words.push_back(w.value);
                            tagged.push_back(w);
@@ -142,7 +142,7 @@ TEST_F(ReplyReception, TypeZeroCapturesTheSerialOnce) {
     const Bytes body = {0x04, 0x06, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
     reply.insert(reply.end(), body.begin(), body.end());
     com.Feed(WithCrc(reply));
-    const SerialBytes serial{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
+    const base::SerialBytes serial{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
     EXPECT_EQ(com.serialNumber(), serial);
     EXPECT_EQ(com.deviceAddress(), serial);
     EXPECT_EQ(words.size(), 3u);

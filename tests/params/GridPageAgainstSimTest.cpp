@@ -20,7 +20,7 @@ namespace pelorane::params {
 namespace {
 
 using namespace std::chrono_literals;
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr uint8_t kSlave = 5;
 

@@ -42,7 +42,7 @@ inline Registers ValidGridImage() {
         if (row.show != Show::Number || !row.field) continue;
         const auto fixed = inRange.find(row.field);
         const double value = fixed != inRange.end() ? fixed->second : std::strtod(row.defaultText, nullptr);
-        image[row.reg.first] = link::ScaledToRaw(link::ModelFamily::ThreePhase, 2, row.reg.first, static_cast<float>(value));
+        image[row.reg.first] = link::ScaledToRaw(base::ModelFamily::ThreePhase, 2, row.reg.first, static_cast<float>(value));
     }
     image[40201] = 2;
     const StandardNameWords name = NameToWords("G59");

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "params/StandardNameCodec.h"
 #include "params/StandardSelection.h"
 
 namespace pelorane::params {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 // Restated here on purpose: the order is the column order of the workbooks in the field.
 TEST(GridStandards, ListsKeepTheirFixedOrder) {
@@ -21,8 +21,8 @@ TEST(GridStandards, ListsKeepTheirFixedOrder) {
         "Amberline", "Brazil", "EN50438", "Greece",   "CEI 0-21", "Ireland", "ETL-220"};
     const std::vector<std::string> threePhase = {"AS4777", "VDE-0126", "G59",      "ENEL",
                                                  "CGC",    "VDE-4105", "Greece",   "CEI0-21"};
-    EXPECT_EQ(StandardNamesOf(ModelFamily::SinglePhase), singlePhase);
-    EXPECT_EQ(StandardNamesOf(ModelFamily::ThreePhase), threePhase);
+    EXPECT_EQ(workbook::StandardNamesOf(ModelFamily::SinglePhase), singlePhase);
+    EXPECT_EQ(workbook::StandardNamesOf(ModelFamily::ThreePhase), threePhase);
     for (const auto& name : singlePhase) {
         EXPECT_LE(name.size(), kStandardNameLength) << name;
     }
@@ -92,7 +92,7 @@ TEST(StandardSelection, SinglePhaseSelectsByBuiltInIndex) {
 }
 
 TEST(StandardSelection, ThreePhaseSelectsByPositionAndClearsWithoutMatch) {
-    const auto names = StandardNamesOf(ModelFamily::ThreePhase);
+    const auto names = workbook::StandardNamesOf(ModelFamily::ThreePhase);
     EXPECT_EQ(SelectThreePhaseStandard("VDE-4105    ", names), 5);
     EXPECT_EQ(SelectThreePhaseStandard("CEI0-21     ", names), 7);
     EXPECT_EQ(SelectThreePhaseStandard("VDE         ", names), -1);
@@ -102,7 +102,7 @@ TEST(StandardSelection, ThreePhaseSelectsByPositionAndClearsWithoutMatch) {
 }
 
 TEST(StandardSelection, HandChoiceNeedsAnExactName) {
-    const auto names = StandardNamesOf(ModelFamily::SinglePhase);
+    const auto names = workbook::StandardNamesOf(ModelFamily::SinglePhase);
     EXPECT_EQ(IndexOfStandard("G83", names), 3);
     EXPECT_EQ(IndexOfStandard("ETL-220", names), 20);
     EXPECT_EQ(IndexOfStandard("G83 ", names), -1);

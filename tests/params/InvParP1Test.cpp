@@ -8,7 +8,7 @@
 
 #include "FakeExchangeLink.h"
 #include "FakePageView.h"
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "link/RegisterMap.h"
 #include "params/InvParP1.h"
 #include "params/SinglePhaseTable.h"
@@ -339,7 +339,7 @@ TEST(SinglePhaseTable, EveryNumberRowReadsARegisterWithAScale) {
     for (const ParameterRow& row : p1::Rows()) {
         if (row.show != Show::Number && row.show != Show::Signed && row.show != Show::Power) continue;
         SCOPED_TRACE(row.display);
-        const auto scale = [](int type, int reg) { return link::ScaleOf(link::ModelFamily::SinglePhase, type, reg); };
+        const auto scale = [](int type, int reg) { return link::ScaleOf(base::ModelFamily::SinglePhase, type, reg); };
         if (row.index.present()) {
             EXPECT_GT(scale(0, row.index.first + row.index.words - 1), 0);
         }

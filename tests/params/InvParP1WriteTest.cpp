@@ -38,7 +38,7 @@ Registers ValidRegisters(int type) {
     for (const ParameterRow& row : p1::Rows()) {
         const int reg = type == 2 ? row.reg.first : row.index.first;
         if (row.editor < 0 || !row.defaultText || row.type == FieldType::Text || reg < 0) continue;
-        registers[reg] = link::ScaledToRaw(link::ModelFamily::SinglePhase, type, reg,
+        registers[reg] = link::ScaledToRaw(base::ModelFamily::SinglePhase, type, reg,
                                            std::strtof(row.defaultText, nullptr));
     }
     const int serial = type == 2 ? 40007 : 1;
@@ -454,7 +454,7 @@ std::string Tenths(double value) {
 }
 
 TEST_F(PageWrites, AStandardChosenByHandFillsTheEditorsFromTheWorkbook) {
-    workbook::ModelWorkbook workbook(link::ModelFamily::SinglePhase);
+    workbook::ModelWorkbook workbook(base::ModelFamily::SinglePhase);
     ASSERT_TRUE(workbook.OpenFile(std::string(PELORANE_ASSETS_DIR) + "/datacfg-sp.xls"));
     workbook.LoadParameterSheet();
     workbook.Close();
@@ -484,7 +484,7 @@ TEST_F(PageWrites, AStandardChosenByHandFillsTheEditorsFromTheWorkbook) {
 
 // A workbook whose G83 column holds only some parameters: the others keep their values.
 TEST_F(PageWrites, AParameterTheWorkbookLacksKeepsItsValue) {
-    workbook::ModelWorkbook workbook(link::ModelFamily::SinglePhase);
+    workbook::ModelWorkbook workbook(base::ModelFamily::SinglePhase);
     workbook::SheetTable sheet;
     sheet.fieldNames = {"Parameter", "min", "max"};
     std::vector<workbook::ColumnSpec> specs = {{"Parameter", workbook::ColumnSpec::Text},

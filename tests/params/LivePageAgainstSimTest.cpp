@@ -15,7 +15,7 @@ namespace pelorane::params {
 namespace {
 
 using namespace std::chrono_literals;
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr uint8_t kSlave = 5;
 constexpr int kSerialEditor = 1125;

@@ -89,7 +89,7 @@ TEST(ClockWords, PickerTextsBecomeWordsAndAnInvalidPickerSendsAllOnes) {
 // The table is data typed by hand: every workbook parameter must land on a row, and every
 // editor of the transfer order must exist.
 TEST(GridSettingsTable, EveryWorkbookParameterAndEditorHasItsRow) {
-    const auto& names = workbook::ParameterNamesOf(link::ModelFamily::ThreePhase);
+    const auto& names = workbook::ParameterNamesOf(base::ModelFamily::ThreePhase);
     ASSERT_EQ(names.size(), 74u);
     std::set<const ParameterRow*> rows;
     for (const std::string& name : names) {
@@ -261,7 +261,7 @@ TEST_F(MInvP2Read, WithoutCommandsTheButtonsStayDisabledAfterLoading) {
 }
 
 TEST_F(MInvP2Read, ChoosingAStandardFillsEveryParameterFromTheWorkbook) {
-    workbook::ModelWorkbook workbook(link::ModelFamily::ThreePhase);
+    workbook::ModelWorkbook workbook(base::ModelFamily::ThreePhase);
     ASSERT_TRUE(workbook.OpenFile(std::string(PELORANE_ASSETS_DIR) + "/datacfg-mp.xls"));
     workbook.LoadParameterSheet();
     workbook.Close();

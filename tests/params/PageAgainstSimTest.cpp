@@ -14,7 +14,7 @@
 #include "FakePageView.h"
 #include "SimulatedLink.h"
 #include "controller/MessageSink.h"
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "params/InvParP1.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
@@ -26,7 +26,7 @@ namespace pelorane::params {
 namespace {
 
 using namespace std::chrono_literals;
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr uint8_t kSlave = 5;
 

@@ -10,7 +10,7 @@
 
 #include "base/PumpedQueue.h"
 #include "link/InverterCom.h"
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 #include "params/InverterComLink.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
@@ -75,7 +75,7 @@ public:
 
 private:
     support::FakeClock frozen_{5000};
-    link::SystemClock wall_;
+    base::SystemClock wall_;
     sim::CFaultInjector faults_;
     sim::CMemoryPortPair pair_;
     std::unique_ptr<sim::CInverterSim> inverter_;

@@ -23,7 +23,7 @@ namespace pelorane::params {
 namespace {
 
 using namespace std::chrono_literals;
-using link::ModelFamily;
+using base::ModelFamily;
 using Image = std::map<int, uint16_t>;
 
 constexpr uint8_t kSlave = 5;
@@ -115,7 +115,7 @@ private:
     // address stay what the configuration says.
     void MakeSettingsDistinct() {
         sim::CInverterSim& inverter = sim_.inverter();
-        const link::SerialBytes serial = inverter.SerialBytes();
+        const base::SerialBytes serial = inverter.SerialBytes();
         const uint8_t address = inverter.SlaveAddress();
         uint16_t word = 0x0101;
         for (const auto& [reg, value] : inverter.Image(sim::ImagePart::Settings)) {
@@ -198,7 +198,7 @@ TEST_P(SnapshotAgainstSim, AFileFromAnotherInverterNeverChangesItsIdentity) {
     EXPECT_TRUE(planned.plan->sendsSomething());
     const service::WriteVerdict verdict = second.Write(*planned.plan, session_);
     EXPECT_EQ(verdict.headline, "Written and checked") << (verdict.lines.empty() ? "" : verdict.lines.front());
-    EXPECT_EQ(second.sim().inverter().SerialBytes(), link::SerialBytes({0x21, 0x09, 0x87, 0x65, 0x43, 0x21}));
+    EXPECT_EQ(second.sim().inverter().SerialBytes(), base::SerialBytes({0x21, 0x09, 0x87, 0x65, 0x43, 0x21}));
     EXPECT_EQ(second.sim().inverter().SlaveAddress(), kSlave);
     const Image after = second.Everything();
     for (const auto& [reg, word] : after) {

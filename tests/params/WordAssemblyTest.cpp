@@ -1,9 +1,9 @@
-#include "params/WordAssembly.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
+
+#include "params/WordAssembly.h"
 
 namespace pelorane::params {
 namespace {
@@ -26,12 +26,17 @@ TEST(WordAssemblyTest, TakesAValueOnlyWhenEveryWordCameInOrder) {
         {"a word out of place", 3, {{0, 1}, {2, 3}}, false, 0},
         {"a gap keeps the rest out", 3, {{0, 1}, {2, 3}, {1, 2}}, false, 0},
         {"a new first word starts over", 2, {{0, 7}, {0, 0x0002}, {1, 0x0003}}, true, 0x00020003},
-        {"more words than it holds", 7, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}, false, 0},
+        {"more words than it holds",
+         7,
+         {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}},
+         false,
+         0},
     };
     for (const Case& c : cases) {
         WordAssembly assembly;
         bool complete = false;
-        for (const auto& [position, word] : c.words) complete = assembly.Take(position, c.count, word);
+        for (const auto& [position, word] : c.words)
+            complete = assembly.Take(position, c.count, word);
         EXPECT_EQ(complete, c.complete) << c.what;
         if (c.complete) {
             EXPECT_EQ(assembly.Value(c.count), c.value) << c.what;

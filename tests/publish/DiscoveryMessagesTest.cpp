@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-const DeviceInfo kSinglePhase{"SN 123/4", "Single-phase inverter, 5000 W", link::ModelFamily::SinglePhase};
+const DeviceInfo kSinglePhase{"SN 123/4", "Single-phase inverter, 5000 W", base::ModelFamily::SinglePhase};
 
 json ConfigOf(const std::vector<MqttMessage>& messages, const std::string& key) {
     for (const MqttMessage& message : messages) {
@@ -62,7 +62,7 @@ TEST(DiscoveryMessages, EachValueWithItsClassesAndUnit) {
 
 TEST(DiscoveryMessages, ThreePhaseAddsEachPhase) {
     DeviceInfo device = kSinglePhase;
-    device.family = link::ModelFamily::ThreePhase;
+    device.family = base::ModelFamily::ThreePhase;
     const auto messages =
         DiscoveryMessages(device, Topics::For("site/roof", device.serialNumber), "homeassistant");
     const json l2 = ConfigOf(messages, "l2_current");

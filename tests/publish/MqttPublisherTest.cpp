@@ -22,7 +22,7 @@ using nlohmann::json;
 using test::CBroker;
 using test::CSubscriber;
 
-const DeviceInfo kDevice{"A1B2", "Single-phase inverter, 5000 W", link::ModelFamily::SinglePhase};
+const DeviceInfo kDevice{"A1B2", "Single-phase inverter, 5000 W", base::ModelFamily::SinglePhase};
 
 CMqttPublisher::Settings Local(int port, const std::string& host = "127.0.0.1") {
     CMqttPublisher::Settings settings;
@@ -203,7 +203,7 @@ TEST(MqttPublisher, AMessageTheLibraryRefusesIsSaidOnce) {
     ASSERT_TRUE(log.WaitFor(Connection::Connected));
     publisher.Publish(Cycle(300.0f));
     EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 300); }).topic.empty());
-    publisher.SetDevice({"A1B2", "another model text", link::ModelFamily::SinglePhase});
+    publisher.SetDevice({"A1B2", "another model text", base::ModelFamily::SinglePhase});
     publisher.Publish(Cycle(400.0f));
     EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 400); }).topic.empty());
     std::vector<std::string> said;

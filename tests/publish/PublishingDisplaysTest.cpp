@@ -11,7 +11,7 @@
 namespace pelorane::publish {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 class RecordingPublisher final : public publish::StatePublisher {
 public:

@@ -10,11 +10,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class CMemorySink : public IByteSink {
+class CMemorySink : public base::IByteSink {
 public:
-    Status Write(std::span<const uint8_t> bytes) override {
+    base::Status Write(std::span<const uint8_t> bytes) override {
         data.insert(data.end(), bytes.begin(), bytes.end());
-        return Status::Ok();
+        return base::Status::Ok();
     }
     std::vector<uint8_t> data;
 };
@@ -25,7 +25,7 @@ TEST(CompoundFile, AStreamOfAnotherLengthThanAnnouncedIsAnError) {
     for (const size_t written : {4999u, 5001u}) {
         CMemorySink sink;
         const std::vector<uint8_t> stream(written, 0x42);
-        const Status status = CCompoundFile::Write(sink, "Workbook", 5000, [&](IByteSink& s) {
+        const base::Status status = CCompoundFile::Write(sink, "Workbook", 5000, [&](base::IByteSink& s) {
             return s.Write(stream);
         });
         EXPECT_THAT(status.message(), HasSubstr("instead of the 5000 planned")) << written;
@@ -35,7 +35,7 @@ TEST(CompoundFile, AStreamOfAnotherLengthThanAnnouncedIsAnError) {
 TEST(CompoundFile, WholeSectorsAroundTheStream) {
     CMemorySink sink;
     const std::vector<uint8_t> stream(5000, 0x42);
-    ASSERT_TRUE(CCompoundFile::Write(sink, "Workbook", stream.size(), [&](IByteSink& s) {
+    ASSERT_TRUE(CCompoundFile::Write(sink, "Workbook", stream.size(), [&](base::IByteSink& s) {
                     return s.Write(stream);
                 }).ok());
     // Header, ten stream sectors, the directory and one FAT sector.

@@ -19,7 +19,7 @@
 #include "TempFolder.h"
 #include "base/PumpedQueue.h"
 #include "link/RegisterMap.h"
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "recording/ExportFileName.h"
 #include "recording/ExportJob.h"
 #include "recording/HistoryFiles.h"
@@ -27,7 +27,7 @@
 namespace pelorane::recording {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using testing::MissingHourDay;
 using testing::ReadWithFreeXl;
 using testing::TempFolder;
@@ -66,7 +66,7 @@ public:
         for (uint32_t t = 0; t <= minutes * 60000; t += stepMs) SinglePhaseSample(t);
     }
 
-    link::CVirtualClock clock{kSeriesStart};
+    base::CVirtualClock clock{kSeriesStart};
     store::CTestResult store;
 };
 
@@ -550,7 +550,7 @@ TEST(ExportFileName, SerialNumberDayAndWindow) {
     start.tm_hour = 6;
     start.tm_min = 12;
     start.tm_isdst = -1;
-    const link::SerialBytes serial = {0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
+    const base::SerialBytes serial = {0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
     EXPECT_EQ(ExportFileName(serial, std::mktime(&start), 8, 0, 12, 0),
               "123456789012_2026-06-15_0800-1200.xls");
     EXPECT_EQ(ExportFileName(serial, std::mktime(&start), 6, 5, 23, 59),

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "recording/DataWorkbook.h"
 #include "recording/HistoryFileReader.h"
 #include "recording/Sheet.h"
@@ -23,7 +23,7 @@
 namespace pelorane::recording {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using store::CTestResult;
 using store::FloatSeries;
 using store::IntegerSeries;
@@ -33,7 +33,7 @@ using F = FloatSeries;
 using U = IntegerSeries;
 
 constexpr uint32_t kFirstTick = 5'000;
-constexpr link::SerialBytes kSerial{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};  // BCD
+constexpr base::SerialBytes kSerial{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};  // BCD
 const std::string kSerialText = "123456789012";
 
 // 06:12 local time on a fixed day: history files name and print local time.
@@ -140,7 +140,7 @@ class HistoryReadBack : public ::testing::TestWithParam<RoundTripCase> {};
 // store; the third sample has a power the inverter did not report.
 TEST_P(HistoryReadBack, AFileOfTheWriterReadsBackIntoAnEqualStore) {
     const RoundTripCase& c = GetParam();
-    link::CVirtualClock clock(MorningStart());
+    base::CVirtualClock clock(MorningStart());
     CTestResult written(c.family, clock);
     constexpr size_t kSamples = 5;
     for (size_t i = 0; i < kSamples; ++i) {
@@ -154,7 +154,7 @@ TEST_P(HistoryReadBack, AFileOfTheWriterReadsBackIntoAnEqualStore) {
     ASSERT_TRUE(CDataWorkbook::Write(written, HistoryRequest(path, start, c.protocolType)).ok());
 
     HistoryFileContents contents;
-    const Status status = CHistoryFileReader::Read(path, c.family, contents);
+    const base::Status status = CHistoryFileReader::Read(path, c.family, contents);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(contents.serialText, kSerialText);
     EXPECT_EQ(contents.ratedPower, 10000);
@@ -265,7 +265,7 @@ TEST_P(RefusedHistoryFile, IsRefusedWithAMessageNamingIt) {
     const std::string path = (folder / "file.xls").string();
     GetParam().make(path);
     HistoryFileContents contents;
-    const Status status = CHistoryFileReader::Read(path, ModelFamily::SinglePhase, contents);
+    const base::Status status = CHistoryFileReader::Read(path, ModelFamily::SinglePhase, contents);
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.message().find(path), std::string::npos) << status.message();
     EXPECT_NE(status.message().find(GetParam().message), std::string::npos) << status.message();
@@ -283,7 +283,7 @@ TEST(HistoryReadBack, AWholeThreePhaseDayReadsBack) {
     const std::string path = (folder / "day").string();
     ASSERT_TRUE(CDataWorkbook::Write(day.store(), day.HistoryRequest(path)).ok());
     HistoryFileContents contents;
-    const Status status = CHistoryFileReader::Read(path + ".xls", ModelFamily::ThreePhase, contents);
+    const base::Status status = CHistoryFileReader::Read(path + ".xls", ModelFamily::ThreePhase, contents);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(contents.times.size(), 24u * 60u);
 }
@@ -294,7 +294,7 @@ protected:
     // Writes a single-phase history file whose samples are a minute apart from `first`,
     // each sample's Pac its minute after the morning start.
     void WriteDay(const std::string& name, int firstMinute, int samples) {
-        link::CVirtualClock clock(MorningStart());
+        base::CVirtualClock clock(MorningStart());
         CTestResult store(ModelFamily::SinglePhase, clock);
         for (int i = 0; i < samples; ++i) {
             SampleValues sample;
@@ -383,7 +383,7 @@ TEST_F(HistoryFolder, AFileThatCannotBeUsedIsSkippedWithOneMessage) {
     WriteBytes((folder / "123456789012,2000,2024-05-01 07-00.xls").string(), "garbage");
     WriteDay("123456789012,2000,2024-05-01 08-00.xls", 108, 1);
     // Named for this inverter, written for another one.
-    link::CVirtualClock clock(MorningStart());
+    base::CVirtualClock clock(MorningStart());
     CTestResult empty(ModelFamily::SinglePhase, clock);
     auto foreign = HistoryRequest((folder / "123456789012,2000,2024-05-01 10-00.xls").string(),
                                   noon, 1);
@@ -404,7 +404,7 @@ TEST_F(HistoryFolder, AFileThatCannotBeUsedIsSkippedWithOneMessage) {
 // line, not listed.
 TEST_F(HistoryFolder, FilesOfTheOtherBuildAreCountedInOneLine) {
     WriteDay("123456789012,2000,2024-05-01 06-12.xls", 0, 2);
-    link::CVirtualClock clock(MorningStart());
+    base::CVirtualClock clock(MorningStart());
     CTestResult threePhase(ModelFamily::ThreePhase, clock);
     SampleValues sample;
     sample[F::Pac] = 9000;
@@ -423,7 +423,7 @@ TEST_F(HistoryFolder, FilesOfTheOtherBuildAreCountedInOneLine) {
 TEST_F(HistoryFolder, RestoreFillsAnEmptyStoreBehindThePresentTick) {
     WriteDay("123456789012,2000,2024-05-01 06-12.xls", 0, 3);
     WriteBytes((folder / "123456789012,2000,2024-05-01 07-00.xls").string(), "garbage");
-    link::CVirtualClock clock(MorningStart() + 3 * 60, 100'000);  // the tick wrapped since
+    base::CVirtualClock clock(MorningStart() + 3 * 60, 100'000);  // the tick wrapped since
     CTestResult store(ModelFamily::SinglePhase, clock);
 
     const RestoreOutcome outcome =

@@ -21,7 +21,7 @@ using pelorane::recording::CDataWorkbook;
 using pelorane::recording::CellValues;
 using pelorane::recording::CSheet;
 using pelorane::recording::CXlsWriter;
-using pelorane::recording::Status;
+using pelorane::base::Status;
 using pelorane::recording::testing::FillRkEdgeSheet;
 using pelorane::recording::testing::MissingHourDay;
 
@@ -201,8 +201,8 @@ bool RkEdges(const std::filesystem::path& folder) {
 // exports; its cells are listed in a table (see CellTable.h), too many for JSON.
 bool FullExport(const std::filesystem::path& folder) {
     using namespace pelorane;
-    link::CVirtualClock clock(1750000000);
-    store::CTestResult store(link::ModelFamily::ThreePhase, clock);
+    base::CVirtualClock clock(1750000000);
+    store::CTestResult store(base::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
     const base::WorkbookRequest request = bench::WholeStoreRequest((folder / "export_full").string());
     CSheet sheet;

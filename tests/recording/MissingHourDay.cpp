@@ -8,7 +8,7 @@
 namespace pelorane::recording::testing {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr std::time_t kDayStart = 1750000000;
 constexpr int kFaultState3Column = 24;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/HistoryWriter.h"
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "store/TestResult.h"
 
 namespace pelorane::recording::testing {
@@ -31,7 +31,7 @@ private:
     void Sample(bool allOnes);
     static uint16_t WordOf(int reg);
 
-    link::CVirtualClock clock_;
+    base::CVirtualClock clock_;
     store::CTestResult store_;
 };
 

@@ -24,30 +24,30 @@ using testing::ReadWithFreeXl;
 using testing::TempFolder;
 
 // Passes on the first `limit` bytes, then fails as a full disk would.
-class FailingSink : public IByteSink {
+class FailingSink : public base::IByteSink {
 public:
-    FailingSink(IByteSink& next, size_t limit) : next_(next), limit_(limit) {}
+    FailingSink(base::IByteSink& next, size_t limit) : next_(next), limit_(limit) {}
 
-    Status Write(std::span<const uint8_t> bytes) override {
+    base::Status Write(std::span<const uint8_t> bytes) override {
         const size_t allowed = std::min(bytes.size(), limit_ - passed_);
         if (allowed > 0) {
-            if (Status status = next_.Write(bytes.first(allowed)); !status.ok()) return status;
+            if (base::Status status = next_.Write(bytes.first(allowed)); !status.ok()) return status;
             passed_ += allowed;
         }
         if (allowed < bytes.size()) {
-            return Status::Error("No space left on device");
+            return base::Status::Error("No space left on device");
         }
-        return Status::Ok();
+        return base::Status::Ok();
     }
 
 private:
-    IByteSink& next_;
+    base::IByteSink& next_;
     size_t limit_;
     size_t passed_ = 0;
 };
 
 CXlsWriter WriterFailingAfter(size_t bytes) {
-    return CXlsWriter(CSafeFileWriter([bytes](IByteSink& fileSink) {
+    return CXlsWriter(base::CSafeFileWriter([bytes](base::IByteSink& fileSink) {
         return std::make_unique<FailingSink>(fileSink, bytes);
     }));
 }
@@ -78,7 +78,7 @@ TEST_F(SafeFileWriter, FailureAfterPartOfTheBytesKeepsThePreviousFile) {
     const CSheet bigger = SheetWith("new and longer ", 3000);
     for (const size_t limit : {size_t{0}, size_t{100}, size_t{5 * 512 + 3}, size_t{60000}}) {
         SCOPED_TRACE(limit);
-        const Status status = WriterFailingAfter(limit).WriteFile(target_, bigger);
+        const base::Status status = WriterFailingAfter(limit).WriteFile(target_, bigger);
         ASSERT_FALSE(status.ok());
         EXPECT_THAT(status.message(), HasSubstr(target_.string()));
         EXPECT_THAT(status.message(), HasSubstr("No space left on device"));
@@ -91,7 +91,7 @@ TEST_F(SafeFileWriter, FailureAfterPartOfTheBytesKeepsThePreviousFile) {
 }
 
 TEST_F(SafeFileWriter, FailureWithoutPreviousFileLeavesNothing) {
-    const Status status = WriterFailingAfter(4096).WriteFile(target_, SheetWith("x"));
+    const base::Status status = WriterFailingAfter(4096).WriteFile(target_, SheetWith("x"));
     EXPECT_FALSE(status.ok());
     EXPECT_TRUE(folder_.Entries().empty());
 }
@@ -117,7 +117,7 @@ TEST_F(SafeFileWriter, SystemFailuresNameThePathAndTheReason) {
         {folder_.path() / "", "names no file"},
     };
     for (const Case& c : cases) {
-        const Status status = CXlsWriter().WriteFile(c.path, SheetWith("x"));
+        const base::Status status = CXlsWriter().WriteFile(c.path, SheetWith("x"));
         ASSERT_FALSE(status.ok()) << c.path;
         EXPECT_THAT(status.message(), HasSubstr("\"" + c.path.string() + "\""));
         EXPECT_THAT(status.message(), HasSubstr(c.reason));
@@ -132,7 +132,7 @@ TEST_F(SafeFileWriter, FolderWithoutWritePermission) {
     }
     std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read |
                                                      std::filesystem::perms::owner_exec);
-    const Status status = CXlsWriter().WriteFile(target_, SheetWith("x"));
+    const base::Status status = CXlsWriter().WriteFile(target_, SheetWith("x"));
     EXPECT_FALSE(status.ok());
     EXPECT_THAT(status.message(), HasSubstr("Permission denied"));
 }
@@ -149,7 +149,7 @@ TEST_F(SafeFileWriter, WriteRefusedBySystemPartWay) {
     rlimit limited = saved;
     limited.rlim_cur = 20000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const Status status = CXlsWriter().WriteFile(target_, SheetWith("too big ", 5000));
+    const base::Status status = CXlsWriter().WriteFile(target_, SheetWith("too big ", 5000));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
@@ -161,12 +161,12 @@ TEST_F(SafeFileWriter, WriteRefusedBySystemPartWay) {
 }
 
 TEST(SafeFileWriterNames, TemporaryNames) {
-    EXPECT_TRUE(CSafeFileWriter::IsTemporaryName(".day.xls.4242.0.tmp"));
-    EXPECT_TRUE(CSafeFileWriter::IsTemporaryName(".123456789012,2000,2024-05-01 06-12.xls.1.17.tmp"));
-    EXPECT_TRUE(CSafeFileWriter::IsTemporaryName("..x.1.2.tmp"));
+    EXPECT_TRUE(base::CSafeFileWriter::IsTemporaryName(".day.xls.4242.0.tmp"));
+    EXPECT_TRUE(base::CSafeFileWriter::IsTemporaryName(".123456789012,2000,2024-05-01 06-12.xls.1.17.tmp"));
+    EXPECT_TRUE(base::CSafeFileWriter::IsTemporaryName("..x.1.2.tmp"));
     for (const char* other : {"day.xls.4242.0.tmp", ".day.xls.tmp", ".day.xls.4242.tmp", ".4242.0.tmp",
                               ".day.xls.42a.0.tmp", ".day.xls.4242.0.tmp~", ".day.xls.4242.0.TMP", ".tmp", ""}) {
-        EXPECT_FALSE(CSafeFileWriter::IsTemporaryName(other)) << other;
+        EXPECT_FALSE(base::CSafeFileWriter::IsTemporaryName(other)) << other;
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(SafeFileWriter, FirstWriteSweepsStaleTemporaryFilesOfThisWriter) {
     makeFile(".day.xls.4242.3.tmp", minutes(90));
     ASSERT_TRUE(CXlsWriter().WriteFile(target_, SheetWith("y")).ok());
     EXPECT_TRUE(std::filesystem::exists(folder_ / ".day.xls.4242.3.tmp"));
-    EXPECT_EQ(CSafeFileWriter::SweepStaleTemporaries(folder_.path()), 1u);
+    EXPECT_EQ(base::CSafeFileWriter::SweepStaleTemporaries(folder_.path()), 1u);
     EXPECT_EQ(folder_.Entries(), expected);
 }
 

@@ -14,7 +14,7 @@ TEST(Sheet, CellsOutsideTheSheetAreRefused) {
     const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {65536, 0}, {0, 256}, {70000, 300}};
     for (const auto& [row, column] : outside) {
         CSheet sheet;
-        const Status status = sheet.SetCell(row, column, "x");
+        const base::Status status = sheet.SetCell(row, column, "x");
         EXPECT_FALSE(status.ok()) << row << "," << column;
         EXPECT_THAT(status.message(), HasSubstr("outside the sheet"));
         EXPECT_EQ(sheet.CellCount(), 0u);
@@ -28,12 +28,12 @@ TEST(Sheet, CellsOutsideTheSheetAreRefused) {
 TEST(Sheet, TextsAreCheckedBeforeAnyChange) {
     CSheet sheet;
     ASSERT_TRUE(sheet.SetCell(0, 0, "kept").ok());
-    const Status badUtf8 = sheet.SetCell(0, 0, "\xC3\x28");
+    const base::Status badUtf8 = sheet.SetCell(0, 0, "\xC3\x28");
     EXPECT_FALSE(badUtf8.ok());
     EXPECT_THAT(badUtf8.message(), HasSubstr("A1"));
     EXPECT_THAT(badUtf8.message(), HasSubstr("UTF-8"));
 
-    const Status tooLong = sheet.SetCell(2, 27, std::string(CSheet::kMaxTextLength + 1, 'x'));
+    const base::Status tooLong = sheet.SetCell(2, 27, std::string(CSheet::kMaxTextLength + 1, 'x'));
     EXPECT_FALSE(tooLong.ok());
     EXPECT_THAT(tooLong.message(), HasSubstr("AB3"));
     // The limit counts UTF-16 units: 32767 characters beyond Latin-1 still fit.
@@ -138,7 +138,7 @@ TEST(Sheet, Names) {
     };
     for (const Case& c : cases) {
         CSheet sheet;
-        const Status status = sheet.SetName(c.name);
+        const base::Status status = sheet.SetName(c.name);
         EXPECT_EQ(status.ok(), c.valid) << c.name << ": " << status.message();
         EXPECT_EQ(sheet.Name(), c.valid ? c.name : "Sheet1");
     }

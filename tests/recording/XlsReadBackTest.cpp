@@ -27,7 +27,7 @@ protected:
     // numbers equal to the bit.
     void ExpectReadsBack(const CSheet& sheet) {
         const std::string path = (folder_ / "book.xls").string();
-        const Status written = CXlsWriter().WriteFile(path, sheet);
+        const base::Status written = CXlsWriter().WriteFile(path, sheet);
         ASSERT_TRUE(written.ok()) << written.message();
         const ReadBack read = ReadWithFreeXl(path);
         ASSERT_EQ(read.error, "");
@@ -90,7 +90,7 @@ protected:
 };
 
 void Set(CSheet& sheet, int row, int column, const std::string& text) {
-    const Status status = sheet.SetCell(row, column, text);
+    const base::Status status = sheet.SetCell(row, column, text);
     ASSERT_TRUE(status.ok()) << status.message();
 }
 
@@ -225,8 +225,8 @@ TEST_F(XlsReadBack, NumbersAtTheEdgesOfTheRkForms) {
 
 // The largest export, as the program writes it: numbers as numbers.
 TEST_F(XlsReadBack, FullSizeExport) {
-    link::CVirtualClock clock(1750000000);
-    store::CTestResult store(link::ModelFamily::ThreePhase, clock);
+    base::CVirtualClock clock(1750000000);
+    store::CTestResult store(base::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
     const base::WorkbookRequest request = bench::WholeStoreRequest("");
     CSheet sheet;

@@ -21,7 +21,7 @@ namespace {
 JournalRecord Record(int number) {
     JournalRecord record;
     record.time = "2026-12-15 21:30:" + std::to_string(10 + number % 50);
-    record.inverter = {"123456789012", "3K", {"DSP: 5.12"}, 2, link::ModelFamily::SinglePhase};
+    record.inverter = {"123456789012", "3K", {"DSP: 5.12"}, 2, base::ModelFamily::SinglePhase};
     record.page = "grid settings";
     record.changes = {{"vacHigh", "Vac high-voltage(V)", "264.0", "260.0"}};
     record.requestsSent = {"registers 40201-40215", "register " + std::to_string(number)};
@@ -175,7 +175,7 @@ TEST(ServiceJournal, AJournalUnderAFileGivesAClearMessage) {
     const testing::TempFolder folder;
     std::ofstream(folder.path() / "file") << "not a folder";
     const CServiceJournal underAFile(folder.path() / "file" / "journal.jsonl");
-    const recording::Status status = underAFile.Append(Record(1));
+    const base::Status status = underAFile.Append(Record(1));
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find("cannot be opened for writing"), std::string::npos) << status.message();
 }
@@ -186,7 +186,7 @@ TEST(ServiceJournal, AReadOnlyJournalGivesAClearMessageAndKeepsItsRecords) {
     const CServiceJournal readOnly(folder.path() / "journal.jsonl");
     ASSERT_TRUE(readOnly.Append(Record(1)).ok());
     std::filesystem::permissions(readOnly.file(), std::filesystem::perms::owner_read);
-    const recording::Status refused = readOnly.Append(Record(2));
+    const base::Status refused = readOnly.Append(Record(2));
     EXPECT_NE(refused.message().find("Permission denied"), std::string::npos) << refused.message();
     EXPECT_EQ(readOnly.Read().records.size(), 1u);
 }

@@ -54,7 +54,7 @@ TEST(SettingsBackup, AFolderThatCannotBeMadeIsAnErrorAndTheBackupStaysOwed) {
     const testing::TempFolder data;
     std::ofstream(data.path() / "settings-backup") << "a file where the folder should be";
     CSettingsBackup backup(data.path());
-    const recording::Status status = backup.BeforeWrite(AsRead(), At(8, 0, 0));
+    const base::Status status = backup.BeforeWrite(AsRead(), At(8, 0, 0));
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.message().rfind("The settings could not be backed up: ", 0), 0u) << status.message();
     EXPECT_NE(status.message().find("settings-backup"), std::string::npos) << status.message();

@@ -13,7 +13,7 @@ namespace {
 using params::testing::GridPageRig;
 
 DeviceIdentity ThreePhaseInverter() {
-    return {"123456789012", "10K", {"DSP version: 2.91"}, 2, link::ModelFamily::ThreePhase};
+    return {"123456789012", "10K", {"DSP version: 2.91"}, 2, base::ModelFamily::ThreePhase};
 }
 
 class SettingsSnapshotOnGridPage : public GridPageRig {
@@ -146,7 +146,7 @@ TEST(SettingsSnapshotIdentity, AnotherFamilyIsRefusedAnotherModelOrSerialNumberW
     DeviceIdentity otherModel = same;
     otherModel.model = "20K";
     DeviceIdentity otherFamily = same;
-    otherFamily.family = link::ModelFamily::SinglePhase;
+    otherFamily.family = base::ModelFamily::SinglePhase;
     DeviceIdentity otherFirmware = same;
     otherFirmware.firmware = {"DSP version: 3.00"};
     const std::vector<Case> cases = {
@@ -189,7 +189,7 @@ TEST(SettingsSnapshotFile, AFirstVersionFileIsRead) {
   "checks": [{"label": "GFCI", "checked": true}]
 })json", "old.json");
     ASSERT_TRUE(loaded.snapshot) << loaded.error;
-    EXPECT_EQ(loaded.snapshot->identity().family, link::ModelFamily::SinglePhase);
+    EXPECT_EQ(loaded.snapshot->identity().family, base::ModelFamily::SinglePhase);
     EXPECT_EQ(loaded.snapshot->fields().at(0).value, "264");
     EXPECT_TRUE(loaded.snapshot->checks().at(0).checked);
     EXPECT_EQ(loaded.snapshot->standardName(), "VDE-NEW");
@@ -247,7 +247,7 @@ TEST(SettingsSnapshotFile, SavedAndLoadedThroughTheDiskOrAMessageNamingTheFile) 
 
     const auto missing = folder.path() / "missing.json";
     EXPECT_NE(CSettingsSnapshot::Load(missing).error.find(missing.string()), std::string::npos);
-    const recording::Status intoNowhere = made.snapshot->Save(folder.path() / "no" / "such" / "folder.json");
+    const base::Status intoNowhere = made.snapshot->Save(folder.path() / "no" / "such" / "folder.json");
     EXPECT_FALSE(intoNowhere.ok());
     EXPECT_NE(intoNowhere.message().find("folder.json"), std::string::npos) << intoNowhere.message();
 }

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "TempFolder.h"
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "params/ClockWords.h"
 #include "params/GridPageRig.h"
 #include "service/WriteSession.h"
@@ -50,10 +50,10 @@ protected:
     WriteStart Begin(const params::WritePlan& plan) {
         return session_.Begin(
             *page_, plan,
-            {"Par. Set", {"123456789012", "10K", {}, 2, link::ModelFamily::ThreePhase}});
+            {"Par. Set", {"123456789012", "10K", {}, 2, base::ModelFamily::ThreePhase}});
     }
     // The page with its pickers on the PC's clock.
-    void OpenWithClock(const link::Clock& pc) {
+    void OpenWithClock(const base::Clock& pc) {
         page_.reset();
         view_ = std::make_unique<params::testing::FakePageView>();
         page_ = std::make_unique<params::CMInvP2>(link_, *view_, nullptr, true);
@@ -253,7 +253,7 @@ TEST_F(WriteSessionOnGridPage, AJournalThatCannotBeWrittenStopsTheWriteBeforeAny
 // The clock "Set" after the dialog has been open for minutes sends the time of the click,
 // not the time the pickers were filled at, and the read-back accepts it.
 TEST_F(WriteSessionOnGridPage, TheClockSetsTheTimeOfTheClick) {
-    link::CVirtualClock pc(link::CVirtualClock::LocalMoment(2026, 12, 16, 9, 0));
+    base::CVirtualClock pc(base::CVirtualClock::LocalMoment(2026, 12, 16, 9, 0));
     OpenWithClock(pc);
     for (int i = 0; i < 20 && !page_->editorsLoaded(); ++i) AnswerAndWait();
     pc.Advance(3 * 60 * 1000);
@@ -277,7 +277,7 @@ TEST_F(WriteSessionOnGridPage, TheClockSetsTheTimeOfTheClick) {
 
 // Typed pickers are the user's: they stop following the PC clock.
 TEST_F(WriteSessionOnGridPage, EditedPickersStopFollowingTheClock) {
-    link::CVirtualClock pc(link::CVirtualClock::LocalMoment(2026, 12, 16, 9, 0));
+    base::CVirtualClock pc(base::CVirtualClock::LocalMoment(2026, 12, 16, 9, 0));
     OpenWithClock(pc);
     pc.Advance(61 * 1000);
     page_->FollowClock();

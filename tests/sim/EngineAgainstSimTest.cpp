@@ -13,7 +13,7 @@
 
 #include "SimTestSupport.h"
 #include "link/InverterCom.h"
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 #include "link/TermiosPort.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
@@ -25,14 +25,14 @@ namespace pelorane::sim {
 namespace {
 
 using namespace std::chrono_literals;
-using link::ModelFamily;
+using base::ModelFamily;
 using Words = std::vector<uint16_t>;
 
 constexpr auto kSingle = ModelFamily::SinglePhase;
 constexpr auto kThree = ModelFamily::ThreePhase;
 constexpr uint8_t kSlave = 5;
-const link::SerialBytes kSerialBytes{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
-const link::SerialBytes kNewSerialBytes{0x98, 0x76, 0x54, 0x32, 0x10, 0x98};
+const base::SerialBytes kSerialBytes{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
+const base::SerialBytes kNewSerialBytes{0x98, 0x76, 0x54, 0x32, 0x10, 0x98};
 
 enum class Transport { Memory, Pty };
 
@@ -106,7 +106,7 @@ protected:
             };
             descriptor = pty_->masterDescriptor();
         }
-        const link::Clock& clock = byHand ? static_cast<const link::Clock&>(line_) : wall_;
+        const base::Clock& clock = byHand ? static_cast<const base::Clock&>(line_) : wall_;
         server_ = std::make_unique<CSimServer>(*sim_, faults_, clock, descriptor);
         if (!byHand) server_->Start();
         com_ = std::make_unique<link::CInverterCom>(
@@ -165,7 +165,7 @@ protected:
     Wiring setup_{};
     bool byHand_ = false;
     testing::FakeClock frozen_ = testing::SimClock();
-    link::SystemClock wall_;
+    base::SystemClock wall_;
     testing::FakeClock line_;
     std::unique_ptr<CInverterSim> sim_;
     CFaultInjector faults_;

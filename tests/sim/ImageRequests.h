@@ -26,7 +26,7 @@ struct Block {
     int count;
 };
 
-inline SimConfig ConfigOf(link::ModelFamily family, int type) {
+inline SimConfig ConfigOf(base::ModelFamily family, int type) {
     SimConfig config;
     config.protocolType = type;
     config.family = family;
@@ -35,7 +35,7 @@ inline SimConfig ConfigOf(link::ModelFamily family, int type) {
 
 inline Bytes AddressOf(CInverterSim& sim) {
     if (sim.config().protocolType != 0) return {sim.SlaveAddress()};
-    const link::SerialBytes serial = sim.SerialBytes();
+    const base::SerialBytes serial = sim.SerialBytes();
     return {serial.begin(), serial.end()};
 }
 

@@ -14,12 +14,12 @@ using testing::FakeClock;
 using testing::WithCrc;
 using Bytes = std::vector<uint8_t>;
 
-constexpr auto kSingle = link::ModelFamily::SinglePhase;
-constexpr auto kThree = link::ModelFamily::ThreePhase;
+constexpr auto kSingle = base::ModelFamily::SinglePhase;
+constexpr auto kThree = base::ModelFamily::ThreePhase;
 const Bytes kProbeAddress{0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
 const Bytes kSerial{0x12, 0x34, 0x56, 0x78, 0x90, 0x12};
 
-SimConfig Config(int type, link::ModelFamily family = kSingle, uint8_t slave = 1) {
+SimConfig Config(int type, base::ModelFamily family = kSingle, uint8_t slave = 1) {
     SimConfig config;
     config.protocolType = type;
     config.family = family;
@@ -54,7 +54,7 @@ protected:
 TEST_F(InverterSimTest, AnswersTheDiscoveryProbeOfItsProtocolType) {
     struct Case {
         int type;
-        link::ModelFamily family;
+        base::ModelFamily family;
         Bytes probe;
         Bytes reply;
     };

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "SimTestSupport.h"
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/PseudoTerminal.h"
@@ -77,7 +77,7 @@ protected:
     }
 
     testing::FakeClock frozen_ = testing::SimClock();
-    link::SystemClock wall_;
+    base::SystemClock wall_;
     CPseudoTerminal pty_;
     CFaultInjector faults_;
     std::unique_ptr<CInverterSim> sim_;
@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(MbpollAgainstSim, ReadsTheTypeTwoImage) {
-    for (link::ModelFamily family : {link::ModelFamily::SinglePhase, link::ModelFamily::ThreePhase}) {
+    for (base::ModelFamily family : {base::ModelFamily::SinglePhase, base::ModelFamily::ThreePhase}) {
         SCOPED_TRACE(static_cast<int>(family));
         SimConfig config;
         config.family = family;

@@ -16,7 +16,7 @@
 #include "ImageRequests.h"
 #include "SimTestSupport.h"
 #include "link/RequestFrames.h"
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/MemoryPortPair.h"
@@ -28,7 +28,7 @@ namespace {
 
 using namespace testing;
 
-constexpr auto kSingle = link::ModelFamily::SinglePhase;
+constexpr auto kSingle = base::ModelFamily::SinglePhase;
 
 SimConfig Config(int type) { return ConfigOf(kSingle, type); }
 
@@ -247,7 +247,7 @@ protected:
     Bytes Exchange(const Bytes& frame) { return testing::ExchangeOnLine(*port_, frame); }
 
     testing::FakeClock day_ = testing::SimClock();
-    link::SystemClock wire_;
+    base::SystemClock wire_;
     CFaultInjector faults_;
     std::unique_ptr<CMemoryPortPair> pair_;
     std::unique_ptr<link::CPortBackend> port_;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 #include "sim/InverterSim.h"
 
 namespace pelorane::sim {
@@ -17,7 +17,7 @@ TEST(SimOptions, ReadsEveryOption) {
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
     EXPECT_EQ(o.config.protocolType, 1);
-    EXPECT_EQ(o.config.family, link::ModelFamily::ThreePhase);
+    EXPECT_EQ(o.config.family, base::ModelFamily::ThreePhase);
     EXPECT_EQ(o.config.serialNumber, 1234567890u);
     EXPECT_EQ(o.config.slaveAddress, 17);
     EXPECT_EQ(o.config.ratedPower, 15000);
@@ -67,8 +67,8 @@ TEST(SimOptions, ModelWordIsReportedOnEveryProtocolType) {
     EXPECT_EQ(ParseOptions({}).options.config.modelWord, -1);
     EXPECT_EQ(ParseOptions({"--model-word", "0x4123"}).options.config.modelWord, 0x4123);
 
-    link::CVirtualClock clock(link::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
-    for (const auto family : {link::ModelFamily::SinglePhase, link::ModelFamily::ThreePhase}) {
+    base::CVirtualClock clock(base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    for (const auto family : {base::ModelFamily::SinglePhase, base::ModelFamily::ThreePhase}) {
         for (int type = 0; type <= 2; ++type) {
             SimConfig config = parsed.options.config;
             config.family = family;
@@ -76,7 +76,7 @@ TEST(SimOptions, ModelWordIsReportedOnEveryProtocolType) {
             CInverterSim sim(config, clock);
             // Where the program reads the model word: index 44 for the single-phase family
             // with types 0 and 1, the 40001/40002 pair otherwise.
-            const bool index = family == link::ModelFamily::SinglePhase && type != 2;
+            const bool index = family == base::ModelFamily::SinglePhase && type != 2;
             SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << " type " << type);
             if (index) {
                 EXPECT_EQ(sim.ReadRegister(44), 0);

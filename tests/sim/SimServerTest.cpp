@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SimTestSupport.h"
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 #include "sim/MemoryPortPair.h"
 #include "sim/SimConsole.h"
 
@@ -50,7 +50,7 @@ protected:
 
     // The inverter's day stands still, so a reply can be made again for comparison.
     testing::FakeClock day_ = testing::SimClock();
-    link::SystemClock wire_;
+    base::SystemClock wire_;
     CMemoryPortPair pair_;
     std::unique_ptr<link::CPortBackend> port_ = pair_.MakeBackend();
     CFaultInjector faults_;

@@ -23,7 +23,7 @@ namespace {
 
 using namespace testing;
 
-constexpr auto kThree = link::ModelFamily::ThreePhase;
+constexpr auto kThree = base::ModelFamily::ThreePhase;
 constexpr uint8_t kWriteException = 0x90;
 
 SimConfig Config(int type) { return ConfigOf(kThree, type); }

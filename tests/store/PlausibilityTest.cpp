@@ -13,7 +13,7 @@
 namespace pelorane::store {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using F = FloatSeries;
 
 constexpr uint32_t kMinute = 60'000;

@@ -18,7 +18,7 @@
 namespace pelorane::store {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 using ScaleTable = std::function<float(int)>;
 using F = FloatSeries;
 using U = IntegerSeries;

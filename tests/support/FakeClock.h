@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 
 namespace pelorane::support {
 
@@ -12,7 +12,7 @@ namespace pelorane::support {
 // calendar time stays where the test put it (all zero unless given), so a test can say what
 // "now" is without it drifting with the ticks. The tick is atomic: port workers and poll
 // threads read it while the test moves it.
-class FakeClock final : public link::Clock {
+class FakeClock final : public base::Clock {
 public:
     explicit FakeClock(uint32_t firstTick = 1000, const std::tm& localTime = {})
         : localTime_(localTime), tick_(firstTick) {}

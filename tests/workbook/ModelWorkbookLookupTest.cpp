@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "params/GridStandards.h"
+#include "workbook/GridStandards.h"
 #include "workbook/ModelWorkbook.h"
 
 namespace pelorane::workbook {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 Cell Num(double value) {
     return {Cell::Kind::Number, value, {}};
@@ -31,7 +31,7 @@ RecordsetCursor ParameterSheet(const std::vector<std::vector<Cell>>& rows,
     SheetTable table;
     table.fieldNames = fieldNames.empty() ? std::vector<std::string>{"Parameter", "min", "max"} : fieldNames;
     if (fieldNames.empty()) {
-        for (const auto& name : params::StandardNamesOf(ModelFamily::SinglePhase)) {
+        for (const auto& name : workbook::StandardNamesOf(ModelFamily::SinglePhase)) {
             table.fieldNames.push_back(name);
         }
     }

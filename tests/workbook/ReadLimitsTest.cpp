@@ -72,7 +72,7 @@ LimitedLoad LoadUnderMemoryLimit(const fs::path& file, std::size_t limit) {
         ::close(fds[0]);
         const rlimit bound{MappedBytes() + limit, RLIM_INFINITY};
         if (::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(3);
-        ModelWorkbook workbook(link::ModelFamily::SinglePhase);
+        ModelWorkbook workbook(base::ModelFamily::SinglePhase);
         testing::LoadFile(workbook, file);
         WriteAll(fds[1], workbook.statusText());
         ::_exit(0);
@@ -108,7 +108,7 @@ TEST(OversizedWorkbook, EndsInAnErrorUnderAMemoryLimit) {
 
 // A sheet that the library can hold but that has far more cells than a model workbook.
 TEST(OversizedWorkbook, ASheetBeyondTheCellLimitIsRefused) {
-    ModelWorkbook workbook(link::ModelFamily::SinglePhase);
+    ModelWorkbook workbook(base::ModelFamily::SinglePhase);
     testing::LoadFile(workbook, testing::Fixture("large-sheet.xls"));
     EXPECT_EQ(workbook.statusText().rfind("Error:\nCode = 00000009\n", 0), 0u) << workbook.statusText();
     EXPECT_NE(workbook.statusText().find("'tester-parset' spans 16384 rows of 256 columns; at most 65536 cells"),
@@ -119,7 +119,7 @@ TEST(OversizedWorkbook, ASheetBeyondTheCellLimitIsRefused) {
 
 // Only the sheets asked for are read: a large sheet beside them costs nothing.
 TEST(OversizedWorkbook, OnlyTheSheetsAskedForAreRead) {
-    ModelWorkbook workbook(link::ModelFamily::SinglePhase);
+    ModelWorkbook workbook(base::ModelFamily::SinglePhase);
     testing::LoadFile(workbook, testing::Fixture("large-other-sheet.xls"));
     EXPECT_EQ(workbook.statusText(), "Success");
     double value = 0;

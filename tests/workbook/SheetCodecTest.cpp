@@ -56,7 +56,7 @@ TEST(SheetCodec, CutOrExtendedMessagesAreRefused) {
 // the library does with it, loading ends with the program still running and, if anything
 // failed, an error text.
 TEST(DamagedFile, LibraryFaultEndsInAResult) {
-    ModelWorkbook workbook(link::ModelFamily::SinglePhase);
+    ModelWorkbook workbook(base::ModelFamily::SinglePhase);
     testing::LoadFile(workbook, std::filesystem::path(PELORANE_WORKBOOK_DATA) / "freexl-overread.xls");
     if (workbook.statusText() != "Success") {
         EXPECT_EQ(workbook.statusText().rfind("Error:\n", 0), 0u) << workbook.statusText();

@@ -13,7 +13,7 @@
 namespace pelorane::workbook {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 // What the parameter pages accept, restated from the page tables so that a workbook value
 // that a page would refuse is caught here. `whole`: checked with the fraction dropped.

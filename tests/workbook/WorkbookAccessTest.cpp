@@ -62,8 +62,8 @@ TEST_F(LocatorTest, WorkingDirectoryFirstThenFoldersInOrder) {
 }
 
 TEST(WorkbookFileName, ByFamily) {
-    EXPECT_STREQ(WorkbookFileName(link::ModelFamily::SinglePhase), "datacfg-sp.xls");
-    EXPECT_STREQ(WorkbookFileName(link::ModelFamily::ThreePhase), "datacfg-mp.xls");
+    EXPECT_STREQ(WorkbookFileName(base::ModelFamily::SinglePhase), "datacfg-sp.xls");
+    EXPECT_STREQ(WorkbookFileName(base::ModelFamily::ThreePhase), "datacfg-mp.xls");
 }
 
 TEST(WorkbookConnection, Queries) {

@@ -10,7 +10,7 @@
 namespace pelorane::workbook {
 namespace {
 
-using link::ModelFamily;
+using base::ModelFamily;
 
 constexpr int kParameterColumn = ModelWorkbook::kParameterSlot * ModelWorkbook::kSlotWidth;
 constexpr int kModelColumn = ModelWorkbook::kModelSlot * ModelWorkbook::kSlotWidth;

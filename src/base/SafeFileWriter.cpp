@@ -1,4 +1,4 @@
-#include "recording/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace pelorane::recording {
+namespace pelorane::base {
 namespace {
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
@@ -195,4 +195,4 @@ Status CSafeFileWriter::Write(const std::filesystem::path& target, const Produce
     return Status::Ok();
 }
 
-}  // namespace pelorane::recording
+}  // namespace pelorane::base

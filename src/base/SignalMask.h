@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT: how a service manager, a session that ends, a closed
 // terminal or a user at the keyboard stop the program. Each one ends it in order, history
@@ -27,4 +27,4 @@ private:
     sigset_t previous_;
 };
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <iterator>
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // While it lives, a termination signal (SignalMask.h) sets received() and makes descriptor()
 // readable for an event loop to watch, and SIGPIPE no longer ends the program: a reader that
@@ -31,4 +31,4 @@ private:
     struct sigaction previous_[std::size(kCaught)];
 };
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

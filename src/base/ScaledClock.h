@@ -3,9 +3,9 @@
 #include <chrono>
 #include <ctime>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // The machine's clock running `scale` times as fast, from the moment it is made: ticks,
 // sleeps and the local time all move `scale` milliseconds for each real one. A whole
@@ -31,4 +31,4 @@ private:
     const uint32_t startTick_;
 };
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

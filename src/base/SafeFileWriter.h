@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recording/ByteSink.h"
-#include "recording/Status.h"
+#include "base/ByteSink.h"
+#include "base/Status.h"
 
 #include <chrono>
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace pelorane::recording {
+namespace pelorane::base {
 
 // Replaces a file so that it is always either the old one or the complete new one: the
 // bytes go to a temporary file in the same folder, which is flushed to the disk and then
@@ -47,4 +47,4 @@ private:
     SinkWrapper wrapper_;
 };
 
-}  // namespace pelorane::recording
+}  // namespace pelorane::base

@@ -7,7 +7,7 @@
 #include "link/PortBackend.h"
 #include "link/PortList.h"
 
-namespace pelorane::controller {
+namespace pelorane::link {
 
 // The serial ports of one discovery: their names ("COM1", ...) with the device each
 // stands for, and how to open one by number.
@@ -31,4 +31,4 @@ struct PortCatalog {
 // Reads the port list afresh; called at the start of every discovery.
 using PortScanner = std::function<PortCatalog()>;
 
-}  // namespace pelorane::controller
+}  // namespace pelorane::link

@@ -1,4 +1,4 @@
-#include "link/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "link/SignalMask.h"
+#include "base/SignalMask.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 namespace {
 
 std::atomic<bool> signalReceived{false};
@@ -72,4 +72,4 @@ void CTerminationSignals::Acknowledge() const {
     [[maybe_unused]] const ssize_t got = read(fd_, &count, sizeof count);
 }
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -1,6 +1,6 @@
-#include "link/VirtualClock.h"
+#include "base/VirtualClock.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 std::tm CVirtualClock::LocalTime() const {
     const std::time_t now = Now();
@@ -20,4 +20,4 @@ std::time_t CVirtualClock::LocalMoment(int year, int month, int day, int hour, i
     return std::mktime(&local);
 }
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

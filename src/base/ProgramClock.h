@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // The environment variable through which the tests of whole programs speed their clock up.
 inline constexpr const char* kClockScaleVariable = "PELORANE_TEST_CLOCK_SCALE";
@@ -14,4 +14,4 @@ inline constexpr const char* kClockScaleVariable = "PELORANE_TEST_CLOCK_SCALE";
 // else gives the machine's clock.
 std::unique_ptr<Clock> MakeProgramClock(const char* scaleText);
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // Millisecond tick, sleep and local calendar time. Injected everywhere time matters so
 // that tests can run hours of monitoring in seconds.
@@ -17,4 +17,4 @@ public:
     virtual std::tm LocalTime() const = 0;
 };
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

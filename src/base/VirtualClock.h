@@ -3,9 +3,9 @@
 #include <atomic>
 #include <ctime>
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // Time that moves only when told: SleepMs and Advance move it forward at once. Local time
 // is the start time plus the ticks, so a test can run hours of monitoring, or cross
@@ -30,4 +30,4 @@ private:
     mutable std::atomic<uint32_t> tick_;
 };
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-namespace pelorane::recording {
+namespace pelorane::base {
 
 // Outcome of a workbook operation: fine, or a message a user can read as it is.
 class Status {
@@ -22,4 +22,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace pelorane::recording
+}  // namespace pelorane::base

@@ -1,9 +1,9 @@
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 
 #include <chrono>
 #include <thread>
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 uint32_t SystemClock::TickMs() const {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -21,4 +21,4 @@ std::tm SystemClock::LocalTime() const {
     return local;
 }
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "recording/Status.h"
+#include "base/Status.h"
 
 #include <cstdint>
 #include <span>
 
-namespace pelorane::recording {
+namespace pelorane::base {
 
 // Where the bytes of a file go, in order. A failed write ends the file: the caller stops
 // and passes the status on.
@@ -15,4 +15,4 @@ public:
     virtual Status Write(std::span<const uint8_t> bytes) = 0;
 };
 
-}  // namespace pelorane::recording
+}  // namespace pelorane::base

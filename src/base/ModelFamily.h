@@ -1,8 +1,8 @@
 #pragma once
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // Chosen per executable at start-up; selects register translation, scale tables and pages.
 enum class ModelFamily : int { SinglePhase = 0, ThreePhase = 1 };
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -1,11 +1,11 @@
-#include "link/ScaledClock.h"
+#include "base/ScaledClock.h"
 
 #include <cmath>
 #include <thread>
 
-#include "link/SystemClock.h"
+#include "base/SystemClock.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 CScaledClock::CScaledClock(double scale)
     : scale_(scale),
@@ -36,4 +36,4 @@ std::tm CScaledClock::LocalTime() const {
     return local;
 }
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -1,10 +1,10 @@
-#include "link/SignalMask.h"
+#include "base/SignalMask.h"
 
 #include <pthread.h>
 
 #include <initializer_list>
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 sigset_t TerminationSignalSet() {
     sigset_t set;
@@ -25,4 +25,4 @@ CSignalMask::CSignalMask() {
 
 CSignalMask::~CSignalMask() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "link/Clock.h"
+#include "base/Clock.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 
 // The machine's monotonic clock and local time zone.
 class SystemClock final : public Clock {
@@ -12,4 +12,4 @@ public:
     std::tm LocalTime() const override;
 };
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base

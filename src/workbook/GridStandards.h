@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "link/ModelFamily.h"
+#include "base/ModelFamily.h"
 
-namespace pelorane::params {
+namespace pelorane::workbook {
 
 // The order is product data: the position of a name is the standard's column in the model
 // workbook, and the single-phase page selects by this index.
@@ -19,6 +19,6 @@ inline constexpr std::array<const char*, 8> kThreePhaseStandards = {
     "AS4777", "VDE-0126", "G59", "ENEL", "CGC", "VDE-4105", "Greece", "CEI0-21"};
 
 // The built-in list of the family, in its fixed order.
-std::vector<std::string> StandardNamesOf(link::ModelFamily family);
+std::vector<std::string> StandardNamesOf(base::ModelFamily family);
 
-}  // namespace pelorane::params
+}  // namespace pelorane::workbook

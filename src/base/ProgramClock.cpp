@@ -1,12 +1,12 @@
-#include "link/ProgramClock.h"
+#include "base/ProgramClock.h"
 
 #include <charconv>
 #include <string_view>
 
-#include "link/ScaledClock.h"
-#include "link/SystemClock.h"
+#include "base/ScaledClock.h"
+#include "base/SystemClock.h"
 
-namespace pelorane::link {
+namespace pelorane::base {
 namespace {
 
 constexpr double kMaxScale = 1000;
@@ -23,4 +23,4 @@ std::unique_ptr<Clock> MakeProgramClock(const char* scaleText) {
     return std::make_unique<SystemClock>();
 }
 
-}  // namespace pelorane::link
+}  // namespace pelorane::base
