@@ -2,12 +2,11 @@
 
 #include <array>
 
+#include "params-ui/RowCells.h"
 #include "params/GridSettingsTable.h"
 
 namespace pelorane::params_ui::mp2 {
 namespace {
-
-using params::mp2::GridShow;
 
 constexpr auto kStart = std::to_array<int>({1086, 1004, 1097, 1099, 1087, 1095, 1236, 1187, 1186});
 constexpr auto kStandard = std::to_array<int>({1098, 1107});
@@ -70,31 +69,10 @@ constexpr auto kExtras = std::to_array<ExtraControl>({
     {1002, "Set", Extra::Button},
 });
 
-// Widths in digits: a setting, a firmware version, the clock's long text.
-constexpr int kNumberDigits = 7;
-constexpr int kVersionDigits = 5;
-constexpr int kClockDigits = 30;
+// Widths in digits: a setting, the standard's name, a firmware version, the clock's long text.
+constexpr CellWidths kWidths{.number = 7, .text = 12, .serial = 13, .version = 5, .clock = 30};
 
-RowCell CellOf(const params::mp2::GridRow& row) {
-    switch (row.show) {
-        case GridShow::Check: return {row.label, Look::Check};
-        case GridShow::StandardName:
-            return {row.label, Look::Box, row.editor, EditorKind::Combo, kNumberDigits + 5};
-        case GridShow::Clock: return {row.label, Look::Box, -1, EditorKind::Box, kClockDigits};
-        case GridShow::Version: return {row.label, Look::Box, -1, EditorKind::Box, kVersionDigits};
-        case GridShow::Number:
-        case GridShow::StandardCode:
-        case GridShow::ScheduleTime: break;
-    }
-    return {row.label, Look::Box, row.editor, EditorKind::Box, kNumberDigits};
-}
-
-std::optional<RowCell> RowOf(int display) {
-    for (const params::mp2::GridRow& row : params::mp2::Rows()) {
-        if (row.display == display) return CellOf(row);
-    }
-    return std::nullopt;
-}
+std::optional<RowCell> RowOf(int display) { return FindRowCell(params::mp2::Rows(), display, kWidths); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "params-ui/RowCells.h"
 #include "params/SinglePhaseTable.h"
 
 namespace pelorane::params_ui::p1 {
@@ -55,29 +56,10 @@ constexpr auto kLabels = std::to_array<LabelOf>({
 
 constexpr auto kHiddenAtStart = std::to_array<int>({1018, 1212, 1019, 1185, 1186, 1009, 1010});
 
-constexpr int kDisplayDigits = 8;
-constexpr int kSerialDigits = 13;
+// Every box as wide, but the serial number's.
+constexpr CellWidths kWidths{.number = 8, .text = 8, .serial = 13, .version = 8, .clock = 8};
 
-Look LookOf(params::Show show) {
-    switch (show) {
-        case params::Show::Faults: return Look::Faults;
-        case params::Show::State: return Look::State;
-        case params::Show::Check:
-        case params::Show::IslandCheck: return Look::Check;
-        default: return Look::Box;
-    }
-}
-
-std::optional<RowCell> RowOf(int display) {
-    for (const params::ParameterRow& row : params::p1::Rows()) {
-        if (row.display != display) continue;
-        const bool combo = row.show == params::Show::StandardName;
-        const int digits = row.show == params::Show::Serial ? kSerialDigits : kDisplayDigits;
-        return RowCell{row.label, LookOf(row.show), row.editor,
-                       combo ? EditorKind::Combo : EditorKind::Box, digits};
-    }
-    return std::nullopt;
-}
+std::optional<RowCell> RowOf(int display) { return FindRowCell(params::p1::Rows(), display, kWidths); }
 
 constexpr PageLayout kLayout{
     kColumns, kCommands, kExtras, kLabels, kHiddenAtStart, RowOf, params::p1::kStateIcon};

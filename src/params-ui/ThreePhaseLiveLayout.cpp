@@ -2,12 +2,11 @@
 
 #include <array>
 
+#include "params-ui/RowCells.h"
 #include "params/ThreePhaseLiveTable.h"
 
 namespace pelorane::params_ui::mp1 {
 namespace {
-
-using params::mp1::LiveShow;
 
 constexpr auto kStrings = std::to_array<int>({1070, 1079, 1160, 1082, 1087});
 constexpr auto kEnergy = std::to_array<int>({1074, 1075, 1076, 1077});
@@ -57,33 +56,10 @@ constexpr auto kExtras = std::to_array<ExtraControl>({
     {2, "Cancel", Extra::Button},
 });
 
-// Widths in digits of the texts that need more than a number.
-constexpr int kNumberDigits = 7;
-constexpr int kTextDigits = 12;
-constexpr int kSerialDigits = 13;
+// A number, a text that needs more, a serial number.
+constexpr CellWidths kWidths{.number = 7, .text = 12, .serial = 13, .version = 7, .clock = 7};
 
-RowCell CellOf(const params::mp1::LiveRow& row) {
-    switch (row.show) {
-        case LiveShow::Faults: return {row.label, Look::Faults};
-        case LiveShow::State: return {row.label, Look::State, -1, EditorKind::Box, kTextDigits};
-        case LiveShow::Date: return {row.label, Look::Box, row.editor, EditorKind::Date};
-        case LiveShow::Serial:
-            return {row.label, Look::Box, row.editor, EditorKind::Box, kSerialDigits};
-        case LiveShow::PowerFactor:
-        case LiveShow::Model:
-            return {row.label, Look::Box, row.editor, EditorKind::Box, kTextDigits};
-        case LiveShow::Number:
-        case LiveShow::Version: break;
-    }
-    return {row.label, Look::Box, row.editor, EditorKind::Box, kNumberDigits};
-}
-
-std::optional<RowCell> RowOf(int display) {
-    for (const params::mp1::LiveRow& row : params::mp1::Rows()) {
-        if (row.display == display) return CellOf(row);
-    }
-    return std::nullopt;
-}
+std::optional<RowCell> RowOf(int display) { return FindRowCell(params::mp1::Rows(), display, kWidths); }
 
 }  // namespace
 

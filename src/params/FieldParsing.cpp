@@ -1,5 +1,6 @@
 #include "params/FieldParsing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -112,5 +113,28 @@ std::optional<uint16_t> WordOfValue(double value, double scale, bool isSigned) {
 
 double WordLow(double scale, bool isSigned) { return isSigned ? -32768 / std::fabs(scale) : 0; }
 double WordHigh(double scale, bool isSigned) { return (isSigned ? 32767 : 65535) / std::fabs(scale); }
+
+ParsedField CheckEditorText(const ParameterRow& row, std::string_view text, const PromptField& field,
+                            std::optional<double> lowerField, std::optional<WordWidth> width) {
+    ParsedField parsed = ParseEditorText(row.type, text, field);
+    if (!parsed.value) return parsed;
+    const double value = *parsed.value;
+    const Range& range = row.range;
+    if (range.kind != RangeKind::None) {
+        const double low = lowerField ? std::max(range.low, *lowerField) : range.low;
+        const bool whole = range.kind == RangeKind::Whole;
+        const double checked = whole ? std::trunc(value) : value;
+        if (checked < (whole ? std::trunc(low) : low) || checked > range.high) {
+            return {std::nullopt, RangePrompt(range.kind, low, range.high, field)};
+        }
+    }
+    // No wider than the register: a value is never cut to 16 bits.
+    if (width && !WordOfValue(value, width->scale, width->scale < 0)) {
+        const bool isSigned = width->scale < 0;
+        return {std::nullopt, RangePrompt(width->kind, WordLow(width->scale, isSigned),
+                                          WordHigh(width->scale, isSigned), field)};
+    }
+    return parsed;
+}
 
 }  // namespace pelorane::params

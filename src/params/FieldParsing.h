@@ -39,4 +39,15 @@ std::optional<uint16_t> WordOfValue(double value, double scale, bool isSigned);
 double WordLow(double scale, bool isSigned);
 double WordHigh(double scale, bool isSigned);
 
+// An editor's text checked as the editor checks it: read as the row's type, held to the
+// row's range, whose low bound is raised to `lowerField` (the value of the field the range
+// names), and, with a scale, to what the register word holds; `widthKind` is how the
+// prompt of a value too wide for the word shows its bounds.
+struct WordWidth {
+    float scale;
+    RangeKind kind;
+};
+ParsedField CheckEditorText(const ParameterRow& row, std::string_view text, const PromptField& field,
+                            std::optional<double> lowerField, std::optional<WordWidth> width);
+
 }  // namespace pelorane::params

@@ -37,44 +37,14 @@ enum Control : int {
 inline constexpr const char* kGridTimeNote = "note：Grid time par value must be 10 ms unit";
 inline constexpr const char* kTimeFormatNote = "Format for time input: xx:xx";
 
-// How the value of a row's registers is shown.
-enum class GridShow {
-    Number,        // scaled by the register's scale
-    Check,         // check box ticked when the word is not 0
-    StandardCode,  // a number kept to be written back
-    StandardName,  // twelve characters in six words
-    Clock,         // weekday and date from four clock words
-    ScheduleTime,  // four BCD digits hhmm, shown "hh:mm"
-    Version,       // a board's firmware version, shown only
-};
-
-// One register (or run of registers) of the page: the boxes that show and edit it, the
-// name under which the model workbook holds its value per standard, and what the editor
-// accepts. For a Check row `display` is the check box itself.
-struct GridRow {
-    int display;
-    int editor;  // -1: shown only
-    const char* label;         // English; a front end shows MessageCatalogue::Label of it
-    const char* workbookName;  // nullptr when the workbook holds none
-    const char* field;         // the page's field, nullptr when there is none
-    FieldType type;
-    GridShow show;
-    int reg;
-    int words;
-    Range range;
-    const char* initialText;  // the editor's text before the inverter is read
-    const char* group;        // the part of the page the row sits in
-    bool editorHidden;        // the editor (or check box) exists but is not shown
-};
-
 // Every register the page shows, in register order within each read block.
-std::span<const GridRow> Rows();
+std::span<const ParameterRow> Rows();
 
-const GridRow* RowOfEditor(int editor);
-const GridRow* RowOfRegister(int reg);     // the row whose registers hold reg
-const GridRow* RowOfWorkbookName(std::string_view name);
+const ParameterRow* RowOfEditor(int editor);
+const ParameterRow* RowOfRegister(int reg);     // the row whose registers hold reg
+const ParameterRow* RowOfWorkbookName(std::string_view name);
 // By workbook name, then field name, then label (labels repeat: the first one wins).
-const GridRow* RowOfName(std::string_view name);
+const ParameterRow* RowOfName(std::string_view name);
 
 struct ReadBlock {
     int first;

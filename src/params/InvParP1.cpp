@@ -24,36 +24,6 @@ constexpr int kLastIndexOfCycle = 3;
 constexpr int kLastRegisterOfCycle = 40507;
 constexpr int kLastRegisterOfLargeModel = 41109;
 
-// The state icon of a state text index (from 32 on), 0 for none.
-int StateIcon(int stateText, int protocolType) {
-    const int state = stateText - 32;
-    if (protocolType != 2) {
-        constexpr int kIcons[] = {p1::kWaitingIcon, p1::kInvertingIcon, p1::kOtherIcon, p1::kFaultIcon};
-        return state >= 0 && state < 4 ? kIcons[state] : 0;
-    }
-    switch (state) {
-        case 0: return p1::kWaitingIcon;
-        case 1: return p1::kInvertingIcon;
-        case 2: return p1::kFaultIcon;
-        default: return p1::kOtherIcon;
-    }
-}
-
-// Four BCD digits, most significant nibble first, in hundredths: 0x0500 is "5.00".
-std::string VersionText(uint16_t word) {
-    int number = 0;
-    for (int shift = 12; shift >= 0; shift -= 4) number = number * 10 + ((word >> shift) & 0xF);
-    char text[32];
-    std::snprintf(text, sizeof text, "%3.2f", number / 100.0);
-    return text;
-}
-
-std::string DecimalText(long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld", value);
-    return text;
-}
-
 constexpr uint64_t kLargestSerial = 999999999999ULL;
 constexpr const char* kSerialInvalid = "Serial No. input invalid!";
 constexpr int kProductCodeLength = 10;
@@ -89,7 +59,8 @@ CInvParP1::CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWo
     : CParameterPage(link, view, commandsAllowed),
       workbook_(workbook),
       standardNames_(StandardListOf(workbook)),
-      protocolType_(link.protocolType()) {
+      protocolType_(link.protocolType()),
+      display_(view, link, commandsAllowed) {
     SetBlockCount(p1::BlockCount(protocolType_));
     for (const ParameterRow& row : p1::Rows()) {
         if (protocolType_ != 2) {
@@ -166,22 +137,10 @@ bool CInvParP1::Send(const p1::WriteRequest& request) {
     return false;
 }
 
-std::string CInvParP1::RequestText(const p1::WriteRequest& request) const {
-    using Kind = p1::WriteRequest::Kind;
-    switch (request.kind) {
-        case Kind::Registers: return RegisterWriteText(protocolType_ == 2, request.first, request.words.size());
-        case Kind::Serial: return "serial number";
-        case Kind::Gfci: return "GFCI switch";
-        case Kind::Iso: return "ISO switch";
-        case Kind::Island: return "island test switch";
-    }
-    return {};
-}
-
 std::vector<std::string> CInvParP1::RequestTexts() const {
     std::lock_guard lock(planLock_);
     std::vector<std::string> texts;
-    for (const p1::WriteRequest& request : plan_) texts.push_back(RequestText(request));
+    for (const p1::WriteRequest& request : plan_) texts.push_back(registers_.RequestText(request));
     return texts;
 }
 
@@ -192,13 +151,13 @@ void CInvParP1::DecodeWord(int reg, uint16_t value) {
     const auto found = placements_.find(reg);
     if (found == placements_.end()) return;  // counted, not shown
     const Placement& placement = found->second;
-    const bool complete = Collect(placement, value);
+    const bool complete = assembly_.Take(placement.position, placement.words, value);
     NoteCycleEnd(reg);
     if (!complete) return;
 
     const ParameterRow& row = *placement.row;
-    const uint32_t whole = placement.words == 2 ? Value32() : value;
-    const std::string text = Display(row, reg, whole);
+    const uint32_t whole = assembly_.Value(placement.words);
+    const std::string text = display_.Present(row, reg, assembly_, placement.words);
     if (row.show == Show::Model) {
         modelText_ = text;
         largeModel_ = p1::IsLargeModel(text);
@@ -213,97 +172,24 @@ void CInvParP1::DecodeWord(int reg, uint16_t value) {
 }
 
 void CInvParP1::DiscardEdits() {
-    collected_ = 0;
+    assembly_.Restart();
     for (const auto& [reg, read] : image()) {
         const auto found = placements_.find(reg);
-        if (found == placements_.end() || !Collect(found->second, read.word)) continue;
-        const ParameterRow& row = *found->second.row;
-        const uint32_t whole = found->second.words == 2 ? Value32() : read.word;
-        LoadEditor(row, Display(row, reg, whole), whole);
+        if (found == placements_.end()) continue;
+        const Placement& placement = found->second;
+        if (!assembly_.Take(placement.position, placement.words, read.word)) continue;
+        const ParameterRow& row = *placement.row;
+        const uint32_t whole = assembly_.Value(placement.words);
+        LoadEditor(row, display_.Present(row, reg, assembly_, placement.words), whole);
     }
     Transfer();
 }
-
-// Keeps the words of a value that spans several registers; true at its last word when
-// every earlier word came in order just before it.
-bool CInvParP1::Collect(const Placement& placement, uint16_t value) {
-    if (placement.position == 0) collected_ = 0;
-    if (placement.position != collected_) {
-        collected_ = -1;
-        return false;
-    }
-    scratch_[static_cast<size_t>(placement.position)] = value;
-    ++collected_;
-    return collected_ == placement.words;
-}
-
-uint32_t CInvParP1::Value32() const { return uint32_t{scratch_[0]} << 16 | scratch_[1]; }
 
 void CInvParP1::NoteCycleEnd(int reg) {
     if (protocolType_ != 2) {
         if (reg == kLastIndexOfCycle) firstCycleDone_ = true;
     } else if (reg == kLastRegisterOfCycle || (reg == kLastRegisterOfLargeModel && largeModel_)) {
         firstCycleDone_ = true;
-    }
-}
-
-// Shows the value in the row's boxes; returns the display text for the editor.
-std::string CInvParP1::Display(const ParameterRow& row, int reg, uint32_t value) {
-    std::string text;
-    switch (row.show) {
-        case Show::Version:
-            text = protocolType_ == 2 ? VersionText(static_cast<uint16_t>(value)) : Number(row, reg, value);
-            break;
-        case Show::Model:
-            text = protocolType_ == 2 ? link::ModelText(ModelFamily::SinglePhase, static_cast<uint16_t>(value))
-                                      : Number(row, reg, value);
-            break;
-        case Show::Faults: ShowFaults(value); return {};
-        case Show::State: ShowState(value); return {};
-        case Show::Check:
-        case Show::IslandCheck: {
-            const bool inverted = row.show == Show::IslandCheck && protocolType_ != 2;
-            view().SetChecked(row.display, inverted ? value == 0 : value != 0);
-            if (commandsAllowed()) view().SetEnabled(row.display, true);
-            return {};
-        }
-        case Show::CurrentPair:
-            view().SetText(row.display, DecimalText(static_cast<long>(value) + 40));
-            view().SetText(p1::kIsMinBox, DecimalText(static_cast<long>(value) - 35));
-            return {};
-        case Show::StandardName: text = link::AsciiPairText(scratch_); break;
-        case Show::Serial:
-            text = link::BcdWordText(scratch_[0]) + link::BcdWordText(scratch_[1]) +
-                   link::BcdWordText(scratch_[2]);
-            break;
-        case Show::Manufacturer:
-            text = link::BcdWordText(scratch_[0]) + link::BcdWordText(scratch_[1]);
-            break;
-        default: text = Number(row, reg, value);
-    }
-    view().SetText(row.display, text);
-    return text;
-}
-
-std::string CInvParP1::Number(const ParameterRow& row, int reg, uint32_t value) {
-    float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
-    if (row.show == Show::Power && link::HasUnscaledRegister23(link().firmwareText())) scale = 1;
-    // Index numbering has no signed scales: the page knows which words are signed.
-    if (row.show == Show::Signed && protocolType_ != 2 && scale > 0) scale = -scale;
-    return link::FormatScaled(static_cast<int>(value), scale);
-}
-
-void CInvParP1::ShowState(uint32_t value) {
-    const int index = link::StateTextIndex(static_cast<int>(value), protocolType_);
-    if (index < 0) return;  // an unknown state leaves the last one shown
-    view().SetText(p1::kStateBox, link::StatusText(index, protocolType_));
-    view().SetIcon(p1::kStateIcon, StateIcon(index, protocolType_));
-}
-
-void CInvParP1::ShowFaults(uint32_t value) {
-    view().ClearList(p1::kFaultList);
-    for (int bit = 0; bit < 32; ++bit) {
-        if (value >> bit & 1) view().AddListItem(p1::kFaultList, link::StatusText(bit, protocolType_));
     }
 }
 
@@ -319,7 +205,7 @@ void CInvParP1::LoadEditor(const ParameterRow& row, const std::string& text, uin
             // A name the list does not hold is written back as it was read, not replaced
             // by whatever entry the combo box showed before: no entry is shown chosen.
             view().SelectComboItem(p1::kStandardCombo, -1);
-            unlistedName_ = StandardNameWords{scratch_};
+            unlistedName_ = assembly_.words();
         }
     } else if (row.editor >= 0) {
         view().SetText(row.editor, text);
@@ -350,25 +236,10 @@ WriteResult CInvParP1::OnSelectionChanged(int control) {
     return WriteResult::None;
 }
 
-// The scale of the field's register in this numbering, negative for a signed word; empty
-// when the field has no register here.
-// The scale of the register a field is written to: with index numbering that is not always
-// the index it is read from (the power limit is read in tenths at 81, written in percent at 141).
-std::optional<float> CInvParP1::FieldScale(const ParameterRow& row) const {
-    const int written = row.writeIndex >= 0 ? row.writeIndex : row.index.first;
-    const int reg = protocolType_ == 2 ? row.reg.first : written;
-    if (reg < 0) return std::nullopt;
-    float scale = link::ScaleOf(ModelFamily::SinglePhase, protocolType_, reg);
-    if (scale == 0) scale = 1;
-    // Index numbering has no signed scales: the page knows which words are signed.
-    if (row.type == FieldType::SignedReal && scale > 0) scale = -scale;
-    return scale;
-}
-
 // The register word of a field's value in this numbering; empty when the field has no
 // register here or the word cannot hold the value.
 std::optional<uint16_t> CInvParP1::WordOf(const ParameterRow& row, double value) const {
-    const auto scale = FieldScale(row);
+    const auto scale = registers_.FieldScale(row);
     if (!scale) return std::nullopt;
     return WordOfValue(value, *scale, *scale < 0);
 }
@@ -401,28 +272,16 @@ bool CInvParP1::Transfer() {
 }
 
 bool CInvParP1::TakeField(const ParameterRow& row) {
-    const PromptField field = PromptFieldOf(row);
-    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor), field);
-    if (!parsed.value) return Refuse(row.editor, parsed.prompt);
-    const double value = *parsed.value;
-    const Range& range = row.range;
-    if (range.kind != RangeKind::None) {
-        double low = range.low;
-        if (range.lowerField) low = std::max(low, fields_[range.lowerField]);
-        const bool whole = range.kind == RangeKind::Whole;
-        const double checked = whole ? std::trunc(value) : value;
-        if (checked < (whole ? std::trunc(low) : low) || checked > range.high) {
-            return Refuse(row.editor, RangePrompt(range.kind, low, range.high, field));
-        }
-    }
-    const auto scale = FieldScale(row);
-    if (scale && !WordOf(row, value)) {
-        // No wider than the register: a value is never cut to 16 bits.
+    std::optional<double> lowerField;
+    if (row.range.kind != RangeKind::None && row.range.lowerField) lowerField = fields_[row.range.lowerField];
+    std::optional<WordWidth> width;
+    if (const auto scale = registers_.FieldScale(row)) {
         const bool whole = row.type == FieldType::Int || row.type == FieldType::Unsigned;
-        return Refuse(row.editor, RangePrompt(whole ? RangeKind::Whole : RangeKind::Real,
-                                              WordLow(*scale, *scale < 0), WordHigh(*scale, *scale < 0), field));
+        width = WordWidth{*scale, whole ? RangeKind::Whole : RangeKind::Real};
     }
-    fields_[row.field] = value;
+    const ParsedField parsed = CheckEditorText(row, view().Text(row.editor), registers_.PromptFieldOf(row), lowerField, width);
+    if (!parsed.value) return Refuse(row.editor, parsed.prompt);
+    fields_[row.field] = *parsed.value;
     return true;
 }
 
@@ -431,7 +290,7 @@ bool CInvParP1::TakeSerial() {
     const std::string text = view().Text(p1::kSerialEditor);
     if (text.size() == kProductCodeLength) return true;
     const auto value = ParseSerialText(text);
-    if (!value) return Refuse(p1::kSerialEditor, ParseEditorText(FieldType::Unsigned, {}, PromptFieldOf(*p1::RowOfEditor(p1::kSerialEditor))).prompt);
+    if (!value) return Refuse(p1::kSerialEditor, ParseEditorText(FieldType::Unsigned, {}, registers_.PromptFieldOf(*p1::RowOfEditor(p1::kSerialEditor))).prompt);
     serialValue_ = *value;
     return true;
 }
@@ -441,7 +300,7 @@ void CInvParP1::FieldToControl(const ParameterRow& row) {
     if (field == fields_.end()) return;
     const double value = field->second;
     std::string text;
-    if (const auto word = WordOf(row, value)) text = link::FormatScaled(*word, *FieldScale(row));
+    if (const auto word = WordOf(row, value)) text = link::FormatScaled(*word, *registers_.FieldScale(row));
     view().SetText(row.editor, text.empty() ? PlainNumber(value) : text);
 }
 
@@ -597,7 +456,7 @@ PlanResult CInvParP1::PrepareWords(const std::map<int, uint16_t>& words) {
         if (request.kind != p1::WriteRequest::Kind::Registers) continue;
         for (size_t i = 0; i < request.words.size(); ++i) {
             const int address = request.first + static_cast<int>(i);
-            const auto given = words.find(ReadAddressOf(address));
+            const auto given = words.find(registers_.ReadAddressOf(address));
             const bool key = protocolType_ == 2 && address == kWriteEnableRegister;
             if (given != words.end() && !key) request.words[i] = given->second;
         }
@@ -644,7 +503,7 @@ PlanResult CInvParP1::PrepareCommand(int operation) {
 PlanResult CInvParP1::KeepPlan(int operation, int subOperation, p1::WritePlan plan, std::string action) {
     WritePlan described;
     described.action = std::move(action);
-    for (const p1::WriteRequest& request : plan) described.requests.push_back(Describe(request));
+    for (const p1::WriteRequest& request : plan) described.requests.push_back(registers_.Describe(request));
     {
         std::lock_guard lock(planLock_);
         plan_ = std::move(plan);
@@ -665,68 +524,10 @@ void CInvParP1::Discarded() {
     preparedWriteEnable_ = false;
 }
 
-bool CInvParP1::IsRead(int address) {
-    const int blocks = p1::BlockCount(protocolType_);
-    for (int b = 0; b < blocks; ++b) {
-        const p1::ReadBlock block = p1::ReadBlockOf(protocolType_, b, link().firmwareText(), largeModel_);
-        if (address >= block.first && address < block.first + block.count) return true;
-    }
-    return false;
-}
-
-// With index numbering most settings are written at other indexes than they are read at.
-int CInvParP1::ReadAddressOf(int address) {
-    if (IsRead(address)) return address;
-    if (protocolType_ == 2) return -1;
-    for (const ParameterRow& row : p1::Rows()) {
-        if (row.writeIndex < 0 || !row.index.present()) continue;
-        if (address >= row.writeIndex && address < row.writeIndex + row.index.words) {
-            return row.index.first + address - row.writeIndex;
-        }
-    }
-    return -1;
-}
-
-const ParameterRow* CInvParP1::RowAtRead(int readAddress) const {
-    for (const ParameterRow& row : p1::Rows()) {
-        const Span span = protocolType_ == 2 ? row.reg : row.index;
-        if (span.present() && readAddress >= span.first && readAddress < span.first + span.words) return &row;
-    }
-    // The power limit is also read where it is written, in other units than at its own index.
-    if (protocolType_ != 2) {
-        for (const ParameterRow& row : p1::Rows()) {
-            if (row.writeIndex == readAddress && row.field) return &row;
-        }
-    }
-    return nullptr;
-}
-
-std::string CInvParP1::LabelOf(const ParameterRow& row) const {
-    const std::string label = BareLabel(row.label);
-    int same = 0;
-    for (const ParameterRow& other : p1::Rows()) same += BareLabel(other.label) == label ? 1 : 0;
-    if (same > 1 && row.field) return label + " (" + row.field + ")";
-    return label;
-}
-
-PromptField CInvParP1::PromptFieldOf(const ParameterRow& row) const {
-    const auto scale = FieldScale(row);
-    const bool whole = row.type == FieldType::Int || row.type == FieldType::Unsigned || row.type == FieldType::Serial;
-    return {LabelOf(row), scale ? link::DecimalsOfScale(*scale) : whole ? 0 : -1};
-}
-
-SettingSpan CInvParP1::SettingAt(int readAddress) const {
-    const ParameterRow* row = RowAtRead(readAddress);
-    if (!row || (!row->field && row->show != Show::Check && row->show != Show::IslandCheck)) return {};
-    const Span span = protocolType_ == 2 ? row->reg : row->index;
-    const bool atOwnIndex = span.present() && readAddress >= span.first && readAddress < span.first + span.words;
-    const bool identity = row->show == Show::Serial || std::string_view(row->field ? row->field : "") == "modbusAddress";
-    return {LabelOf(*row), atOwnIndex ? span.first : readAddress, atOwnIndex ? span.words : 1,
-            identity ? WordRole::Identity : WordRole::Setting};
-}
+SettingSpan CInvParP1::SettingAt(int readAddress) const { return registers_.SettingAt(readAddress); }
 
 std::string CInvParP1::TextOfWords(int first, std::span<const uint16_t> words) {
-    const ParameterRow* row = RowAtRead(first);
+    const ParameterRow* row = registers_.RowAtRead(first);
     if (!row || words.empty()) return CParameterPage::TextOfWords(first, words);
     switch (row->show) {
         case Show::Serial: {
@@ -741,10 +542,10 @@ std::string CInvParP1::TextOfWords(int first, std::span<const uint16_t> words) {
         }
         case Show::Check: return words[0] != 0 ? "on" : "off";
         case Show::IslandCheck: return (protocolType_ == 2 ? words[0] != 0 : words[0] == 0) ? "on" : "off";
-        case Show::StandardCode: return DecimalText(words[0]);
+        case Show::StandardCode: return std::to_string(words[0]);
         default: break;
     }
-    if (const auto scale = row->field ? FieldScale(*row) : std::nullopt) {
+    if (const auto scale = row->field ? registers_.FieldScale(*row) : std::nullopt) {
         const int value = *scale < 0 ? static_cast<int16_t>(words[0]) : words[0];
         return link::FormatScaled(value, *scale);
     }
@@ -752,7 +553,7 @@ std::string CInvParP1::TextOfWords(int first, std::span<const uint16_t> words) {
 }
 
 ParsedWords CInvParP1::WordsOfText(int first, const std::string& text) {
-    const ParameterRow* row = RowAtRead(first);
+    const ParameterRow* row = registers_.RowAtRead(first);
     if (!row) return CParameterPage::WordsOfText(first, text);
     switch (row->show) {
         case Show::Check: return SwitchWords(text);
@@ -765,60 +566,15 @@ ParsedWords CInvParP1::WordsOfText(int first, const std::string& text) {
             const StandardNameWords name = NameToWords(text);
             return {{name.begin(), name.end()}, {}};
         }
-        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, LabelOf(*row));
+        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, registers_.LabelOf(*row));
         default: break;
     }
-    const auto scale = row->field ? FieldScale(*row) : std::nullopt;
+    const auto scale = row->field ? registers_.FieldScale(*row) : std::nullopt;
     if (!scale || row->show == Show::Serial) return CParameterPage::WordsOfText(first, text);
-    return NumberWords(row->type, row->range, *scale, text, LabelOf(*row));
+    return NumberWords(row->type, row->range, *scale, text, registers_.LabelOf(*row));
 }
 
-int CInvParP1::FieldRegister(std::string_view field) {
-    const ParameterRow* row = p1::RowOfField(field);
-    if (!row) return -1;
-    if (protocolType_ == 2) return row->reg.first;
-    return ReadAddressOf(row->writeIndex >= 0 ? row->writeIndex : row->index.first);
-}
-
-PlannedRequest CInvParP1::Describe(const p1::WriteRequest& request) {
-    using Kind = p1::WriteRequest::Kind;
-    const bool registers = protocolType_ == 2;
-    PlannedRequest described{RequestText(request), {}};
-    auto add = [&](int address, int readAddress, uint16_t word, WordRole role) {
-        described.words.push_back({address, readAddress, word, std::nullopt, role});
-    };
-    switch (request.kind) {
-        case Kind::Registers:
-            for (size_t i = 0; i < request.words.size(); ++i) {
-                const int address = request.first + static_cast<int>(i);
-                // The write-enable word, the word before it and the protocol type are keys,
-                // not settings.
-                const bool control = registers ? address == kWriteEnableRegister || address == kWriteEnableRegister - 1
-                                               : address == 140;
-                const int readAddress = ReadAddressOf(address);
-                add(address, readAddress, request.words[i], control ? WordRole::Control : SettingAt(readAddress).role);
-            }
-            break;
-        case Kind::Serial: {
-            uint64_t rest = request.serial;
-            std::array<uint16_t, 3> words{};
-            for (int i = 2; i >= 0; --i) {
-                words[static_cast<size_t>(i)] = link::ToBcdWord(static_cast<int16_t>(rest % 10000));
-                rest /= 10000;
-            }
-            for (int i = 0; i < 3; ++i) add(82 + i, 1 + i, words[static_cast<size_t>(i)], WordRole::Identity);
-            break;
-        }
-        case Kind::Gfci: add(registers ? 41107 : 120, registers ? 41107 : 74, request.flag ? 1 : 0, WordRole::Setting); break;
-        case Kind::Iso: add(registers ? 41108 : 121, registers ? 41108 : 75, request.flag ? 1 : 0, WordRole::Setting); break;
-        // The two numberings store the switch with opposite senses.
-        case Kind::Island:
-            add(registers ? 41109 : 138, registers ? 41109 : 138, registers ? (request.flag ? 0 : 1) : (request.flag ? 1 : 0),
-                WordRole::Setting);
-            break;
-    }
-    return described;
-}
+int CInvParP1::FieldRegister(std::string_view field) { return registers_.FieldRegister(field); }
 
 std::optional<p1::WriteAllInput> CInvParP1::InputOfWords(const std::map<int, uint16_t>& words) {
     auto wordAt = [&words](int address) -> std::optional<uint16_t> {
@@ -834,7 +590,7 @@ std::optional<p1::WriteAllInput> CInvParP1::InputOfWords(const std::map<int, uin
         if (!row.field || row.show == Show::Serial || row.show == Show::StandardName) continue;
         const int written = protocolType_ == 2 ? row.reg.first : row.writeIndex >= 0 ? row.writeIndex : row.index.first;
         if (written < 0) continue;
-        if (const auto word = wordAt(ReadAddressOf(written))) input.words[row.field] = *word;
+        if (const auto word = wordAt(registers_.ReadAddressOf(written))) input.words[row.field] = *word;
     }
     const ParameterRow* name = p1::RowOfField("standardName");
     const ParameterRow* serial = p1::RowOfField("serialValue");
@@ -900,7 +656,7 @@ std::vector<SwitchEntry> CInvParP1::Switches() const {
     std::vector<SwitchEntry> switches;
     for (const ParameterRow& row : p1::Rows()) {
         if (row.show != Show::Check && row.show != Show::IslandCheck) continue;
-        if (std::find(hidden.begin(), hidden.end(), row.display) == hidden.end()) switches.push_back({LabelOf(row), row.display});
+        if (std::find(hidden.begin(), hidden.end(), row.display) == hidden.end()) switches.push_back({registers_.LabelOf(row), row.display});
     }
     return switches;
 }

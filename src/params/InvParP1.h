@@ -17,7 +17,10 @@
 #include "params/FieldParsing.h"
 #include "params/PageView.h"
 #include "params/ParameterRow.h"
+#include "params/SinglePhaseDisplay.h"
+#include "params/SinglePhaseRegisters.h"
 #include "params/SinglePhaseWrites.h"
+#include "params/WordAssembly.h"
 
 namespace pelorane::workbook {
 class ModelWorkbook;
@@ -99,12 +102,6 @@ private:
     };
 
     void Place(int reg, const ParameterRow& row, int words);
-    bool Collect(const Placement& placement, uint16_t value);
-    uint32_t Value32() const;
-    std::string Display(const ParameterRow& row, int reg, uint32_t value);
-    std::string Number(const ParameterRow& row, int reg, uint32_t value);
-    void ShowState(uint32_t value);
-    void ShowFaults(uint32_t value);
     void LoadEditor(const ParameterRow& row, const std::string& text, uint32_t value);
     void NoteCycleEnd(int reg);
 
@@ -116,7 +113,6 @@ private:
     void FieldToControl(const ParameterRow& row);
     void ShowSerial();
     std::string ComboText() const;
-    std::optional<float> FieldScale(const ParameterRow& row) const;
     std::optional<uint16_t> WordOf(const ParameterRow& row, double value) const;
     std::optional<p1::WritePlan> PlanOfAll();
     std::optional<p1::WriteAllInput> InputOfWords(const std::map<int, uint16_t>& words);
@@ -124,24 +120,16 @@ private:
     PlanResult PrepareSwitch(int control);
     PlanResult PrepareCommand(int operation);
     PlanResult KeepPlan(int operation, int subOperation, p1::WritePlan plan, std::string action);
-    PlannedRequest Describe(const p1::WriteRequest& request);
-    std::string RequestText(const p1::WriteRequest& request) const;
-    int ReadAddressOf(int address);
-    bool IsRead(int address);
-    const ParameterRow* RowAtRead(int readAddress) const;
-    std::string LabelOf(const ParameterRow& row) const;
-    // The row as its prompts name it, with the precision its editor shows.
-    PromptField PromptFieldOf(const ParameterRow& row) const;
     bool Send(const p1::WriteRequest& request);
 
     const workbook::ModelWorkbook* const workbook_;
     const std::vector<std::string> standardNames_;
     const int protocolType_;
+    SinglePhaseDisplay display_;
     std::unordered_map<int, Placement> placements_;
 
     // User interface thread.
-    std::array<uint16_t, 6> scratch_{};
-    int collected_ = 0;  // words of the value in scratch_ taken in order
+    WordAssembly assembly_;
     bool firstCycleDone_ = false;
     std::string modelText_;
     int standardCode_ = 0;
@@ -160,6 +148,7 @@ private:
 
     // Read by ExecuteStep on the poll thread.
     std::atomic<bool> largeModel_{false};
+    const SinglePhaseRegisters registers_{link(), largeModel_};
     mutable std::mutex planLock_;
     p1::WritePlan plan_;  // the requests of the write running; set only while none runs
 };

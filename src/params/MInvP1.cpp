@@ -12,8 +12,6 @@ namespace pelorane::params {
 namespace {
 
 using base::ModelFamily;
-using mp1::LiveRow;
-using mp1::LiveShow;
 
 constexpr int kProtocolType = 2;
 constexpr int kLastRegisterOfCycle = 40012;
@@ -25,7 +23,7 @@ constexpr int kHighestAddress = 247;
 
 // The editor as its prompts name it: by its label, in whole numbers.
 PromptField PromptFieldOf(int editor) {
-    for (const LiveRow& row : mp1::Rows()) {
+    for (const ParameterRow& row : mp1::Rows()) {
         if (row.editor == editor) return {BareLabel(row.label), 0};
     }
     return {};
@@ -138,53 +136,36 @@ bool CMInvP1::SendWrite(int writeIndex) {
 std::span<const int> CMInvP1::CommandControls() const { return mp1::CommandControls(); }
 
 void CMInvP1::DecodeWord(int reg, uint16_t value) {
-    const LiveRow* row = mp1::RowOfRegister(reg);
+    const ParameterRow* row = mp1::RowOfRegister(reg);
     if (!row) return;  // read, not shown
-    if (row->show == LiveShow::Faults) {
+    if (row->show == Show::Faults) {
         ShowFaults(reg, value);
         return;
     }
-    if (!Collect(*row, reg, value)) return;
+    if (!assembly_.Take(reg - row->reg.first, row->reg.words, value)) return;
     const std::string text = Display(*row);
     if (!editorsLoaded()) LoadEditor(*row, text);
 }
 
-// Keeps the words of a value that spans several registers; true at its last word when
-// every earlier word came in order just before it.
-bool CMInvP1::Collect(const LiveRow& row, int reg, uint16_t value) {
-    const int position = reg - row.first;
-    if (position == 0) collected_ = 0;
-    if (position != collected_) {
-        collected_ = -1;
-        return false;
-    }
-    scratch_[static_cast<size_t>(position)] = value;
-    ++collected_;
-    return collected_ == row.words;
-}
-
-uint32_t CMInvP1::Value32() const { return uint32_t{scratch_[0]} << 16 | scratch_[1]; }
-
 // Shows the value collected for the row; returns the display text for its editor.
-std::string CMInvP1::Display(const LiveRow& row) {
-    const uint32_t value = row.words == 2 ? Value32() : scratch_[0];
+std::string CMInvP1::Display(const ParameterRow& row) {
+    const uint32_t value = assembly_.Value(row.reg.words);
     std::string text;
     switch (row.show) {
-        case LiveShow::PowerFactor: text = PowerFactorText(value); break;
+        case Show::PowerFactor: text = PowerFactorText(value); break;
         // The model code is the top nibble of the 32-bit value: a high word is no model.
-        case LiveShow::Model:
-            if (value <= 0xFFFF) text = link::ModelText(ModelFamily::ThreePhase, scratch_[1]);
+        case Show::Model:
+            if (value <= 0xFFFF) text = link::ModelText(ModelFamily::ThreePhase, assembly_.word(1));
             break;
-        case LiveShow::Version: text = VersionText(scratch_[0]); break;
-        case LiveShow::State: ShowState(scratch_[0]); return {};
-        case LiveShow::Serial:
-        case LiveShow::Date:
-            for (int i = 0; i < row.words; ++i) text += link::BcdWordText(scratch_[static_cast<size_t>(i)]);
+        case Show::Version: text = VersionText(assembly_.word(0)); break;
+        case Show::State: ShowState(assembly_.word(0)); return {};
+        case Show::Serial:
+        case Show::Date:
+            for (int i = 0; i < row.reg.words; ++i) text += link::BcdWordText(assembly_.word(static_cast<size_t>(i)));
             break;
-        case LiveShow::Number:
-        case LiveShow::Faults:
+        default:
             text = link::FormatScaled(static_cast<int>(value),
-                                      link::ScaleOf(ModelFamily::ThreePhase, kProtocolType, row.first));
+                                      link::ScaleOf(ModelFamily::ThreePhase, kProtocolType, row.reg.first));
             break;
     }
     view().SetText(row.display, text);
@@ -209,7 +190,7 @@ void CMInvP1::ShowState(uint16_t value) {
     if (const int icon = StateIcon(index - kStateTextBase)) view().SetIcon(mp1::kStateIcon, icon);
 }
 
-void CMInvP1::LoadEditor(const LiveRow& row, const std::string& text) {
+void CMInvP1::LoadEditor(const ParameterRow& row, const std::string& text) {
     if (row.editor == mp1::kDateEditor) {
         // A date picker shows dates only: digits that are no date leave it as it was.
         const std::string date = DatePickerText(text);
@@ -218,7 +199,7 @@ void CMInvP1::LoadEditor(const LiveRow& row, const std::string& text) {
         view().SetText(row.editor, text);
     }
     if (row.editor == mp1::kSerialEditor) serialValue_ = std::strtoull(text.c_str(), nullptr, 10);
-    if (row.first + row.words - 1 == kLastRegisterOfCycle) {
+    if (row.reg.first + row.reg.words - 1 == kLastRegisterOfCycle) {
         MarkEditorsLoaded();
         OperationDone(true);
         Transfer();
@@ -316,14 +297,14 @@ PlanResult CMInvP1::PrepareCommand(int operation) {
 }
 
 SettingSpan CMInvP1::SettingAt(int readAddress) const {
-    const LiveRow* row = mp1::RowOfRegister(readAddress);
+    const ParameterRow* row = mp1::RowOfRegister(readAddress);
     if (!row || row->editor < 0) return {};
-    return {BareLabel(row->label), row->first, row->words, WordRole::Identity};
+    return {BareLabel(row->label), row->reg.first, row->reg.words, WordRole::Identity};
 }
 
 std::string CMInvP1::TextOfWords(int first, std::span<const uint16_t> words) {
-    const LiveRow* row = mp1::RowOfRegister(first);
-    if (row && row->show == mp1::LiveShow::Serial) {
+    const ParameterRow* row = mp1::RowOfRegister(first);
+    if (row && row->show == Show::Serial) {
         std::string text;
         for (uint16_t word : words) text += link::BcdWordText(word);
         return text;
@@ -340,8 +321,8 @@ bool CMInvP1::SetFieldText(std::string_view field, const std::string& text) {
 
 std::vector<DisplayEntry> CMInvP1::Displays() const {
     std::vector<DisplayEntry> entries;
-    for (const LiveRow& row : mp1::Rows()) {
-        const auto kind = row.show == LiveShow::Faults ? DisplayEntry::Kind::List : DisplayEntry::Kind::Text;
+    for (const ParameterRow& row : mp1::Rows()) {
+        const auto kind = row.show == Show::Faults ? DisplayEntry::Kind::List : DisplayEntry::Kind::Text;
         entries.push_back({BareLabel(row.label), row.display, kind});
     }
     return entries;
@@ -349,7 +330,7 @@ std::vector<DisplayEntry> CMInvP1::Displays() const {
 
 std::vector<FieldEntry> CMInvP1::Fields() const {
     std::vector<FieldEntry> entries;
-    for (const LiveRow& row : mp1::Rows()) {
+    for (const ParameterRow& row : mp1::Rows()) {
         if (row.editor == mp1::kSerialEditor || row.editor == mp1::kAddressEditor) {
             entries.push_back({row.field, BareLabel(row.label), row.display, row.editor});
         }

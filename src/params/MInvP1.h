@@ -11,6 +11,7 @@
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
 #include "params/ThreePhaseLiveTable.h"
+#include "params/WordAssembly.h"
 
 namespace pelorane::params {
 
@@ -57,12 +58,10 @@ protected:
     std::span<const int> CommandControls() const override;
 
 private:
-    bool Collect(const mp1::LiveRow& row, int reg, uint16_t value);
-    uint32_t Value32() const;
-    std::string Display(const mp1::LiveRow& row);
+    std::string Display(const ParameterRow& row);
     void ShowFaults(int reg, uint16_t value);
     void ShowState(uint16_t value);
-    void LoadEditor(const mp1::LiveRow& row, const std::string& text);
+    void LoadEditor(const ParameterRow& row, const std::string& text);
 
     bool Transfer();
     bool TakeSerial();
@@ -73,8 +72,7 @@ private:
 
 
     // User interface thread.
-    std::array<uint16_t, 3> scratch_{};
-    int collected_ = 0;  // words of the value in scratch_ taken in order
+    WordAssembly assembly_;
     uint64_t serialValue_ = 0;
     int modbusAddress_ = 1;
     std::string productionDate_;

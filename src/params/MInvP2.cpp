@@ -19,8 +19,6 @@ namespace pelorane::params {
 namespace {
 
 using base::ModelFamily;
-using mp2::GridRow;
-using mp2::GridShow;
 
 constexpr int kRegisterNumbering = 2;
 
@@ -35,7 +33,7 @@ std::string PlainNumber(double value) {
     return text;
 }
 
-bool IsNumber(const GridRow& row) { return row.show == GridShow::Number && row.field; }
+bool IsNumber(const ParameterRow& row) { return row.show == Show::Number && row.field; }
 
 const base::Clock& MachineClock() {
     static const base::SystemClock clock;
@@ -50,17 +48,17 @@ CMInvP2::CMInvP2(ExchangeLink& link, PageView& view, const workbook::ModelWorkbo
       workbook_(workbook),
       standardNames_(StandardListOf(workbook)) {
     SetBlockCount(mp2::kBlockCount);
-    for (const GridRow& row : mp2::Rows()) {
-        if (IsNumber(row)) fields_[row.field] = std::strtod(row.initialText, nullptr);
-        if (row.show == GridShow::ScheduleTime) scheduleTexts_[row.field] = row.initialText;
-        if (row.show == GridShow::Check) switchStates_[row.display] = false;
+    for (const ParameterRow& row : mp2::Rows()) {
+        if (IsNumber(row)) fields_[row.field] = std::strtod(row.defaultText, nullptr);
+        if (row.show == Show::ScheduleTime) scheduleTexts_[row.field] = row.defaultText;
+        if (row.show == Show::Check) switchStates_[row.display] = false;
     }
 }
 
 void CMInvP2::InitialiseControls() {
-    for (const GridRow& row : mp2::Rows()) {
-        if (row.editor >= 0 && row.initialText && row.type != FieldType::Text) view().SetText(row.editor, row.initialText);
-        if (row.show == GridShow::ScheduleTime) view().SetText(row.editor, row.initialText);
+    for (const ParameterRow& row : mp2::Rows()) {
+        if (row.editor >= 0 && row.defaultText && row.type != FieldType::Text) view().SetText(row.editor, row.defaultText);
+        if (row.show == Show::ScheduleTime) view().SetText(row.editor, row.defaultText);
     }
     ShowTime(Now());
     view().SetComboItems(mp2::kStandardCombo, standardNames_);
@@ -122,10 +120,10 @@ std::vector<std::string> CMInvP2::RequestTexts() const {
 std::span<const int> CMInvP2::CommandControls() const { return mp2::CommandControls(); }
 
 void CMInvP2::DecodeWord(int reg, uint16_t value) {
-    const GridRow* row = mp2::RowOfRegister(reg);
+    const ParameterRow* row = mp2::RowOfRegister(reg);
     if (!row) return;  // counted, not shown
     if (reg == mp2::kLastRegisterOfCycle) firstCycleDone_ = true;
-    if (!Collect(*row, reg, value)) return;
+    if (!assembly_.Take(reg - row->reg.first, row->reg.words, value)) return;
     const std::string text = Display(*row, reg, value);
     if (editorsLoaded()) return;
     LoadEditor(*row, text, value);
@@ -136,36 +134,22 @@ void CMInvP2::DecodeWord(int reg, uint16_t value) {
     }
 }
 
-// Keeps the words of a value that spans several registers; true at its last word when
-// every earlier word came in order just before it.
-bool CMInvP2::Collect(const GridRow& row, int reg, uint16_t value) {
-    const int position = reg - row.reg;
-    if (position == 0) collected_ = 0;
-    if (position != collected_) {
-        collected_ = -1;
-        return false;
-    }
-    scratch_[static_cast<size_t>(position)] = value;
-    ++collected_;
-    return collected_ == row.words;
-}
-
 // Shows the value in the row's box; returns the display text for the editor.
-std::string CMInvP2::Display(const GridRow& row, int reg, uint16_t value) {
+std::string CMInvP2::Display(const ParameterRow& row, int reg, uint16_t value) {
     std::string text;
     switch (row.show) {
-        case GridShow::Check:
+        case Show::Check:
             view().SetChecked(row.display, value != 0);
             // The rest of a reply that a write waits for must not enable its box again.
             if (commandsAllowed() && pendingOperation() == kReadCycle) view().SetEnabled(row.display, true);
             return {};
-        case GridShow::StandardName:
-            text = link::AsciiPairText(scratch_);
+        case Show::StandardName:
+            text = link::AsciiPairText(assembly_.words());
             break;
-        case GridShow::Clock:
-            text = mp2::ClockText({scratch_[0], scratch_[1], scratch_[2], scratch_[3]});
+        case Show::Clock:
+            text = mp2::ClockText({assembly_.word(0), assembly_.word(1), assembly_.word(2), assembly_.word(3)});
             break;
-        case GridShow::ScheduleTime:
+        case Show::ScheduleTime:
             text = mp2::ScheduleTextOf(value);
             break;
         default:
@@ -175,16 +159,16 @@ std::string CMInvP2::Display(const GridRow& row, int reg, uint16_t value) {
     return text;
 }
 
-void CMInvP2::LoadEditor(const GridRow& row, const std::string& text, uint16_t value) {
+void CMInvP2::LoadEditor(const ParameterRow& row, const std::string& text, uint16_t value) {
     switch (row.show) {
-        case GridShow::Check: switchStates_[row.display] = value != 0; return;
-        case GridShow::StandardCode: standardCode_ = value; return;
-        case GridShow::StandardName: {
+        case Show::Check: switchStates_[row.display] = value != 0; return;
+        case Show::StandardCode: standardCode_ = value; return;
+        case Show::StandardName: {
             const int entry = SelectThreePhaseStandard(text, standardNames_);
             view().SelectComboItem(mp2::kStandardCombo, entry);
             // A name the list does not hold is written back as it was read, never as blanks.
             if (entry < 0) {
-                unlistedName_ = StandardNameWords{scratch_};
+                unlistedName_ = assembly_.words();
             } else {
                 unlistedName_.reset();
             }
@@ -215,16 +199,16 @@ std::string CMInvP2::ComboText() const {
     return standardNames_[static_cast<size_t>(selected)];
 }
 
-float CMInvP2::ScaleOfRow(const GridRow& row) const {
-    return link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, row.reg);
+float CMInvP2::ScaleOfRow(const ParameterRow& row) const {
+    return link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, row.reg.first);
 }
 
-PromptField CMInvP2::PromptFieldOf(const GridRow& row) const {
-    return {SettingAt(row.reg).label, link::DecimalsOfScale(ScaleOfRow(row))};
+PromptField CMInvP2::PromptFieldOf(const ParameterRow& row) const {
+    return {SettingAt(row.reg.first).label, link::DecimalsOfScale(ScaleOfRow(row))};
 }
 
 // The register word of a field's value; empty when the word cannot hold it.
-std::optional<uint16_t> CMInvP2::WordOf(const GridRow& row, double value) const {
+std::optional<uint16_t> CMInvP2::WordOf(const ParameterRow& row, double value) const {
     const float scale = ScaleOfRow(row);
     return WordOfValue(value, scale, scale < 0);
 }
@@ -239,8 +223,8 @@ bool CMInvP2::Transfer() {
             dateText_ = view().Text(editor);
         } else if (editor == mp2::kTimePicker) {
             timeText_ = view().Text(editor);
-        } else if (const GridRow* row = mp2::RowOfEditor(editor)) {
-            if (row->show == GridShow::ScheduleTime) {
+        } else if (const ParameterRow* row = mp2::RowOfEditor(editor)) {
+            if (row->show == Show::ScheduleTime) {
                 scheduleTexts_[row->field] = view().Text(editor);
             } else if (!TakeField(*row)) {
                 return false;
@@ -250,40 +234,29 @@ bool CMInvP2::Transfer() {
     return true;
 }
 
-bool CMInvP2::TakeField(const GridRow& row) {
-    const PromptField field = PromptFieldOf(row);
-    const ParsedField parsed = ParseEditorText(row.type, view().Text(row.editor), field);
+bool CMInvP2::TakeField(const ParameterRow& row) {
+    std::optional<double> lowerField;
+    if (row.range.lowerField) lowerField = fields_[row.range.lowerField];
+    const float scale = ScaleOfRow(row);
+    const RangeKind widthKind = row.range.kind == RangeKind::Whole ? RangeKind::Whole : RangeKind::Real;
+    const ParsedField parsed =
+        CheckEditorText(row, view().Text(row.editor), PromptFieldOf(row), lowerField, WordWidth{scale, widthKind});
     if (!parsed.value) return Refuse(row.editor, parsed.prompt);
-    const double value = *parsed.value;
-    const Range& range = row.range;
-    double low = range.low;
-    if (range.lowerField) low = std::max(low, fields_[range.lowerField]);
-    const bool whole = range.kind == RangeKind::Whole;
-    const double checked = whole ? std::trunc(value) : value;
-    if (checked < (whole ? std::trunc(low) : low) || checked > range.high) {
-        return Refuse(row.editor, RangePrompt(range.kind, low, range.high, field));
-    }
-    if (!WordOf(row, value)) {
-        // No wider than the register: a value is never cut to 16 bits.
-        const float scale = ScaleOfRow(row);
-        return Refuse(row.editor, RangePrompt(whole ? RangeKind::Whole : RangeKind::Real,
-                                              WordLow(scale, scale < 0), WordHigh(scale, scale < 0), field));
-    }
-    fields_[row.field] = value;
+    fields_[row.field] = *parsed.value;
     return true;
 }
 
 // The five schedule times, in register order; the first that is no time of day is refused.
 bool CMInvP2::CheckScheduleTimes() {
-    for (const GridRow& row : mp2::Rows()) {
-        if (row.show != GridShow::ScheduleTime) continue;
+    for (const ParameterRow& row : mp2::Rows()) {
+        if (row.show != Show::ScheduleTime) continue;
         if (!mp2::ScheduleWordOf(scheduleTexts_[row.field])) return Refuse(row.editor, mp2::kTimeFormatInvalid);
     }
     return true;
 }
 
-void CMInvP2::FieldToControl(const GridRow& row) {
-    if (row.show == GridShow::ScheduleTime) {
+void CMInvP2::FieldToControl(const ParameterRow& row) {
+    if (row.show == Show::ScheduleTime) {
         view().SetText(row.editor, scheduleTexts_[row.field]);
         return;
     }
@@ -295,9 +268,9 @@ void CMInvP2::FieldToControl(const GridRow& row) {
 
 // Every editor shows its field as it goes out, every switch its remembered state.
 void CMInvP2::FieldsToControls() {
-    for (const GridRow& row : mp2::Rows()) {
-        if (row.show == GridShow::Check) view().SetChecked(row.display, switchStates_[row.display]);
-        if (row.editor >= 0 && (IsNumber(row) || row.show == GridShow::ScheduleTime)) FieldToControl(row);
+    for (const ParameterRow& row : mp2::Rows()) {
+        if (row.show == Show::Check) view().SetChecked(row.display, switchStates_[row.display]);
+        if (row.editor >= 0 && (IsNumber(row) || row.show == Show::ScheduleTime)) FieldToControl(row);
     }
     view().SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
 }
@@ -309,10 +282,10 @@ void CMInvP2::LoadStandardValues() {
     const bool transferred = Transfer();
     standardName_ = chosen;
     const int standard = IndexOfStandard(standardName_, standardNames_);
-    std::vector<const GridRow*> changed;
+    std::vector<const ParameterRow*> changed;
     const auto& names = workbook_ ? workbook_->parameterNames() : std::vector<std::string>{};
     for (size_t p = 0; standard >= 0 && p < names.size(); ++p) {
-        const GridRow* row = mp2::RowOfWorkbookName(names[p]);
+        const ParameterRow* row = mp2::RowOfWorkbookName(names[p]);
         double value = 0;
         // A parameter the workbook lacks keeps its field's value.
         if (!row || workbook_->ParameterDefault(static_cast<int>(p), standard, value) != 0) continue;
@@ -322,20 +295,20 @@ void CMInvP2::LoadStandardValues() {
         FieldsToControls();
         return;
     }
-    for (const GridRow* row : changed) {
-        if (row->show == GridShow::Check) view().SetChecked(row->display, switchStates_[row->display]);
+    for (const ParameterRow* row : changed) {
+        if (row->show == Show::Check) view().SetChecked(row->display, switchStates_[row->display]);
         if (row->editor >= 0) FieldToControl(*row);
     }
 }
 
 // One workbook value into its field; false when the field has no editor or box to show.
-bool CMInvP2::ApplyStandardValue(const GridRow& row, double value) {
+bool CMInvP2::ApplyStandardValue(const ParameterRow& row, double value) {
     switch (row.show) {
-        case GridShow::Check: switchStates_[row.display] = value != 0; return true;
-        case GridShow::StandardCode:
+        case Show::Check: switchStates_[row.display] = value != 0; return true;
+        case Show::StandardCode:
             if (value >= 0 && value <= 0xFFFF) standardCode_ = static_cast<int>(value);
             return false;
-        case GridShow::ScheduleTime:
+        case Show::ScheduleTime:
             scheduleTexts_[row.field] = mp2::ScheduleTextOfMinutes(static_cast<int>(value));
             return true;
         default:
@@ -347,7 +320,7 @@ bool CMInvP2::ApplyStandardValue(const GridRow& row, double value) {
 }
 
 std::optional<uint16_t> CMInvP2::FieldWord(const char* field) const {
-    const GridRow* row = mp2::RowOfName(field);
+    const ParameterRow* row = mp2::RowOfName(field);
     const auto it = fields_.find(field);
     if (!row || it == fields_.end()) return std::nullopt;
     return WordOf(*row, it->second);
@@ -361,13 +334,13 @@ StandardNameWords CMInvP2::NameWords() const {
 // The word "Set All Pars" sends for a register.
 std::optional<uint16_t> CMInvP2::WordAt(int reg) const {
     if (reg == kWriteEnableRegister) return kWriteEnableWord;
-    const GridRow* row = mp2::RowOfRegister(reg);
+    const ParameterRow* row = mp2::RowOfRegister(reg);
     if (!row) return std::nullopt;
     switch (row->show) {
-        case GridShow::Check: return switchStates_.at(row->display) ? 1 : 0;
-        case GridShow::StandardCode: return static_cast<uint16_t>(standardCode_);
-        case GridShow::StandardName: return NameWords()[static_cast<size_t>(reg - row->reg)];
-        case GridShow::ScheduleTime: return mp2::ScheduleWordOf(scheduleTexts_.at(row->field));
+        case Show::Check: return switchStates_.at(row->display) ? 1 : 0;
+        case Show::StandardCode: return static_cast<uint16_t>(standardCode_);
+        case Show::StandardName: return NameWords()[static_cast<size_t>(reg - row->reg.first)];
+        case Show::ScheduleTime: return mp2::ScheduleWordOf(scheduleTexts_.at(row->field));
         default: return row->field ? FieldWord(row->field) : std::nullopt;
     }
 }
@@ -467,7 +440,7 @@ PlanResult CMInvP2::PrepareSwitch(int check) {
     if (write->operation == mp2::kGfciSwitch) kind = Kind::Gfci;
     if (write->operation == mp2::kIsoSwitch) kind = Kind::Iso;
     if (write->operation == mp2::kIslandSwitch) kind = Kind::Island;
-    const GridRow* row = mp2::RowOfRegister(write->reg);
+    const ParameterRow* row = mp2::RowOfRegister(write->reg);
     const std::string label = row ? BareLabel(row->label) : RequestText({kind, write->reg, {}});
     PlanResult kept = KeepPlan(write->operation, write->subOperation,
                                {{kind, write->reg, {static_cast<uint16_t>(on ? 1 : 0)}}}, label + (on ? " on" : " off"));
@@ -503,38 +476,38 @@ PlannedRequest CMInvP2::Describe(const Request& request) const {
     PlannedRequest described{RequestText(request), {}};
     for (size_t i = 0; i < request.words.size(); ++i) {
         const int reg = request.first + static_cast<int>(i);
-        const GridRow* row = mp2::RowOfRegister(reg);
+        const ParameterRow* row = mp2::RowOfRegister(reg);
         WordRole role = WordRole::Setting;
         if (reg == kWriteEnableRegister) role = WordRole::Control;
-        if (row && row->show == GridShow::Clock) role = WordRole::Clock;
+        if (row && row->show == Show::Clock) role = WordRole::Clock;
         described.words.push_back({reg, reg == kWriteEnableRegister ? -1 : reg, request.words[i], std::nullopt, role});
     }
     return described;
 }
 
 SettingSpan CMInvP2::SettingAt(int readAddress) const {
-    const GridRow* row = mp2::RowOfRegister(readAddress);
-    if (!row || row->show == GridShow::Version) return {};
+    const ParameterRow* row = mp2::RowOfRegister(readAddress);
+    if (!row || row->show == Show::Version) return {};
     std::string label = BareLabel(row->label);
     if (label == "Time(ms)" || label.rfind("Power factor", 0) == 0 || label == "Enable" || label == "control mode") {
         label = std::string(row->group) + " " + label;
     }
-    return {label, row->reg, row->words, row->show == GridShow::Clock ? WordRole::Clock : WordRole::Setting};
+    return {label, row->reg.first, row->reg.words, row->show == Show::Clock ? WordRole::Clock : WordRole::Setting};
 }
 
 std::string CMInvP2::TextOfWords(int first, std::span<const uint16_t> words) {
-    const GridRow* row = mp2::RowOfRegister(first);
+    const ParameterRow* row = mp2::RowOfRegister(first);
     if (!row || words.empty()) return CParameterPage::TextOfWords(first, words);
     switch (row->show) {
-        case GridShow::Check: return words[0] != 0 ? "on" : "off";
-        case GridShow::StandardCode: return std::to_string(words[0]);
-        case GridShow::ScheduleTime: return mp2::ScheduleTextOf(words[0]);
-        case GridShow::StandardName: {
+        case Show::Check: return words[0] != 0 ? "on" : "off";
+        case Show::StandardCode: return std::to_string(words[0]);
+        case Show::ScheduleTime: return mp2::ScheduleTextOf(words[0]);
+        case Show::StandardName: {
             StandardNameWords name{};
             for (size_t i = 0; i < name.size() && i < words.size(); ++i) name[i] = words[i];
             return link::AsciiPairText(name);
         }
-        case GridShow::Clock: {
+        case Show::Clock: {
             mp2::ClockWords clock{};
             for (size_t i = 0; i < clock.size() && i < words.size(); ++i) clock[i] = words[i];
             return mp2::ClockText(clock);
@@ -544,29 +517,29 @@ std::string CMInvP2::TextOfWords(int first, std::span<const uint16_t> words) {
 }
 
 ParsedWords CMInvP2::WordsOfText(int first, const std::string& text) {
-    const GridRow* row = mp2::RowOfRegister(first);
+    const ParameterRow* row = mp2::RowOfRegister(first);
     if (!row) return CParameterPage::WordsOfText(first, text);
     switch (row->show) {
-        case GridShow::Check: return SwitchWords(text);
-        case GridShow::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, SettingAt(row->reg).label);
-        case GridShow::ScheduleTime: {
+        case Show::Check: return SwitchWords(text);
+        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, SettingAt(row->reg.first).label);
+        case Show::ScheduleTime: {
             const auto word = mp2::ScheduleWordOf(text);
             if (!word) return {{}, mp2::kTimeFormatInvalid};
             return {{*word}, {}};
         }
-        case GridShow::StandardName: {
+        case Show::StandardName: {
             const StandardNameWords name = NameToWords(text);
             return {{name.begin(), name.end()}, {}};
         }
-        case GridShow::Number:
-            return NumberWords(row->type, row->range, ScaleOfRow(*row), text, SettingAt(row->reg).label);
+        case Show::Number:
+            return NumberWords(row->type, row->range, ScaleOfRow(*row), text, SettingAt(row->reg.first).label);
         default: return CParameterPage::WordsOfText(first, text);
     }
 }
 
 int CMInvP2::FieldRegister(std::string_view field) {
-    const GridRow* row = mp2::RowOfName(field);
-    return row ? row->reg : -1;
+    const ParameterRow* row = mp2::RowOfName(field);
+    return row ? row->reg.first : -1;
 }
 
 std::tm CMInvP2::Now() const { return (localClock_ ? *localClock_ : MachineClock()).LocalTime(); }
@@ -579,12 +552,12 @@ void CMInvP2::ShowTime(const std::tm& time) {
 }
 
 void CMInvP2::DiscardEdits() {
-    collected_ = 0;
+    assembly_.Restart();
     for (const auto& [reg, read] : image()) {
-        const GridRow* row = mp2::RowOfRegister(reg);
-        if (!row || !Collect(*row, reg, read.word)) continue;
+        const ParameterRow* row = mp2::RowOfRegister(reg);
+        if (!row || !assembly_.Take(reg - row->reg.first, row->reg.words, read.word)) continue;
         LoadEditor(*row, Display(*row, reg, read.word), read.word);
-        if (row->show == GridShow::ScheduleTime) scheduleTexts_[row->field] = view().Text(row->editor);
+        if (row->show == Show::ScheduleTime) scheduleTexts_[row->field] = view().Text(row->editor);
     }
     Transfer();
     FieldsToControls();
@@ -596,7 +569,7 @@ void CMInvP2::FollowClock() {
 }
 
 bool CMInvP2::SetFieldText(std::string_view field, const std::string& text) {
-    const GridRow* row = mp2::RowOfName(field);
+    const ParameterRow* row = mp2::RowOfName(field);
     if (!row || row->editor < 0) return false;
     if (row->editor == mp2::kStandardCombo) return ChooseStandard(text);
     view().SetText(row->editor, text);
@@ -614,9 +587,9 @@ bool CMInvP2::ChooseStandard(std::string_view name) {
 std::vector<DisplayEntry> CMInvP2::Displays() const {
     const auto hidden = mp2::HiddenControls();
     std::vector<DisplayEntry> entries;
-    for (const GridRow& row : mp2::Rows()) {
+    for (const ParameterRow& row : mp2::Rows()) {
         if (std::find(hidden.begin(), hidden.end(), row.display) != hidden.end()) continue;
-        const auto kind = row.show == GridShow::Check ? DisplayEntry::Kind::Check : DisplayEntry::Kind::Text;
+        const auto kind = row.show == Show::Check ? DisplayEntry::Kind::Check : DisplayEntry::Kind::Text;
         entries.push_back({BareLabel(row.label), row.display, kind});
     }
     return entries;
@@ -625,7 +598,7 @@ std::vector<DisplayEntry> CMInvP2::Displays() const {
 std::vector<FieldEntry> CMInvP2::Fields() const {
     const auto hidden = mp2::HiddenControls();
     std::vector<FieldEntry> entries;
-    for (const GridRow& row : mp2::Rows()) {
+    for (const ParameterRow& row : mp2::Rows()) {
         if (!row.field || row.editor < 0) continue;
         if (std::find(hidden.begin(), hidden.end(), row.editor) != hidden.end()) continue;
         entries.push_back({row.workbookName ? row.workbookName : row.field, BareLabel(row.label), row.display, row.editor});
@@ -641,10 +614,10 @@ bool CMInvP2::switchState(int check) const {
 std::vector<SwitchEntry> CMInvP2::Switches() const {
     const auto hidden = mp2::HiddenControls();
     std::vector<SwitchEntry> switches;
-    for (const GridRow& row : mp2::Rows()) {
-        if (row.show != GridShow::Check || !mp2::SwitchWriteOf(row.display)) continue;
+    for (const ParameterRow& row : mp2::Rows()) {
+        if (row.show != Show::Check || !mp2::SwitchWriteOf(row.display)) continue;
         if (std::find(hidden.begin(), hidden.end(), row.display) == hidden.end()) {
-            switches.push_back({SettingAt(row.reg).label, row.display});
+            switches.push_back({SettingAt(row.reg.first).label, row.display});
         }
     }
     return switches;

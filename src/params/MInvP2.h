@@ -16,6 +16,7 @@
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
 #include "params/StandardNameCodec.h"
+#include "params/WordAssembly.h"
 
 namespace pelorane::base {
 class Clock;
@@ -104,21 +105,20 @@ private:
     };
     using Plan = std::vector<Request>;
 
-    bool Collect(const mp2::GridRow& row, int reg, uint16_t value);
-    std::string Display(const mp2::GridRow& row, int reg, uint16_t value);
-    void LoadEditor(const mp2::GridRow& row, const std::string& text, uint16_t value);
+    std::string Display(const ParameterRow& row, int reg, uint16_t value);
+    void LoadEditor(const ParameterRow& row, const std::string& text, uint16_t value);
 
     bool Transfer();
-    bool TakeField(const mp2::GridRow& row);
+    bool TakeField(const ParameterRow& row);
     bool CheckScheduleTimes();
     std::string ComboText() const;
-    float ScaleOfRow(const mp2::GridRow& row) const;
+    float ScaleOfRow(const ParameterRow& row) const;
     // The row as its prompts name it, with the precision its editor shows.
-    PromptField PromptFieldOf(const mp2::GridRow& row) const;
-    std::optional<uint16_t> WordOf(const mp2::GridRow& row, double value) const;
+    PromptField PromptFieldOf(const ParameterRow& row) const;
+    std::optional<uint16_t> WordOf(const ParameterRow& row, double value) const;
     void FieldsToControls();
-    void FieldToControl(const mp2::GridRow& row);
-    bool ApplyStandardValue(const mp2::GridRow& row, double value);
+    void FieldToControl(const ParameterRow& row);
+    bool ApplyStandardValue(const ParameterRow& row, double value);
 
     std::optional<uint16_t> WordAt(int reg) const;
     std::optional<Plan> PlanOfAll() const;
@@ -140,8 +140,7 @@ private:
     const base::Clock* localClock_ = nullptr;
 
     // User interface thread.
-    std::array<uint16_t, 6> scratch_{};
-    int collected_ = 0;  // words of the value in scratch_ taken in order
+    WordAssembly assembly_;
     bool firstCycleDone_ = false;
     int standardCode_ = 0;
     std::string standardName_ = "AS4777";

@@ -85,7 +85,7 @@ TEST(ThreePhaseWindow, HasTheTwoPagesOfTheFamilyBuiltFromTheirTables) {
 
     CParPageWidget& live = window.page(0);
     const std::multiset<int> livePlaced = PlacedCells(params_ui::mp1::Layout());
-    for (const params::mp1::LiveRow& row : params::mp1::Rows()) {
+    for (const params::ParameterRow& row : params::mp1::Rows()) {
         EXPECT_NE(live.control(row.display), nullptr) << row.label;
         if (row.editor >= 0) {
             EXPECT_NE(live.control(row.editor), nullptr) << row.label;
@@ -102,7 +102,7 @@ TEST(ThreePhaseWindow, HasTheTwoPagesOfTheFamilyBuiltFromTheirTables) {
     // Each row of the settings page sits in the part of the page its table names.
     CParPageWidget& settings = window.page(1);
     const std::multiset<int> settingsPlaced = PlacedCells(params_ui::mp2::Layout());
-    for (const params::mp2::GridRow& row : params::mp2::Rows()) {
+    for (const params::ParameterRow& row : params::mp2::Rows()) {
         SCOPED_TRACE(row.display);
         ASSERT_NE(settings.control(row.display), nullptr) << row.label;
         if (row.editor >= 0) {

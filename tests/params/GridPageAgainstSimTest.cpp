@@ -69,15 +69,15 @@ protected:
 TEST_F(GridPageAgainstSim, EveryEditorShowsItsOwnRegister) {
     ASSERT_TRUE(RunUntilLoaded()) << "stopped: " << page_->stopped();
     EXPECT_TRUE(view_.prompts.empty()) << "the inverter's settings pass every range";
-    for (const mp2::GridRow& row : mp2::Rows()) {
+    for (const ParameterRow& row : mp2::Rows()) {
         if (row.editor < 0 || !row.field) continue;
         SCOPED_TRACE(row.label);
-        const uint16_t word = sim_.inverter().ReadRegister(row.reg).value_or(0);
-        if (row.show == mp2::GridShow::ScheduleTime) {
-            EXPECT_EQ(view_.Text(row.editor), mp2::ScheduleTextOf(word)) << row.reg;
-        } else if (row.show == mp2::GridShow::Number) {
-            const double scale = std::fabs(link::ScaleOf(ModelFamily::ThreePhase, 2, row.reg));
-            EXPECT_NEAR(std::stod(view_.Text(row.editor)), word / scale, 1e-3) << row.reg;
+        const uint16_t word = sim_.inverter().ReadRegister(row.reg.first).value_or(0);
+        if (row.show == Show::ScheduleTime) {
+            EXPECT_EQ(view_.Text(row.editor), mp2::ScheduleTextOf(word)) << row.reg.first;
+        } else if (row.show == Show::Number) {
+            const double scale = std::fabs(link::ScaleOf(ModelFamily::ThreePhase, 2, row.reg.first));
+            EXPECT_NEAR(std::stod(view_.Text(row.editor)), word / scale, 1e-3) << row.reg.first;
         }
     }
 }

@@ -38,11 +38,11 @@ inline std::tm FixedLocalTime() {
 inline Registers ValidGridImage() {
     const std::map<std::string, double> inRange = {{"timeDciLimit", 200}, {"dciLimit2", 50}, {"timeDciLimit2", 200}};
     Registers image;
-    for (const mp2::GridRow& row : mp2::Rows()) {
-        if (row.show != mp2::GridShow::Number || !row.field) continue;
+    for (const ParameterRow& row : mp2::Rows()) {
+        if (row.show != Show::Number || !row.field) continue;
         const auto fixed = inRange.find(row.field);
-        const double value = fixed != inRange.end() ? fixed->second : std::strtod(row.initialText, nullptr);
-        image[row.reg] = link::ScaledToRaw(base::ModelFamily::ThreePhase, 2, row.reg, static_cast<float>(value));
+        const double value = fixed != inRange.end() ? fixed->second : std::strtod(row.defaultText, nullptr);
+        image[row.reg.first] = link::ScaledToRaw(base::ModelFamily::ThreePhase, 2, row.reg.first, static_cast<float>(value));
     }
     image[40201] = 2;
     const StandardNameWords name = NameToWords("G59");

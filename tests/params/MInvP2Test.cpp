@@ -91,9 +91,9 @@ TEST(ClockWords, PickerTextsBecomeWordsAndAnInvalidPickerSendsAllOnes) {
 TEST(GridSettingsTable, EveryWorkbookParameterAndEditorHasItsRow) {
     const auto& names = workbook::ParameterNamesOf(base::ModelFamily::ThreePhase);
     ASSERT_EQ(names.size(), 74u);
-    std::set<const mp2::GridRow*> rows;
+    std::set<const ParameterRow*> rows;
     for (const std::string& name : names) {
-        const mp2::GridRow* row = mp2::RowOfWorkbookName(name);
+        const ParameterRow* row = mp2::RowOfWorkbookName(name);
         ASSERT_NE(row, nullptr) << name;
         rows.insert(row);
     }
@@ -102,8 +102,8 @@ TEST(GridSettingsTable, EveryWorkbookParameterAndEditorHasItsRow) {
         if (editor == mp2::kDatePicker || editor == mp2::kTimePicker) continue;
         EXPECT_NE(mp2::RowOfEditor(editor), nullptr) << editor;
     }
-    EXPECT_EQ(mp2::RowOfName("TimeFacLow(mS)")->reg, 40212) << "workbook names before repeated labels";
-    EXPECT_EQ(mp2::RowOfName("Time(ms)")->reg, 40204);
+    EXPECT_EQ(mp2::RowOfName("TimeFacLow(mS)")->reg.first, 40212) << "workbook names before repeated labels";
+    EXPECT_EQ(mp2::RowOfName("Time(ms)")->reg.first, 40204);
 }
 
 class MInvP2Read : public GridPageRig {};
@@ -121,7 +121,7 @@ TEST(GridSettingsTable, RemoteSwitchLabelsReadInTheUsersLanguage) {
     };
     const Case cases[] = {{40106, "ON/OFF function enable", "远程开关机使能"}, {40108, "ON/OFF register", "远程开关机"}};
     for (const Case& c : cases) {
-        const mp2::GridRow* row = mp2::RowOfRegister(c.reg);
+        const ParameterRow* row = mp2::RowOfRegister(c.reg);
         ASSERT_NE(row, nullptr);
         EXPECT_STREQ(row->label, c.english);
         EXPECT_STREQ(row->workbookName, c.english);
