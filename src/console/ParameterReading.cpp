@@ -7,9 +7,7 @@
 #include "controller/PowerCurveController.h"
 #include "base/Clock.h"
 #include "params/GridSettingsTable.h"
-#include "params/InvParP1.h"
-#include "params/MInvP1.h"
-#include "params/MInvP2.h"
+#include "params/FamilyPages.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
 #include "params/ThreePhaseLiveTable.h"
@@ -73,25 +71,17 @@ void CParameterReading::Open() {
 }
 
 void CParameterReading::AddPages() {
-    if (controller_.link().family() == base::ModelFamily::SinglePhase) {
-        auto view = std::make_unique<CConsolePageView>(catalogue_);
-        auto page = std::make_unique<params::CInvParP1>(link_, *view, workbook_, true);
-        AddPage("", std::move(view), std::move(page));
-        return;
+    std::vector<std::unique_ptr<CConsolePageView>> views;
+    std::vector<params::FamilyPage> pages = params::MakeFamilyPages(
+        controller_.link().family(), link_,
+        [&](size_t) -> params::PageView& {
+            return *views.emplace_back(std::make_unique<CConsolePageView>(catalogue_));
+        },
+        workbook_, clock_);
+    for (size_t tab = 0; tab < pages.size(); ++tab) {
+        params::CParameterPage& page = dialog_->AddPage(std::move(pages[tab].page));
+        sheets_.push_back({pages[tab].name, std::move(views[tab]), &page});
     }
-    auto liveView = std::make_unique<CConsolePageView>(catalogue_);
-    auto live = std::make_unique<params::CMInvP1>(link_, *liveView, true);
-    AddPage("[Read Par.]", std::move(liveView), std::move(live));
-    auto settingsView = std::make_unique<CConsolePageView>(catalogue_);
-    auto settings = std::make_unique<params::CMInvP2>(link_, *settingsView, workbook_, true);
-    settings->SetLocalClock(clock_);
-    AddPage("[Par. Set]", std::move(settingsView), std::move(settings));
-}
-
-void CParameterReading::AddPage(const char* title, std::unique_ptr<CConsolePageView> view,
-                                std::unique_ptr<params::CParameterPage> page) {
-    params::CParameterPage& added = dialog_->AddPage(std::move(page));
-    sheets_.push_back({title, std::move(view), &added});
 }
 
 bool CParameterReading::Advance() {
@@ -224,7 +214,7 @@ bool CParameterReading::MayGo(const params::WritePlan& plan) {
 }
 
 void CParameterReading::Send(Sheet& sheet, const params::WritePlan& plan) {
-    const service::WriteStart start = session_.Begin(*sheet.page, plan, {PageName(sheet), Identity()},
+    const service::WriteStart start = session_.Begin(*sheet.page, plan, {sheet.name, Identity()},
                                                      {changes_.withoutBackup, changes_.withoutJournal});
     switch (start.obstacle) {
         case service::WriteObstacle::None: break;
@@ -278,7 +268,7 @@ void CParameterReading::SaveSettings() {
     }
     Print("Settings saved to " + changes_.saveFile);
     phase_ = Phase::Done;
-    Journalled(session_.Saved(changes_.saveFile, {PageName(writing()), snapshot.identity()}));
+    Journalled(session_.Saved(changes_.saveFile, {writing().name, snapshot.identity()}));
 }
 
 // A record the journal could not take fails the run: the proof of the service is missing.
@@ -288,16 +278,6 @@ void CParameterReading::Journalled(const base::Status& status) {
     } else {
         Fail(status.message(), kRefused);
     }
-}
-
-// The tab's title without its brackets, as the window names the page; the single-phase sheet
-// has no title of its own and is the window's "Read Par." tab.
-std::string CParameterReading::PageName(const Sheet& sheet) const {
-    std::string name;
-    for (const char* c = sheet.title; *c != '\0'; ++c) {
-        if (*c != '[' && *c != ']') name += *c;
-    }
-    return name.empty() ? "Read Par." : name;
 }
 
 service::DeviceIdentity CParameterReading::Identity() const {
@@ -324,7 +304,7 @@ void CParameterReading::Fail(const std::string& why, int status) {
 int CParameterReading::Finish(std::FILE* out, std::FILE* err) {
     for (const Sheet& sheet : sheets_) {
         if (!sheet.page->firstCycleDone()) continue;
-        if (sheets_.size() > 1) std::fprintf(out, "%s\n", sheet.title);
+        if (sheets_.size() > 1) std::fprintf(out, "[%s]\n", sheet.name);
         for (const std::string& line : sheet.view->Lines(sheet.page->Displays())) {
             std::fprintf(out, "%s\n", line.c_str());
         }

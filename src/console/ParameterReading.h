@@ -96,14 +96,12 @@ public:
 private:
     enum class Phase { Reading, Writing, Done, Failed };
     struct Sheet {
-        const char* title;
+        const char* name;  // the tab's command, as the window names the page
         std::unique_ptr<CConsolePageView> view;
         params::CParameterPage* page = nullptr;
     };
 
     void AddPages();
-    void AddPage(const char* title, std::unique_ptr<CConsolePageView> view,
-                 std::unique_ptr<params::CParameterPage> page);
     void ReadNextPage();
     void ApplyChanges();
     Sheet& SheetOfJob();
@@ -116,7 +114,6 @@ private:
     void Conclude(const service::WriteVerdict& verdict);
     void SaveSettings();
     void Journalled(const base::Status& status);
-    std::string PageName(const Sheet& sheet) const;
     service::DeviceIdentity Identity() const;
     service::CSettingsSnapshot Snapshot();
     void Refuse(const std::string& why);

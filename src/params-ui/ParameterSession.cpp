@@ -9,13 +9,8 @@
 #include "params-ui/MonitorWindow.h"
 #include "params-ui/PageService.h"
 #include "params-ui/ParPageWidget.h"
-#include "params/InvParP1.h"
-#include "params/MInvP1.h"
-#include "params/MInvP2.h"
-#include "params/GridSettingsTable.h"
+#include "params/FamilyPages.h"
 #include "params/MonitorDlg.h"
-#include "params/SinglePhaseTable.h"
-#include "params/ThreePhaseLiveTable.h"
 #include "service/PageIdentity.h"
 
 namespace pelorane::params_ui {
@@ -61,18 +56,14 @@ void CParameterSession::Open() {
 // sending through the dialog's write session; the page with the grid settings with its
 // service tools.
 void CParameterSession::AddPages() {
-    if (family_ == base::ModelFamily::SinglePhase) {
-        auto& page = dialog_->AddPage(
-            std::make_unique<params::CInvParP1>(link_, window_->page(0), workbook_, true));
-        AddService(0, page, "Read Par.", params::p1::kSetAllButton, true);
-        return;
+    std::vector<params::FamilyPage> pages = params::MakeFamilyPages(
+        family_, link_, [this](size_t tab) -> params::PageView& { return window_->page(static_cast<int>(tab)); },
+        workbook_, clock_);
+    for (size_t tab = 0; tab < pages.size(); ++tab) {
+        params::FamilyPage& shown = pages[tab];
+        params::CParameterPage& page = dialog_->AddPage(std::move(shown.page));
+        AddService(static_cast<int>(tab), page, shown.name, shown.writeButton, shown.settingsTools);
     }
-    auto& live = dialog_->AddPage(std::make_unique<params::CMInvP1>(link_, window_->page(0), true));
-    AddService(0, live, "Read Par.", params::mp1::kSetButton, false);
-    auto& settings = dialog_->AddPage(
-        std::make_unique<params::CMInvP2>(link_, window_->page(1), workbook_, true));
-    settings.SetLocalClock(clock_);
-    AddService(1, settings, "Par. Set", params::mp2::kSetAllButton, true);
 }
 
 void CParameterSession::AddService(int tab, params::CParameterPage& page, const char* name, int writeButton,
