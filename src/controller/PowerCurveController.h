@@ -1,29 +1,30 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <memory>
+#include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "controller/DetectionDialog.h"
-#include "controller/DetectionReport.h"
-#include "controller/Displays.h"
 #include "base/GuardedPoster.h"
-#include "controller/HistorySchedule.h"
 #include "base/HistoryWriter.h"
-#include "controller/LineRecovery.h"
-#include "controller/MonitoringCycle.h"
-#include "controller/MessageSink.h"
-#include "controller/ParameterDialog.h"
-#include "controller/SilenceWatch.h"
-#include "controller/PortCatalog.h"
 #include "base/UiQueue.h"
+#include "controller/DetectionDialog.h"
+#include "controller/Discovery.h"
+#include "controller/DisplayFeed.h"
+#include "controller/Displays.h"
+#include "controller/HistorySchedule.h"
+#include "controller/Identification.h"
+#include "controller/LineRecovery.h"
+#include "controller/LinkPhase.h"
+#include "controller/MessageSink.h"
+#include "controller/MonitoringCycle.h"
+#include "controller/ParameterDialog.h"
+#include "controller/PortCatalog.h"
+#include "controller/PortChoice.h"
+#include "controller/SilenceWatch.h"
 #include "link/Clock.h"
 #include "link/InverterCom.h"
 #include "store/TestResult.h"
@@ -32,11 +33,12 @@ namespace pelorane::controller {
 
 // The control logic of the Power view: it owns the link and the measurement store, finds
 // the inverter, runs the monitoring cycle from the poll thread, consumes every received
-// word on the user interface thread and decides when the history file is due.
+// reply on the user interface thread and decides when the history file is due. Where the
+// link stands is one phase; discovery, identification, the cycle, recovery and the history
+// schedule each keep their own state and report back.
 //
-// Threads: the poll thread runs PollTick; the port worker posts each word through the
-// UiQueue; everything else runs on the user interface thread. Fields both sides touch are
-// atomics.
+// Threads: the poll thread runs PollTick; the port worker posts each reply through the
+// UiQueue; everything else runs on the user interface thread.
 class CPowerCurveController {
 public:
     struct Ui {
@@ -60,14 +62,14 @@ public:
 
     // User interface thread.
     void StartDetection();
-    void OnInverterReply(const std::vector<link::ReplyWord>& words);
+    void OnInverterReply(const link::InverterReply& reply);
     void OnLinkLost();
     void OnComCommand();
     void OnParCommand() { parameterDialogRequested_ = true; }
-    bool ParCommandEnabled() const { return linkOpen_; }
+    bool ParCommandEnabled() const { return linkOpen(); }
     // A day already collected can be saved after the link has gone.
     bool SaveCommandEnabled() const {
-        return (linkOpen_ || !store_.sampleTicks().empty()) && !exportRunning_;
+        return (linkOpen() || !store_.sampleTicks().empty()) && !exportRunning_;
     }
     void SetExportRunning(bool running) { exportRunning_ = running; }
     bool exportRunning() const { return exportRunning_; }
@@ -94,136 +96,98 @@ public:
 
     link::CInverterCom& link() { return link_; }
     const store::CTestResult& store() const { return store_; }
-    bool linkOpen() const { return linkOpen_; }
-    bool detecting() const { return detecting_; }
-    bool serialPhase() const { return serialPhase_; }
+    LinkPhase phase() const { return phase_.get(); }
+    bool linkOpen() const { return phase_.linkOpen(); }
+    bool detecting() const { return discovery_.shown(); }
+    bool serialPhase() const {
+        return identification_.step() == CIdentification::Step::SerialNumber;
+    }
     int pollStep() const { return cycle_.step(); }
-    unsigned currentPort() const { return currentPort_; }
+    unsigned currentPort() const { return ports_.port(); }
     bool pollPaused() const { return pollPaused_; }
-    bool recovering() const { return recovery_.active(); }
+    bool recovering() const { return phase_.Is(LinkPhase::Recovering); }
     // Closes and reopens of the line after it was lost.
     int reopenCount() const { return recovery_.reopenCount(); }
     size_t unsavedHistoryDays() const { return history_.unsavedDays(); }
     bool parameterDialogRequested() const { return parameterDialogRequested_; }
-    std::time_t startTime() const { return startTime_; }
+    std::time_t startTime() const { return feed_.startTime(); }
     // Who the series belongs to, as history and export files name it.
-    SeriesIdentity Identity() const;
+    SeriesIdentity Identity() const { return feed_.Identity(); }
     const std::string& historyFileName() const { return history_.historyFileName(); }
 
 private:
-    // Discovery.
     void DiscoveryTick();
-    void OpenNextPort();
-    void EvaluateProbe();
     void PostDetectLine(const std::string& text);
-    void NoteEcho();
-    bool LeftByDialog(const link::ExchangeRecord& record) const;
-    void EndDetection();
-    static std::array<int, 3> ProbeOrder(int first);
-    void Probe(int protocolType);
-    void ProbeWith(int protocolType, uint8_t slave, int reg);
 
     // Monitoring.
     void MonitoringTick();
+    void JudgeExchange();
     void RepeatAfterTimeOut();
     void ResendOutstanding();
-    void RequestSerialRead();
 
     // Recovery of a lost line: closed, then reopened by its device path at a slow pace.
     void LoseLine();
     void RecoveryTick();
     bool ReopenLine();
 
-    // Word dispatch.
+    // Received replies.
     void CollectReplyWord(const link::ReplyWord& word);
-    void OnInverterWord(const link::ReplyWord& word, int reg);
-    void Identify(const link::ReplyWord& word);
-    void DispatchWithDialog(const link::ReplyWord& word, int reg);
-    void DispatchMonitoring(const link::ReplyWord& word, int reg);
-    void ShowConnected();
-    void WatchDialogLine();
-    void DrawRestoredSamples(size_t firstLive);
-    void ShowDisconnected();
-    void FeedStore(int reg, uint16_t word);
+    void TakeAnswer(const link::InverterReply& reply);
+    void TakeWithDialog(const link::InverterReply& reply);
+    void TakeMonitoring(const link::InverterReply& reply);
+    void RefreshAfterDialogRead();
+    void FeedStore(const link::InverterReply& reply);
+    void Identified();
     void EndOfCycle();
     long LatestSample() const;
-    void RefreshDisplays(size_t i);
-    void RefreshPower(size_t i);
-    void RefreshEnergy(size_t i);
-    void AddToCurve(size_t i);
-    void NoteReadingShown();
+    void WatchDialogLine();
+    bool LeftByDialog(const link::ExchangeRecord& record) const;
+
+    // History.
     void HistoryCheck();
     void StartNewSeries();
-    void OnIdentified();
     void RestoreToday();
     void ShowHistoryFailure(const std::string& failure);
-    std::string StateTextOf(size_t i) const;
-    InverterStatus StatusOf(size_t i) const;
-    float ValueAt(store::FloatSeries series, size_t i) const;
-    PhaseReadings PhasesOf(size_t i) const;
-    LiveReadings LiveOf(size_t i) const;
-    InverterIdentity IdentityShown();
-    std::string CurrentPortName() const;
-    std::string DeviceOf(const std::string& portName);
-    void RefreshIdentity();
-    void CheckModelFamily(float watts);
+    void ShowMessage(const std::string& text);
 
     void PollThreadMain();
 
     const link::ModelFamily family_;
     const link::Clock& clock_;
-    PortScanner scanner_;
     const std::string historyFolder_;
     Ui ui_;
 
     base::CGuardedPoster poster_{ui_.queue};  // before the link, whose threads post through it
+    CPortChoice ports_;
     link::CInverterCom link_;
     store::CTestResult store_;
-
-    // Discovery and link state, shared by the poll and user interface threads.
-    std::atomic<bool> detecting_{false};
-    std::atomic<bool> dialogShown_{false};
-    std::atomic<int> portIndex_{0};
-    std::mutex catalogLock_;
-    std::shared_ptr<const PortCatalog> catalog_;  // under catalogLock_
-    std::atomic<int> noReplyCount_{0};
-    std::atomic<unsigned> currentPort_{0};
-    std::atomic<bool> linkOpen_{false};
-    std::atomic<bool> linkLostShown_{false};
-    std::atomic<bool> serialPhase_{false};
-    std::atomic<bool> firmwarePending_{false};
+    CLinkPhase phase_;
+    CDiscovery discovery_;
+    CIdentification identification_{link_};
     CMonitoringCycle cycle_{family_};
-    std::atomic<bool> pollPaused_{false};
-    std::atomic<bool> parameterDialogRequested_{false};
-    std::atomic<bool> exportRunning_{false};
+    CLineRecovery recovery_;  // poll thread
+    CDisplayFeed feed_;       // user interface thread
+    CHistorySchedule history_;  // user interface thread
+
     std::atomic<uint64_t> progress_{0};
+    std::atomic<bool> pollPaused_{false};  // the history is being written
     std::atomic<ParameterDialog*> parameterDialog_{nullptr};
     // The request the parameter dialog left outstanding when it closed (0: none).
     std::atomic<uint32_t> foreignSequence_{0};
-    std::function<void()> openParameterDialog_;
-
-    CLineRecovery recovery_;  // poll thread
-    CDetectionReport detectionReport_;  // poll thread
-    std::array<int, 3> probeOrder_{1, 0, 2};  // poll thread: the protocol types to try on a port
-    int probeStep_ = 0;                      // poll thread
-    bool echoNoted_ = false;  // poll thread
     // As long as the monitoring cycle waits before it takes the line for lost: three
     // request time-outs.
     static constexpr uint32_t kDialogSilenceMs = 3 * 2000;
     CSilenceWatch dialogSilence_{kDialogSilenceMs};  // poll thread, and under tickLock_
+    int noReplyCount_ = 0;                          // poll thread
 
     // User interface thread only.
-    bool firstSampleShown_ = false;
+    bool detectDialogOpen_ = false;
+    bool parameterDialogRequested_ = false;
+    bool exportRunning_ = false;
     bool historyKept_ = true;
-    std::optional<std::tm> lastReadingShown_;  // local time of the values on display
-    InverterIdentity identityShown_;
-    int32_t wrongFamilyToldFor_ = 0;  // the model word the wrong-family message was given for
-    bool wrongFamilyToldByPower_ = false;  // told from a power no build's own model has
-    std::time_t startTime_ = 0;
-    std::optional<std::time_t> restoredStart_;  // first sample of the day read back
-    size_t restoredSamples_ = 0;
-    CHistorySchedule history_;
-    std::vector<link::ReplyWord> replyWords_;  // port worker thread: the reply being handed on
+    LinkPhase phaseBeforeDialog_ = LinkPhase::Monitoring;
+    std::function<void()> openParameterDialog_;
+    link::InverterReply replyWords_;  // port worker thread: the reply being gathered
 
     std::thread pollThread_;
     std::atomic<bool> stopping_{false};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace pelorane::link {
 
@@ -38,6 +39,18 @@ struct ReplyWord {
     bool exception = false;
 
     bool last() const { return index + 1 == count; }
+};
+
+// A whole reply taken for the request outstanding: it is consumed or dropped as one, so a
+// request sent again in between can never leave half a reply in the store.
+struct InverterReply {
+    uint32_t sequence = 0;  // of the record it answers
+    int firstRegister = 0;  // the register of words[0]
+    std::vector<uint16_t> words;
+    // The inverter refused the write or command: words holds the Modbus exception code.
+    bool exception = false;
+
+    int RegisterOf(size_t i) const { return firstRegister + static_cast<int>(i); }
 };
 
 }  // namespace pelorane::link
