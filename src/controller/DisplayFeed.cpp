@@ -1,17 +1,12 @@
 #include "controller/DisplayFeed.h"
 
 #include "controller/DisplayNumbers.h"
+#include "controller/ExchangeJudge.h"
 #include "controller/ModelFamilyCheck.h"
 #include "link/RegisterMap.h"
 #include "link/StatusTexts.h"
 
 namespace pelorane::controller {
-namespace {
-
-// Live samples are a request time-out apart at most.
-constexpr uint32_t kLiveSamplePeriodMs = 2000;
-
-}  // namespace
 
 using link::ModelFamily;
 using store::FloatSeries;
@@ -76,7 +71,7 @@ void CDisplayFeed::DrawRestoredSamples(size_t firstLive) {
         for (size_t j = 0; j < restoredSamples_ && j < firstLive; ++j) AddToCurve(j);
     }
     displays_.StartCurveRun(
-        {kLiveSamplePeriodMs, false, restored ? "the program was not running" : ""});
+        {CExchangeJudge::kRequestTimeoutMs, false, restored ? "the program was not running" : ""});
 }
 
 // A power the inverter did not have is no point of the curve; the gauge shows 0.
@@ -85,7 +80,9 @@ void CDisplayFeed::AddToCurve(size_t i) {
     if (!store::IsNotAvailable(watts)) displays_.AddSample(sources_.store.sampleTicks()[i], watts);
 }
 
-void CDisplayFeed::NoteReadingShown() { lastReadingShown_ = sources_.clock.LocalTime(); }
+void CDisplayFeed::NoteReadingShown() {
+    lastReadingShown_ = sources_.clock.LocalTime();
+}
 
 void CDisplayFeed::ShowEnergy(size_t i) {
     const store::CTestResult& store = sources_.store;

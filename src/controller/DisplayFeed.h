@@ -84,7 +84,7 @@ private:
     bool linkLostShown_ = false;
     std::optional<std::tm> lastReadingShown_;  // local time of the values on display
     InverterIdentity identityShown_;
-    int32_t wrongFamilyToldFor_ = 0;  // the model word the wrong-family message was given for
+    int32_t wrongFamilyToldFor_ = 0;       // the model word the wrong-family message was given for
     bool wrongFamilyToldByPower_ = false;  // told from a power no build's own model has
 };
 

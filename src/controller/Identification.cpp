@@ -32,9 +32,9 @@ void CIdentification::AskAgain() {
     }
 }
 
+// Types 1 and 2 only: type 0's probe read the serial number already.
 void CIdentification::AskSerialNumber() {
-    link_.SetSerialCaptured(false);
-    link_.RequestRead(link_.protocolType() == 2 ? 40007 : 1, 3);
+    link_.RequestSerialNumber();
 }
 
 }  // namespace pelorane::controller

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 namespace pelorane::controller {
 
@@ -16,18 +17,25 @@ enum class LinkPhase {
 };
 
 // The phase, shared by the poll thread and the user interface thread. A move that starts
-// from a given phase loses against a change the other thread made meanwhile.
+// from a given phase loses against a change the other thread made meanwhile. Every change is
+// reported, on the thread that made it.
 class CLinkPhase {
 public:
+    using ChangeSink = std::function<void(LinkPhase phase)>;
+
+    explicit CLinkPhase(ChangeSink changed) : changed_(std::move(changed)) {}
+
     LinkPhase get() const { return phase_; }
     bool Is(LinkPhase phase) const { return phase_ == phase; }
-    void Enter(LinkPhase next) { phase_ = next; }
+    // Reported even when the phase stays: a new search over an exhausted one is news.
+    void Enter(LinkPhase next);
     // Moves to `to` only while the phase is `from`; false when it was not.
     bool Move(LinkPhase from, LinkPhase to);
     // An inverter answered and the link was not closed since.
     bool linkOpen() const;
 
 private:
+    ChangeSink changed_;
     std::atomic<LinkPhase> phase_{LinkPhase::Closed};
 };
 

@@ -7,8 +7,7 @@ namespace {
 
 // "COM12" gives 12: the number after the first three characters.
 unsigned PortNumberOf(const std::string& name) {
-    return name.size() > 3 ? static_cast<unsigned>(std::strtoul(name.c_str() + 3, nullptr, 10))
-                           : 0;
+    return name.size() > 3 ? static_cast<unsigned>(std::strtoul(name.c_str() + 3, nullptr, 10)) : 0;
 }
 
 }  // namespace
@@ -30,9 +29,13 @@ std::unique_ptr<link::CPortBackend> CPortChoice::Open(unsigned portNumber) const
     return catalog_ && catalog_->open ? catalog_->open(portNumber) : nullptr;
 }
 
-void CPortChoice::Use(const link::PortEntry& entry) { port_ = PortNumberOf(entry.name); }
+void CPortChoice::Use(const link::PortEntry& entry) {
+    port_ = PortNumberOf(entry.name);
+}
 
-std::string CPortChoice::portName() const { return "COM" + std::to_string(port_.load()); }
+std::string CPortChoice::portName() const {
+    return "COM" + std::to_string(port_.load());
+}
 
 std::string CPortChoice::DeviceOf(const std::string& portName) const {
     std::lock_guard lock(lock_);

@@ -9,31 +9,31 @@ namespace pelorane::controller {
 namespace {
 
 constexpr uint32_t kPollPeriodMs = 200;
-constexpr uint32_t kRequestTimeoutMs = 2000;
-constexpr int kTimeOutsBeforeLost = 3;
 
 using link::ModelFamily;
 
 }  // namespace
 
 CPowerCurveController::CPowerCurveController(ModelFamily family, const link::Clock& clock,
-                                             PortScanner scanner, std::string historyFolder,
-                                             Ui ui)
+                                             PortScanner scanner, std::string historyFolder, Ui ui)
     : family_(family),
       clock_(clock),
       historyFolder_(std::move(historyFolder)),
       ui_(ui),
       ports_(std::move(scanner)),
       link_(
-          family, clock,
-          [this](unsigned portNumber) { return ports_.Open(portNumber); },
+          family, clock, [this](unsigned portNumber) { return ports_.Open(portNumber); },
           [this](const std::string& title, const std::string& error) {
-              const std::string text =
-                  link_.lineFailed() ? LinkLossText(error, ports_.DeviceOf(ports_.portName()))
-                                     : error;
+              const std::string text = link_.lineFailed()
+                                           ? LinkLossText(error, ports_.DeviceOf(ports_.portName()))
+                                           : error;
               poster_.Post([this, title, text] { ui_.messages.ShowMessage(title, text); });
           },
-          [this](const link::ReplyWord& word) { CollectReplyWord(word); }),
+          // Handed on whole, so that a reply is taken or dropped whole: taken word by word, a
+          // request sent again in between would leave the store with half a reply.
+          [this](const link::InverterReply& reply) {
+              poster_.Post([this, reply] { OnInverterReply(reply); });
+          }),
       store_(family, clock),
       discovery_(link_, clock, ports_, [this](const std::string& text) { PostDetectLine(text); }),
       feed_({family, clock, store_, link_, ports_}, ui_.displays,
@@ -88,16 +88,13 @@ void CPowerCurveController::PollTick() {
 
 // ---------------------------------------------------------------- discovery
 
-void CPowerCurveController::StartDetection() {
+bool CPowerCurveController::StartDetection() {
     ++progress_;
     identification_.Cancel();
     recovery_.Cancel();
-    if (!discovery_.Start()) return;
+    if (!discovery_.Start()) return false;
     phase_.Enter(LinkPhase::Probing);
-    detectDialogOpen_ = true;
-    ui_.detectDialog.Exec();
-    detectDialogOpen_ = false;
-    discovery_.Show(false);
+    return true;
 }
 
 void CPowerCurveController::DiscoveryTick() {
@@ -108,7 +105,11 @@ void CPowerCurveController::DiscoveryTick() {
 }
 
 void CPowerCurveController::PostDetectLine(const std::string& text) {
-    poster_.Post([this, text] { ui_.detectDialog.AddDetectLine(text); });
+    poster_.Post([this, text] { ui_.observer.OnDetectLine(text); });
+}
+
+void CPowerCurveController::ReportPhase(LinkPhase phase) {
+    poster_.Post([this, phase] { ui_.observer.OnLinkPhase(phase); });
 }
 
 // ---------------------------------------------------------------- monitoring
@@ -137,43 +138,25 @@ void CPowerCurveController::MonitoringTick() {
 
 void CPowerCurveController::JudgeExchange() {
     const link::ExchangeRecord record = link_.record();
-    const uint32_t now = clock_.TickMs();
-    const bool overdue = record.SinceSent(now) > kRequestTimeoutMs;
-    if (LeftByDialog(record)) {
-        // Left by the closed parameter dialog: the cycle goes on once its reply can no longer
-        // come, without counting a miss of the line.
-        if (overdue) IssuePollStep();
-        return;
+    const CExchangeJudge::Exchange exchange{record, link_.exchangeState() == link::kIdle,
+                                            static_cast<uint32_t>(link_.replyTimeout()),
+                                            LeftByDialog(record)};
+    switch (judge_.Judge(exchange, clock_.TickMs())) {
+        case CExchangeJudge::Verdict::NextStep:
+            IssuePollStep();
+            return;
+        case CExchangeJudge::Verdict::Resend:
+            ++progress_;
+            link_.ResetReceiver();
+            ResendOutstanding();
+            return;
+        case CExchangeJudge::Verdict::LineLost:
+            ++progress_;
+            LoseLine();
+            return;
+        case CExchangeJudge::Verdict::Wait:
+            return;
     }
-    if (!record.answered) {
-        if (overdue) RepeatAfterTimeOut();
-        return;
-    }
-    noReplyCount_ = 0;
-    // A request that was sent more than once may still draw a second answer: the next
-    // request waits until that one would have come, or it could take it for its own.
-    const uint32_t quietMs =
-        record.repeats > 0 ? kRequestTimeoutMs : static_cast<uint32_t>(link_.replyTimeout());
-    const bool quiet = record.SinceAnswered(now) > quietMs;
-    if (link_.exchangeState() == link::kIdle) {
-        if (quiet || (overdue && record.repeats == 0)) IssuePollStep();
-    } else if (record.SinceAnswered(now) > kRequestTimeoutMs) {
-        // Taken by the line but never consumed: ask again rather than wait for ever.
-        RepeatAfterTimeOut();
-    }
-}
-
-void CPowerCurveController::RepeatAfterTimeOut() {
-    ++progress_;
-    if (++noReplyCount_ >= kTimeOutsBeforeLost) {
-        noReplyCount_ = 0;
-        // A dead line, a parser stuck in a frame body after a lost byte, or an adapter
-        // that went away: start the line afresh.
-        LoseLine();
-        return;
-    }
-    link_.ResetReceiver();
-    ResendOutstanding();
 }
 
 // Sends again what is outstanding: the identification reads have their own repeat, the
@@ -214,7 +197,7 @@ void CPowerCurveController::RecoveryTick() {
                      identified ? LinkPhase::Monitoring : LinkPhase::Identifying)) {
         return;
     }
-    noReplyCount_ = 0;
+    judge_.Reset();
     link_.ResetReceiver();
     ResendOutstanding();
 }
@@ -246,10 +229,6 @@ void CPowerCurveController::OnComCommand() {
     }
 }
 
-void CPowerCurveController::SetParameterDialogOpener(std::function<void()> opener) {
-    openParameterDialog_ = std::move(opener);
-}
-
 void CPowerCurveController::SetParameterDialog(ParameterDialog* dialog) {
     bool held = false;
     {
@@ -259,7 +238,7 @@ void CPowerCurveController::SetParameterDialog(ParameterDialog* dialog) {
         if (!dialog && held) foreignSequence_ = link_.record().sequence;
         parameterDialog_ = dialog;
         dialogSilence_.Reset();
-        if (dialog && !held) {
+        if (dialog && !held && !phase_.Is(LinkPhase::Dialog)) {
             phaseBeforeDialog_ = phase_.get();
             phase_.Enter(LinkPhase::Dialog);
         } else if (!dialog && held) {
@@ -286,29 +265,17 @@ bool CPowerCurveController::LeftByDialog(const link::ExchangeRecord& record) con
     return record.sequence != 0 && record.sequence == foreignSequence_;
 }
 
-void CPowerCurveController::OnLinkLost() { feed_.ShowDisconnected(); }
+void CPowerCurveController::OnLinkLost() {
+    feed_.ShowDisconnected();
+}
 
 // ---------------------------------------------------------------- received replies
 
-// Port worker thread. A reply goes to the user interface thread in one piece, so that it is
-// taken or dropped whole: taken word by word, a request sent again in between would leave
-// the store with half a reply.
-void CPowerCurveController::CollectReplyWord(const link::ReplyWord& word) {
-    replyWords_.sequence = word.sequence;
-    replyWords_.exception = word.exception;
-    replyWords_.words.push_back(word.value);
-    if (!word.last()) return;
-    poster_.Post([this, reply = std::move(replyWords_)] { OnInverterReply(reply); });
-    replyWords_ = {};
-}
-
-void CPowerCurveController::OnInverterReply(const link::InverterReply& received) {
+void CPowerCurveController::OnInverterReply(const link::InverterReply& reply) {
     // Only the reply to the request outstanding now counts; anything older is stale.
     const link::ExchangeRecord record = link_.record();
-    if (received.words.empty() || received.sequence != record.sequence) return;
+    if (reply.words.empty() || reply.sequence != record.sequence) return;
     if (LeftByDialog(record)) return;
-    link::InverterReply reply = received;
-    reply.firstRegister = record.firstRegister;
     if (link_.learnAddress()) {
         TakeAnswer(reply);
     } else if (parameterDialog_) {
@@ -320,14 +287,13 @@ void CPowerCurveController::OnInverterReply(const link::InverterReply& received)
 
 // A reply while the link learns the address: the probe's, or type 0's firmware version.
 void CPowerCurveController::TakeAnswer(const link::InverterReply& reply) {
-    // Said in the list before it closes.
+    // Said in the list before the phase change closes it.
     if (discovery_.shown()) {
-        ui_.detectDialog.AddDetectLine(CDetectionReport::Found(
-            ports_.portName(), link_.protocolType(), link_.deviceAddress()[0]));
+        ui_.observer.OnDetectLine(CDetectionReport::Found(ports_.portName(), link_.protocolType(),
+                                                          link_.deviceAddress()[0]));
     }
     discovery_.Answered();
     phase_.Move(LinkPhase::Probing, LinkPhase::Identifying);
-    if (detectDialogOpen_) ui_.detectDialog.Close(DetectionDialog::kClosedByAnswer);
     feed_.SayConnected();
     if (identification_.step() == CIdentification::Step::None) {
         identification_.ProbeAnswered();
@@ -343,33 +309,34 @@ void CPowerCurveController::TakeWithDialog(const link::InverterReply& reply) {
     // The echo words of write and command replies are no measurements.
     if (link_.record().state == link::kReadPending) FeedStore(reply);
     ParameterDialog* dialog = parameterDialog_;
-    const int count = static_cast<int>(reply.words.size());
-    for (int i = 0; i < count; ++i) {
-        dialog->RouteWord({reply.words[static_cast<size_t>(i)], reply.sequence, i, count,
-                           reply.exception});
-    }
-    if (link_.exchangeState() == link::kIdle) RefreshAfterDialogRead();
+    dialog->RouteReply(reply);
+    if (link_.exchangeState() == link::kIdle) RefreshAfterDialogRead(reply);
 }
 
 // A page that read a measurement block refreshes what the block holds on the main window.
-void CPowerCurveController::RefreshAfterDialogRead() {
-    const int reg = link_.requestRegister();
+void CPowerCurveController::RefreshAfterDialogRead(const link::InverterReply& reply) {
+    using Refresh = CRegisterDecoder::Refresh;
     const long latest = LatestSample();
-    if (link_.protocolType() != 2) {
-        if (reg == 11 && latest >= 0) {
+    const long pacLast = static_cast<long>(store_.SeriesLength(store::FloatSeries::Pac)) - 1;
+    switch (decoder_.RefreshOf(reply, link_.protocolType())) {
+        case Refresh::Sample:
+            if (latest < 0) return;
             feed_.ShowCycle(static_cast<size_t>(latest));
             HistoryCheck();
-        }
-        return;
-    }
-    const long pacLast = static_cast<long>(store_.SeriesLength(store::FloatSeries::Pac)) - 1;
-    if (reg == 30001 && pacLast >= 0) {
-        feed_.ShowPower(static_cast<size_t>(pacLast));
-        if (family_ == ModelFamily::ThreePhase) feed_.ShowEnergy(CDisplayFeed::kLatest);
-    } else if (reg == 30021) {
-        feed_.ShowEnergy(CDisplayFeed::kLatest);
-    } else if (reg == 31001) {
-        HistoryCheck();
+            return;
+        case Refresh::Power:
+            if (pacLast < 0) return;
+            feed_.ShowPower(static_cast<size_t>(pacLast));
+            if (family_ == ModelFamily::ThreePhase) feed_.ShowEnergy(CDisplayFeed::kLatest);
+            return;
+        case Refresh::Energy:
+            feed_.ShowEnergy(CDisplayFeed::kLatest);
+            return;
+        case Refresh::History:
+            HistoryCheck();
+            return;
+        case Refresh::Nothing:
+            return;
     }
 }
 
@@ -389,17 +356,7 @@ void CPowerCurveController::TakeMonitoring(const link::InverterReply& reply) {
 }
 
 void CPowerCurveController::FeedStore(const link::InverterReply& reply) {
-    const int type = link_.protocolType();
-    const std::string firmware = link_.firmwareText();
-    for (size_t i = 0; i < reply.words.size(); ++i) {
-        const int reg = reply.RegisterOf(i);
-        const float scale = link::ScaleWithFirmware(family_, type, reg, firmware);
-        if (family_ == ModelFamily::SinglePhase && type != 2) {
-            store_.StoreIndexedWord(reg, reply.words[i], scale);
-        } else {
-            store_.StoreNumberedWord(reg, reply.words[i], scale);
-        }
-    }
+    decoder_.Store(reply, link_.protocolType(), link_.firmwareText(), store_);
 }
 
 // The serial number is known; no live sample has been taken yet.
@@ -413,9 +370,11 @@ void CPowerCurveController::Identified() {
 }
 
 void CPowerCurveController::EndOfCycle() {
-    if (parameterDialogRequested_ && openParameterDialog_) {
+    if (parameterDialogRequested_) {
+        // The front end opens the dialog on the change; no step goes out meanwhile.
         parameterDialogRequested_ = false;
-        openParameterDialog_();
+        phaseBeforeDialog_ = LinkPhase::Monitoring;
+        phase_.Move(LinkPhase::Monitoring, LinkPhase::Dialog);
         return;
     }
     const long latest = LatestSample();

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,19 +10,21 @@
 #include "base/GuardedPoster.h"
 #include "base/HistoryWriter.h"
 #include "base/UiQueue.h"
-#include "controller/DetectionDialog.h"
 #include "controller/Discovery.h"
 #include "controller/DisplayFeed.h"
 #include "controller/Displays.h"
+#include "controller/ExchangeJudge.h"
 #include "controller/HistorySchedule.h"
 #include "controller/Identification.h"
 #include "controller/LineRecovery.h"
+#include "controller/LinkObserver.h"
 #include "controller/LinkPhase.h"
 #include "controller/MessageSink.h"
 #include "controller/MonitoringCycle.h"
 #include "controller/ParameterDialog.h"
 #include "controller/PortCatalog.h"
 #include "controller/PortChoice.h"
+#include "controller/RegisterDecoder.h"
 #include "controller/SilenceWatch.h"
 #include "link/Clock.h"
 #include "link/InverterCom.h"
@@ -44,7 +45,7 @@ public:
     struct Ui {
         base::UiQueue& queue;
         Displays& displays;
-        DetectionDialog& detectDialog;
+        LinkObserver& observer;
         MessageSink& messages;
         base::HistoryWriter& history;
     };
@@ -60,8 +61,11 @@ public:
     // Closes the port, then ends the poll thread; no tick runs after the port is closed.
     void Shutdown();
 
-    // User interface thread.
-    void StartDetection();
+    // User interface thread. Starts a search; false when there is no port to search. The
+    // search is shown (its lines are reported) until it ends or DetectionClosed.
+    bool StartDetection();
+    // The front end no longer shows the search: the probes of the open port run out unseen.
+    void DetectionClosed() { discovery_.Show(false); }
     void OnInverterReply(const link::InverterReply& reply);
     void OnLinkLost();
     void OnComCommand();
@@ -83,9 +87,9 @@ public:
     // A run that only reads or writes parameters keeps no history of its own: its one cycle
     // would add a file beside the logger's. Set before detection.
     void KeepNoHistory() { historyKept_ = false; }
-    // The parameter dialog seam: opened modally at the end of a cycle after "Par...".
-    void SetParameterDialogOpener(std::function<void()> opener);
-    // Waits for a running tick, so that a closed dialog is never ticked.
+    // After "Par..." the dialog phase begins at the end of a cycle: the front end opens the
+    // parameter dialog and hands it over here. Waits for a running tick, so that a closed dialog is
+    // never ticked.
     void SetParameterDialog(ParameterDialog* dialog);
 
     // Poll thread. One tick: the parameter dialog's while it holds the line, with a watch on
@@ -118,11 +122,11 @@ public:
 private:
     void DiscoveryTick();
     void PostDetectLine(const std::string& text);
+    void ReportPhase(LinkPhase phase);
 
     // Monitoring.
     void MonitoringTick();
     void JudgeExchange();
-    void RepeatAfterTimeOut();
     void ResendOutstanding();
 
     // Recovery of a lost line: closed, then reopened by its device path at a slow pace.
@@ -131,11 +135,10 @@ private:
     bool ReopenLine();
 
     // Received replies.
-    void CollectReplyWord(const link::ReplyWord& word);
     void TakeAnswer(const link::InverterReply& reply);
     void TakeWithDialog(const link::InverterReply& reply);
     void TakeMonitoring(const link::InverterReply& reply);
-    void RefreshAfterDialogRead();
+    void RefreshAfterDialogRead(const link::InverterReply& reply);
     void FeedStore(const link::InverterReply& reply);
     void Identified();
     void EndOfCycle();
@@ -161,12 +164,13 @@ private:
     CPortChoice ports_;
     link::CInverterCom link_;
     store::CTestResult store_;
-    CLinkPhase phase_;
+    CLinkPhase phase_{[this](LinkPhase phase) { ReportPhase(phase); }};
     CDiscovery discovery_;
     CIdentification identification_{link_};
     CMonitoringCycle cycle_{family_};
-    CLineRecovery recovery_;  // poll thread
-    CDisplayFeed feed_;       // user interface thread
+    CRegisterDecoder decoder_{family_};
+    CLineRecovery recovery_;    // poll thread
+    CDisplayFeed feed_;         // user interface thread
     CHistorySchedule history_;  // user interface thread
 
     std::atomic<uint64_t> progress_{0};
@@ -174,20 +178,17 @@ private:
     std::atomic<ParameterDialog*> parameterDialog_{nullptr};
     // The request the parameter dialog left outstanding when it closed (0: none).
     std::atomic<uint32_t> foreignSequence_{0};
-    // As long as the monitoring cycle waits before it takes the line for lost: three
-    // request time-outs.
-    static constexpr uint32_t kDialogSilenceMs = 3 * 2000;
+    // As long as the monitoring cycle waits before it takes the line for lost.
+    static constexpr uint32_t kDialogSilenceMs =
+        CExchangeJudge::kTimeOutsBeforeLost * CExchangeJudge::kRequestTimeoutMs;
     CSilenceWatch dialogSilence_{kDialogSilenceMs};  // poll thread, and under tickLock_
-    int noReplyCount_ = 0;                          // poll thread
+    CExchangeJudge judge_;                           // poll thread
 
     // User interface thread only.
-    bool detectDialogOpen_ = false;
     bool parameterDialogRequested_ = false;
     bool exportRunning_ = false;
     bool historyKept_ = true;
     LinkPhase phaseBeforeDialog_ = LinkPhase::Monitoring;
-    std::function<void()> openParameterDialog_;
-    link::InverterReply replyWords_;  // port worker thread: the reply being gathered
 
     std::thread pollThread_;
     std::atomic<bool> stopping_{false};

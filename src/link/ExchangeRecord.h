@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,5 +53,16 @@ struct InverterReply {
 
     int RegisterOf(size_t i) const { return firstRegister + static_cast<int>(i); }
 };
+
+// The reply word by word, for consumers that take one word at a time.
+inline std::vector<ReplyWord> WordsOf(const InverterReply& reply) {
+    std::vector<ReplyWord> words;
+    const int count = static_cast<int>(reply.words.size());
+    for (int i = 0; i < count; ++i) {
+        words.push_back(
+            {reply.words[static_cast<size_t>(i)], reply.sequence, i, count, reply.exception});
+    }
+    return words;
+}
 
 }  // namespace pelorane::link

@@ -39,7 +39,7 @@ int RunQtProgram(const QtProgramStart& start, int& argc, char** argv) {
     publish::CPublishingDisplays displays(shown.displays, shown.queue, publishing.publisher(),
                                           start.monitoring.family);
     controller::CMonitoringProgram program(start.monitoring,
-                                           {shown.queue, displays, shown.detectDialog, shown.messages});
+                                           {shown.queue, displays, shown.observer, shown.messages});
     displays.SetStore(program.controller().store());
     frame.Attach(program);
     std::string warning = start.warning;
