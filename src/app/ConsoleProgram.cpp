@@ -32,7 +32,9 @@ void Monitor(controller::CPowerCurveController& controller, base::CPumpedQueue& 
     uint32_t lastSearchEnd = clock.TickMs() - kRetryDetectionMs;
     while (!stopRequested) {
         if (!controller.linkOpen() && clock.TickMs() - lastSearchEnd >= kRetryDetectionMs) {
+            // The search runs in the front end's list, opened by the phase change.
             controller.StartDetection();
+            queue.RunPending();
             lastSearchEnd = clock.TickMs();
             if (stopRequested) break;
         }
@@ -54,6 +56,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     const base::Clock& clock = program.clock();
     controller.KeepNoHistory();
     controller.StartDetection();
+    queue.RunPending();
     if (!controller.linkOpen()) {
         std::fprintf(stderr, "--read-params: no inverter answered\n");
         return 1;
@@ -77,7 +80,7 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
     console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder, clock,
                                        program.catalogue());
-    controller.SetParameterDialogOpener([&reading] { reading.Open(); });
+    frontEnd.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
     const uint32_t asked = clock.TickMs();
     while (!stopRequested && !reading.Advance()) {

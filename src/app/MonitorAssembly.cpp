@@ -14,7 +14,7 @@ controller::CMonitoringProgram::FrontEnd CMonitorAssembly::Published(
     base::ModelFamily family) {
     if (!publisher) return views;
     publishing_.emplace(views.displays, views.queue, *publisher, family);
-    return {views.queue, *publishing_, views.detectDialog, views.messages};
+    return {views.queue, *publishing_, views.observer, views.messages};
 }
 
 }  // namespace pelorane::app

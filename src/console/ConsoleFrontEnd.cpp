@@ -61,6 +61,15 @@ void CConsoleFrontEnd::CycleDone(const controller::CycleReport& report) {
                         OneDecimal(report.totalKwh) + " kWh  " + report.stateText);
 }
 
+void CConsoleFrontEnd::OnLinkPhase(controller::LinkPhase phase) {
+    if (phase == controller::LinkPhase::Dialog && openParameterDialog_) openParameterDialog_();
+    if (phase == controller::LinkPhase::Probing) {
+        Exec();
+    } else if (dialogOpen_) {
+        Close(kClosedByAnswer);
+    }
+}
+
 int CConsoleFrontEnd::Exec() {
     dialogOpen_ = true;
     dialogResult_ = kCancel;

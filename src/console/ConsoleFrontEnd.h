@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "base/PumpedQueue.h"
 #include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
+#include "controller/LinkObserver.h"
 #include "controller/MessageSink.h"
-#include "base/PumpedQueue.h"
 
 namespace pelorane::console {
 
@@ -15,6 +17,7 @@ namespace pelorane::console {
 // monitoring cycle go to standard output, messages to standard error. Everything runs on
 // the thread that pumps the queue.
 class CConsoleFrontEnd final : public controller::Displays,
+                               public controller::LinkObserver,
                                public controller::DetectionDialog,
                                public controller::MessageSink {
 public:
@@ -47,6 +50,14 @@ public:
     void Repaint() override {}
     void CycleDone(const controller::CycleReport& report) override;
 
+    // The detection list runs while a search probes; the parameter reading opens when the
+    // dialog phase begins, by the opener set for it.
+    void OnLinkPhase(controller::LinkPhase phase) override;
+    void OnDetectLine(const std::string& text) override { AddDetectLine(text); }
+    void SetParameterDialogOpener(std::function<void()> opener) {
+        openParameterDialog_ = std::move(opener);
+    }
+
     // Detection "dialog": pumps the queue until an inverter answers or the list is done.
     int Exec() override;
     void AddDetectLine(const std::string& text) override;
@@ -66,6 +77,7 @@ private:
     bool dialogOpen_ = false;
     int dialogResult_ = kCancel;
     const std::atomic<bool>& stop_;
+    std::function<void()> openParameterDialog_;
 };
 
 }  // namespace pelorane::console

@@ -4,7 +4,8 @@
 
 namespace pelorane::controller {
 
-// The modal "Communication detecting" dialog. Called on the user interface thread only.
+// The modal "Communication detecting" dialog as the front ends drive it: shown while a search
+// probes, closed when the link's phase moves on. User interface thread only.
 class DetectionDialog {
 public:
     enum Result : int { kClosedByAnswer = 0, kAbort = 1, kCancel = 2 };

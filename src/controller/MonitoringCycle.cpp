@@ -14,17 +14,20 @@ bool CMonitoringCycle::IndexScheme(int protocolType) const {
 
 CMonitoringCycle::Request CMonitoringCycle::RequestOf(int step, int protocolType) const {
     if (IndexScheme(protocolType)) {
-        if (step == 0) return {Kind::Read, {44, 2}};
-        if (step == 1) return {Kind::Read, {11, 31}};
+        if (step == 0) return {Kind::Read, kIndexModel};
+        if (step == 1) return {Kind::Read, kIndexMeasurements};
         return {};
     }
     switch (step) {
         case 1: return {Kind::SerialNumber, {}};
-        case 2: return {Kind::Read, {40001, 2}};
-        case 3: return {Kind::Read, {30001, 20}};
-        case 4: return {Kind::Read, {30021, 17}};
+        case 2:
+            return {Kind::Read, kModel};
+        case 3:
+            return {Kind::Read, kPowerBlock};
+        case 4:
+            return {Kind::Read, kEnergyBlock};
         case 5:
-            return {Kind::Read, {31001, family_ == base::ModelFamily::ThreePhase ? 21 : 20}};
+            return {Kind::Read, {kStateBlock, family_ == base::ModelFamily::ThreePhase ? 21 : 20}};
         default: return {};
     }
 }

@@ -23,6 +23,16 @@ public:
         Read read{};
     };
 
+    // The index scheme: the model word, then the measurement block.
+    static constexpr Read kIndexModel{44, 2};
+    static constexpr Read kIndexMeasurements{11, 31};
+    // The register scheme after the serial number: the model, then power, energy and the
+    // block with state and faults, whose size depends on the family.
+    static constexpr Read kModel{40001, 2};
+    static constexpr Read kPowerBlock{30001, 20};
+    static constexpr Read kEnergyBlock{30021, 17};
+    static constexpr int kStateBlock = 31001;
+
     explicit CMonitoringCycle(base::ModelFamily family) : family_(family) {}
 
     // What step `step` asks with this protocol type.

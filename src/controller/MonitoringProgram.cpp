@@ -8,7 +8,7 @@ CMonitoringProgram::CMonitoringProgram(const Settings& settings, const FrontEnd&
       catalogue_(settings.catalogue),
       controller_(
           settings.family, settings.clock, settings.scanner, settings.historyFolder,
-          {frontEnd.queue, frontEnd.displays, frontEnd.detectDialog, frontEnd.messages, history_}),
+          {frontEnd.queue, frontEnd.displays, frontEnd.observer, frontEnd.messages, history_}),
       exportJob_(std::make_unique<recording::CExportJob>(frontEnd.queue)) {}
 
 CMonitoringProgram::~CMonitoringProgram() = default;

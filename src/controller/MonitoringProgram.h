@@ -7,8 +7,8 @@
 #include "base/HistoryWriter.h"
 #include "base/MessageCatalogue.h"
 #include "base/UiQueue.h"
-#include "controller/DetectionDialog.h"
 #include "controller/Displays.h"
+#include "controller/LinkObserver.h"
 #include "controller/MessageSink.h"
 #include "link/PortCatalog.h"
 #include "controller/PowerCurveController.h"
@@ -35,11 +35,11 @@ public:
     };
 
     // The front end's queue, which runs posted work on its user interface thread, and what
-    // the controller shows and asks there.
+    // the controller shows and reports there.
     struct FrontEnd {
         base::UiQueue& queue;
         Displays& displays;
-        DetectionDialog& detectDialog;
+        LinkObserver& observer;
         MessageSink& messages;
     };
 

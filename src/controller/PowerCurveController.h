@@ -1,29 +1,31 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "controller/DetectionDialog.h"
-#include "controller/DetectionReport.h"
-#include "controller/Displays.h"
 #include "base/GuardedPoster.h"
-#include "controller/HistorySchedule.h"
 #include "base/HistoryWriter.h"
-#include "controller/LineRecovery.h"
-#include "controller/MonitoringCycle.h"
-#include "controller/MessageSink.h"
-#include "controller/ParameterDialog.h"
-#include "controller/SilenceWatch.h"
-#include "link/PortCatalog.h"
 #include "base/UiQueue.h"
+#include "controller/Discovery.h"
+#include "controller/DisplayFeed.h"
+#include "controller/Displays.h"
+#include "controller/ExchangeJudge.h"
+#include "controller/HistorySchedule.h"
+#include "controller/Identification.h"
+#include "controller/LineRecovery.h"
+#include "controller/LinkObserver.h"
+#include "controller/LinkPhase.h"
+#include "controller/MessageSink.h"
+#include "controller/MonitoringCycle.h"
+#include "controller/ParameterDialog.h"
+#include "link/PortCatalog.h"
+#include "controller/PortChoice.h"
+#include "controller/RegisterDecoder.h"
+#include "controller/SilenceWatch.h"
 #include "base/Clock.h"
 #include "link/InverterCom.h"
 #include "store/TestResult.h"
@@ -32,17 +34,18 @@ namespace pelorane::controller {
 
 // The control logic of the Power view: it owns the link and the measurement store, finds
 // the inverter, runs the monitoring cycle from the poll thread, consumes every received
-// word on the user interface thread and decides when the history file is due.
+// reply on the user interface thread and decides when the history file is due. Where the
+// link stands is one phase; discovery, identification, the cycle, recovery and the history
+// schedule each keep their own state and report back.
 //
-// Threads: the poll thread runs PollTick; the port worker posts each word through the
-// UiQueue; everything else runs on the user interface thread. Fields both sides touch are
-// atomics.
+// Threads: the poll thread runs PollTick; the port worker posts each reply through the
+// UiQueue; everything else runs on the user interface thread.
 class CPowerCurveController {
 public:
     struct Ui {
         base::UiQueue& queue;
         Displays& displays;
-        DetectionDialog& detectDialog;
+        LinkObserver& observer;
         MessageSink& messages;
         base::HistoryWriter& history;
     };
@@ -58,16 +61,19 @@ public:
     // Closes the port, then ends the poll thread; no tick runs after the port is closed.
     void Shutdown();
 
-    // User interface thread.
-    void StartDetection();
-    void OnInverterReply(const std::vector<link::ReplyWord>& words);
+    // User interface thread. Starts a search; false when there is no port to search. The
+    // search is shown (its lines are reported) until it ends or DetectionClosed.
+    bool StartDetection();
+    // The front end no longer shows the search: the probes of the open port run out unseen.
+    void DetectionClosed() { discovery_.Show(false); }
+    void OnInverterReply(const link::InverterReply& reply);
     void OnLinkLost();
     void OnComCommand();
     void OnParCommand() { parameterDialogRequested_ = true; }
-    bool ParCommandEnabled() const { return linkOpen_; }
+    bool ParCommandEnabled() const { return linkOpen(); }
     // A day already collected can be saved after the link has gone.
     bool SaveCommandEnabled() const {
-        return (linkOpen_ || !store_.sampleTicks().empty()) && !exportRunning_;
+        return (linkOpen() || !store_.sampleTicks().empty()) && !exportRunning_;
     }
     void SetExportRunning(bool running) { exportRunning_ = running; }
     bool exportRunning() const { return exportRunning_; }
@@ -81,9 +87,9 @@ public:
     // A run that only reads or writes parameters keeps no history of its own: its one cycle
     // would add a file beside the logger's. Set before detection.
     void KeepNoHistory() { historyKept_ = false; }
-    // The parameter dialog seam: opened modally at the end of a cycle after "Par...".
-    void SetParameterDialogOpener(std::function<void()> opener);
-    // Waits for a running tick, so that a closed dialog is never ticked.
+    // After "Par..." the dialog phase begins at the end of a cycle: the front end opens the
+    // parameter dialog and hands it over here. Waits for a running tick, so that a closed dialog is
+    // never ticked.
     void SetParameterDialog(ParameterDialog* dialog);
 
     // Poll thread. One tick: the parameter dialog's while it holds the line, with a watch on
@@ -94,136 +100,95 @@ public:
 
     link::CInverterCom& link() { return link_; }
     const store::CTestResult& store() const { return store_; }
-    bool linkOpen() const { return linkOpen_; }
-    bool detecting() const { return detecting_; }
-    bool serialPhase() const { return serialPhase_; }
+    LinkPhase phase() const { return phase_.get(); }
+    bool linkOpen() const { return phase_.linkOpen(); }
+    bool detecting() const { return discovery_.shown(); }
+    bool serialPhase() const {
+        return identification_.step() == CIdentification::Step::SerialNumber;
+    }
     int pollStep() const { return cycle_.step(); }
-    unsigned currentPort() const { return currentPort_; }
+    unsigned currentPort() const { return ports_.port(); }
     bool pollPaused() const { return pollPaused_; }
-    bool recovering() const { return recovery_.active(); }
+    bool recovering() const { return phase_.Is(LinkPhase::Recovering); }
     // Closes and reopens of the line after it was lost.
     int reopenCount() const { return recovery_.reopenCount(); }
     size_t unsavedHistoryDays() const { return history_.unsavedDays(); }
     bool parameterDialogRequested() const { return parameterDialogRequested_; }
-    std::time_t startTime() const { return startTime_; }
+    std::time_t startTime() const { return feed_.startTime(); }
     // Who the series belongs to, as history and export files name it.
-    SeriesIdentity Identity() const;
+    SeriesIdentity Identity() const { return feed_.Identity(); }
     const std::string& historyFileName() const { return history_.historyFileName(); }
 
 private:
-    // Discovery.
     void DiscoveryTick();
-    void OpenNextPort();
-    void EvaluateProbe();
     void PostDetectLine(const std::string& text);
-    void NoteEcho();
-    bool LeftByDialog(const link::ExchangeRecord& record) const;
-    void EndDetection();
-    static std::array<int, 3> ProbeOrder(int first);
-    void Probe(int protocolType);
-    void ProbeWith(int protocolType, uint8_t slave, int reg);
+    void ReportPhase(LinkPhase phase);
 
     // Monitoring.
     void MonitoringTick();
-    void RepeatAfterTimeOut();
+    void JudgeExchange();
     void ResendOutstanding();
-    void RequestSerialRead();
 
     // Recovery of a lost line: closed, then reopened by its device path at a slow pace.
     void LoseLine();
     void RecoveryTick();
     bool ReopenLine();
 
-    // Word dispatch.
-    void CollectReplyWord(const link::ReplyWord& word);
-    void OnInverterWord(const link::ReplyWord& word, int reg);
-    void Identify(const link::ReplyWord& word);
-    void DispatchWithDialog(const link::ReplyWord& word, int reg);
-    void DispatchMonitoring(const link::ReplyWord& word, int reg);
-    void ShowConnected();
-    void WatchDialogLine();
-    void DrawRestoredSamples(size_t firstLive);
-    void ShowDisconnected();
-    void FeedStore(int reg, uint16_t word);
+    // Received replies.
+    void TakeAnswer(const link::InverterReply& reply);
+    void TakeWithDialog(const link::InverterReply& reply);
+    void TakeMonitoring(const link::InverterReply& reply);
+    void RefreshAfterDialogRead(const link::InverterReply& reply);
+    void FeedStore(const link::InverterReply& reply);
+    void Identified();
     void EndOfCycle();
     long LatestSample() const;
-    void RefreshDisplays(size_t i);
-    void RefreshPower(size_t i);
-    void RefreshEnergy(size_t i);
-    void AddToCurve(size_t i);
-    void NoteReadingShown();
+    void WatchDialogLine();
+    bool LeftByDialog(const link::ExchangeRecord& record) const;
+
+    // History.
     void HistoryCheck();
     void StartNewSeries();
-    void OnIdentified();
     void RestoreToday();
     void ShowHistoryFailure(const std::string& failure);
-    std::string StateTextOf(size_t i) const;
-    InverterStatus StatusOf(size_t i) const;
-    float ValueAt(store::FloatSeries series, size_t i) const;
-    PhaseReadings PhasesOf(size_t i) const;
-    LiveReadings LiveOf(size_t i) const;
-    InverterIdentity IdentityShown();
-    std::string CurrentPortName() const;
-    std::string DeviceOf(const std::string& portName);
-    void RefreshIdentity();
-    void CheckModelFamily(float watts);
+    void ShowMessage(const std::string& text);
 
     void PollThreadMain();
 
     const base::ModelFamily family_;
     const base::Clock& clock_;
-    link::PortScanner scanner_;
     const std::string historyFolder_;
     Ui ui_;
 
     base::CGuardedPoster poster_{ui_.queue};  // before the link, whose threads post through it
+    CPortChoice ports_;
     link::CInverterCom link_;
     store::CTestResult store_;
-
-    // Discovery and link state, shared by the poll and user interface threads.
-    std::atomic<bool> detecting_{false};
-    std::atomic<bool> dialogShown_{false};
-    std::atomic<int> portIndex_{0};
-    std::mutex catalogLock_;
-    std::shared_ptr<const link::PortCatalog> catalog_;  // under catalogLock_
-    std::atomic<int> noReplyCount_{0};
-    std::atomic<unsigned> currentPort_{0};
-    std::atomic<bool> linkOpen_{false};
-    std::atomic<bool> linkLostShown_{false};
-    std::atomic<bool> serialPhase_{false};
-    std::atomic<bool> firmwarePending_{false};
+    CLinkPhase phase_{[this](LinkPhase phase) { ReportPhase(phase); }};
+    CDiscovery discovery_;
+    CIdentification identification_{link_};
     CMonitoringCycle cycle_{family_};
-    std::atomic<bool> pollPaused_{false};
-    std::atomic<bool> parameterDialogRequested_{false};
-    std::atomic<bool> exportRunning_{false};
+    CRegisterDecoder decoder_{family_};
+    CLineRecovery recovery_;    // poll thread
+    CDisplayFeed feed_;         // user interface thread
+    CHistorySchedule history_;  // user interface thread
+
     std::atomic<uint64_t> progress_{0};
+    std::atomic<bool> pollPaused_{false};  // the history is being written
     std::atomic<ParameterDialog*> parameterDialog_{nullptr};
     // The request the parameter dialog left outstanding when it closed (0: none).
     std::atomic<uint32_t> foreignSequence_{0};
-    std::function<void()> openParameterDialog_;
-
-    CLineRecovery recovery_;  // poll thread
-    CDetectionReport detectionReport_;  // poll thread
-    std::array<int, 3> probeOrder_{1, 0, 2};  // poll thread: the protocol types to try on a port
-    int probeStep_ = 0;                      // poll thread
-    bool echoNoted_ = false;  // poll thread
-    // As long as the monitoring cycle waits before it takes the line for lost: three
-    // request time-outs.
-    static constexpr uint32_t kDialogSilenceMs = 3 * 2000;
+    // As long as the monitoring cycle waits before it takes the line for lost.
+    static constexpr uint32_t kDialogSilenceMs =
+        CExchangeJudge::kTimeOutsBeforeLost * CExchangeJudge::kRequestTimeoutMs;
     CSilenceWatch dialogSilence_{kDialogSilenceMs};  // poll thread, and under tickLock_
+    CExchangeJudge judge_;                           // poll thread
 
     // User interface thread only.
-    bool firstSampleShown_ = false;
+    bool parameterDialogRequested_ = false;
+    bool exportRunning_ = false;
     bool historyKept_ = true;
-    std::optional<std::tm> lastReadingShown_;  // local time of the values on display
-    InverterIdentity identityShown_;
-    int32_t wrongFamilyToldFor_ = 0;  // the model word the wrong-family message was given for
-    bool wrongFamilyToldByPower_ = false;  // told from a power no build's own model has
-    std::time_t startTime_ = 0;
-    std::optional<std::time_t> restoredStart_;  // first sample of the day read back
-    size_t restoredSamples_ = 0;
-    CHistorySchedule history_;
-    std::vector<link::ReplyWord> replyWords_;  // port worker thread: the reply being handed on
+    LinkPhase phaseBeforeDialog_ = LinkPhase::Monitoring;
 
     std::thread pollThread_;
     std::atomic<bool> stopping_{false};

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace pelorane::link {
 
@@ -39,5 +41,28 @@ struct ReplyWord {
 
     bool last() const { return index + 1 == count; }
 };
+
+// A whole reply taken for the request outstanding: it is consumed or dropped as one, so a
+// request sent again in between can never leave half a reply in the store.
+struct InverterReply {
+    uint32_t sequence = 0;  // of the record it answers
+    int firstRegister = 0;  // the register of words[0]
+    std::vector<uint16_t> words;
+    // The inverter refused the write or command: words holds the Modbus exception code.
+    bool exception = false;
+
+    int RegisterOf(size_t i) const { return firstRegister + static_cast<int>(i); }
+};
+
+// The reply word by word, for consumers that take one word at a time.
+inline std::vector<ReplyWord> WordsOf(const InverterReply& reply) {
+    std::vector<ReplyWord> words;
+    const int count = static_cast<int>(reply.words.size());
+    for (int i = 0; i < count; ++i) {
+        words.push_back(
+            {reply.words[static_cast<size_t>(i)], reply.sequence, i, count, reply.exception});
+    }
+    return words;
+}
 
 }  // namespace pelorane::link

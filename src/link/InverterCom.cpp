@@ -28,11 +28,11 @@ std::array<int, 12> Digits(uint64_t number) {
 }  // namespace
 
 CInverterCom::CInverterCom(base::ModelFamily family, const base::Clock& clock, PortProvider ports,
-                           PortErrorSink errors, WordSink words)
+                           PortErrorSink errors, ReplySink replies)
     : CSerialPort(std::move(ports), std::move(errors)),
       family_(family),
       clock_(clock),
-      words_(std::move(words)) {}
+      replies_(std::move(replies)) {}
 
 CInverterCom::~CInverterCom() { StopIoThread(); }
 
@@ -258,7 +258,7 @@ void CInverterCom::TakeException(uint8_t function, std::span<const uint8_t> data
         matched = record_;
     }
     lastReplyTick_ = matched.answeredTick;
-    if (words_) words_(ReplyWord{data[0], matched.sequence, 0, 1, true});
+    if (replies_) replies_(InverterReply{matched.sequence, matched.firstRegister, {data[0]}, true});
 }
 
 void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
@@ -282,12 +282,12 @@ void CInverterCom::TakeReply(int type, std::span<const uint8_t> data) {
         if (type == 0) SetDeviceAddress(serial);
     }
     lastReplyTick_ = matched.answeredTick;
-    if (!words_) return;
-    const int count = matched.expectedWords;
-    for (int i = 0; i < count; ++i) {
-        const auto value = static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]);
-        words_(ReplyWord{value, matched.sequence, i, count});
+    if (!replies_) return;
+    InverterReply reply{matched.sequence, matched.firstRegister, {}, false};
+    for (int i = 0; i < matched.expectedWords; ++i) {
+        reply.words.push_back(static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]));
     }
+    replies_(reply);
 }
 
 uint64_t CInverterCom::Pack(const base::SerialBytes& bytes) {

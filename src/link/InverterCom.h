@@ -18,10 +18,9 @@
 
 namespace pelorane::link {
 
-// Receives each data word of a reply taken for the outstanding request, on the port's
-// worker thread. It must hand the word on (post it to the user interface thread) and never
-// block.
-using WordSink = std::function<void(const ReplyWord& word)>;
+// Receives each reply taken for the outstanding request, whole, on the port's worker thread.
+// It must hand the reply on (post it to the user interface thread) and never block.
+using ReplySink = std::function<void(const InverterReply& reply)>;
 
 enum ExchangeState : int {
     kCommandPending = 1,
@@ -31,19 +30,20 @@ enum ExchangeState : int {
 };
 
 // The inverter link: builds the request frames of the three protocol types, parses the
-// replies and hands every data word to the owner. One request is outstanding at a time;
+// replies and hands every whole reply to the owner. One request is outstanding at a time;
 // the consumer of the reply sets the exchange back to kIdle.
 //
 // Every request opens an exchange record. Only the first whole reply of the expected size
-// that began after the request left is taken for it; a second reply (a late answer to a request that was sent again) and a
-// reply when nothing is outstanding are dropped whole, so words are never counted twice.
+// that began after the request left is taken for it; a second reply (a late answer to a request
+// that was sent again) and a reply when nothing is outstanding are dropped whole, so words are
+// never counted twice.
 //
 // Every builder returns false and sends nothing when its arguments cannot be sent as
 // asked (a count that does not fit a frame, a register with no address on the wire).
 class CInverterCom : public CSerialPort {
 public:
     CInverterCom(base::ModelFamily family, const base::Clock& clock, PortProvider ports, PortErrorSink errors,
-                 WordSink words);
+                 ReplySink replies);
     ~CInverterCom() override;
 
     bool RequestRead(int reg, int count);
@@ -131,7 +131,7 @@ private:
 
     const base::ModelFamily family_;
     const base::Clock& clock_;
-    WordSink words_;
+    ReplySink replies_;
 
     std::atomic<uint64_t> deviceAddress_{Pack(kBroadcastSerial)};
     std::atomic<uint64_t> serialNumber_{0};

@@ -56,7 +56,11 @@ public:
     // once that page has stopped.
     int Tick();
     void DialogTick() override { Tick(); }
-    void RouteWord(const link::ReplyWord& word) override;
+    void RouteReply(const link::InverterReply& reply) override {
+        for (const link::ReplyWord& word : link::WordsOf(reply)) RouteWord(word);
+    }
+    // Each word carries its place in the reply, so pages need not count.
+    void RouteWord(const link::ReplyWord& word);
 
     int activeTab() const { return activeTab_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }

@@ -9,8 +9,8 @@ class QPushButton;
 
 namespace pelorane::shell {
 
-// "Communication detecting": one line per port tried while discovery runs. The
-// controller shows it modally and closes it when an inverter answers.
+// "Communication detecting": one line per port tried while discovery runs. The view
+// shows it modally while a search probes and closes it when an inverter answers.
 class CAutoComDlg final : public QDialog, public controller::DetectionDialog {
     Q_OBJECT
 public:

@@ -65,7 +65,7 @@ CPowerCurveView::CPowerCurveView(QWidget* parent) : QWidget(parent) {
 CPowerCurveView::~CPowerCurveView() = default;
 
 controller::CMonitoringProgram::FrontEnd CPowerCurveView::frontEnd() {
-    return {queue_, *this, *detectDialog_, *this};
+    return {queue_, *this, *this, *this};
 }
 
 void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
@@ -76,7 +76,7 @@ void CPowerCurveView::Attach(controller::CMonitoringProgram& program) {
     chart_->SetXRange(0, 1);
     parameters_ = std::make_unique<params_ui::CParameterSession>(program, queue_, workbook_,
                                                                  dataFolder_, this);
-    program.controller().SetParameterDialogOpener([this] { parameters_->Open(); });
+    openParameterDialog_ = [this] { parameters_->Open(); };
 }
 
 // Each widget on the rectangle of its placeholder in the form, in dialog units.
@@ -178,6 +178,26 @@ void CPowerCurveView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kPlainBackground);
     if (backdrop_.loaded()) painter.drawImage(QPoint(0, 0), backdrop_.image());
+}
+
+void CPowerCurveView::OnLinkPhase(controller::LinkPhase phase) {
+    controller::CPowerCurveController& controller = program_->controller();
+    if (phase == controller::LinkPhase::Dialog && openParameterDialog_) openParameterDialog_();
+    if (phase != controller::LinkPhase::Probing) {
+        if (detectDialog_->isVisible()) {
+            detectDialog_->Close(controller::DetectionDialog::kClosedByAnswer);
+        }
+        return;
+    }
+    // The search may have ended before the loop came round to show it.
+    if (!controller.detecting()) return;
+    detectDialog_->Exec();
+    controller.DetectionClosed();
+    emit commandStatesChanged();
+}
+
+void CPowerCurveView::OnDetectLine(const std::string& text) {
+    detectDialog_->AddDetectLine(text);
 }
 
 bool CPowerCurveView::linkOpen() const { return program_->controller().linkOpen(); }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "controller/Displays.h"
+#include "controller/LinkObserver.h"
 #include "controller/MessageSink.h"
 #include "controller/MonitoringProgram.h"
 #include "recording/ExportJob.h"
@@ -37,6 +39,7 @@ class CProgressDlg;
 // then attached.
 class CPowerCurveView final : public QWidget,
                               public controller::Displays,
+                              public controller::LinkObserver,
                               public controller::MessageSink,
                               public recording::ExportObserver {
     Q_OBJECT
@@ -58,6 +61,11 @@ public:
 
     // Starts the poll thread and, once the event loop runs, the search for the inverter.
     void Start();
+    // What opens when the dialog phase begins after "Par...": the view's parameter dialog
+    // unless another is set.
+    void SetParameterDialogOpener(std::function<void()> opener) {
+        openParameterDialog_ = std::move(opener);
+    }
     // Shuts the program down (the history file gets the samples it lacks, the port closes,
     // the poll thread ends); later posted work is dropped.
     void Shutdown();
@@ -115,6 +123,11 @@ public:
     void Repaint() override;
     void CycleDone(const controller::CycleReport&) override {}
 
+    // LinkObserver: the detection dialog runs while a search probes, the parameter dialog
+    // while the dialog phase lasts.
+    void OnLinkPhase(controller::LinkPhase phase) override;
+    void OnDetectLine(const std::string& text) override;
+
     void ShowMessage(const std::string& title, const std::string& text) override;
 
     void OnExportProgress(size_t examined, size_t total) override;
@@ -169,6 +182,7 @@ private:
     const workbook::ModelWorkbook* workbook_ = nullptr;
     std::string dataFolder_;
     std::unique_ptr<params_ui::CParameterSession> parameters_;
+    std::function<void()> openParameterDialog_;
     bool shutDown_ = false;
     std::string exportSaved_;  // what the export running wrote, told when it ends
 };

@@ -12,6 +12,18 @@ sim::SimConfig HistoryInverter() {
     return config;
 }
 
+void FakeUi::OnLinkPhase(LinkPhase phase) {
+    linkPhases.push_back(phase);
+    if (phase == LinkPhase::Dialog && parameterOpener) parameterOpener();
+    if (phase != LinkPhase::Probing) {
+        if (dialogOpen) Close(kClosedByAnswer);
+        return;
+    }
+    if (controller && !controller->detecting()) return;
+    Exec();
+    if (controller) controller->DetectionClosed();
+}
+
 int FakeUi::Exec() {
     dialogOpen = true;
     dialogResult = kCancel;
@@ -56,6 +68,7 @@ ControllerRig::ControllerRig(base::ModelFamily family, sim::SimConfig config,
         history.folder,
         CPowerCurveController::Ui{queue, ui, ui, ui, history.writer ? *history.writer : ui});
     controller->link().DriveIoByHand();
+    ui.controller = controller.get();
 }
 
 ControllerRig::~ControllerRig() {
@@ -105,8 +118,18 @@ void ControllerRig::Detect(int maxTicks) {
     ui.whileOpen = [this, maxTicks] {
         for (int i = 0; i < maxTicks && ui.dialogOpen; ++i) Tick();
     };
-    controller->StartDetection();
+    StartDetection();
     ui.whileOpen = nullptr;
+}
+
+void ControllerRig::StartDetection() {
+    controller->StartDetection();
+    queue.RunPending();
+}
+
+void ControllerRig::ComCommand() {
+    controller->OnComCommand();
+    queue.RunPending();
 }
 
 void ControllerRig::Connect() {

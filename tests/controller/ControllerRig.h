@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "base/PumpedQueue.h"
+#include "controller/DetectionDialog.h"
 #include "controller/PowerCurveController.h"
 #include "base/VirtualClock.h"
 #include "sim/SimulatedPorts.h"
 
 namespace pelorane::controller::testing {
 
-// Records what the controller shows; the detection dialog runs a callback while "modal".
+// Records what the controller shows. As a front end does, it shows the detection dialog
+// (which runs a callback while "modal") when a search starts probing, closes it when the
+// phase moves on, and opens the parameter dialog when the dialog phase begins.
 class FakeUi final : public Displays,
+                     public LinkObserver,
                      public DetectionDialog,
                      public MessageSink,
                      public base::HistoryWriter {
@@ -51,6 +55,9 @@ public:
         if (onCycle) onCycle();
     }
 
+    void OnLinkPhase(LinkPhase phase) override;
+    void OnDetectLine(const std::string& text) override { AddDetectLine(text); }
+
     int Exec() override;
     void AddDetectLine(const std::string& text) override;
     void Close(int result) override;
@@ -71,6 +78,10 @@ public:
     std::function<void()> whileOpen;
     // Runs at the end of every monitoring cycle, when the store holds whole samples.
     std::function<void()> onCycle;
+    // Opens the parameter dialog when the dialog phase begins.
+    std::function<void()> parameterOpener;
+    CPowerCurveController* controller = nullptr;
+    std::vector<LinkPhase> linkPhases;
     const base::CVirtualClock* clock = nullptr;
 
     bool dialogOpen = false;
@@ -134,6 +145,11 @@ public:
     bool TickUntil(const std::function<bool()>& condition, int maxTicks);
     // Starts discovery; the dialog stays open (ticking) until it closes or maxTicks pass.
     void Detect(int maxTicks = 400);
+    // Starts a search and runs what the front end does about it: the detection dialog, with
+    // `ui.whileOpen`, until it closes.
+    void StartDetection();
+    // "Com...": closes the link, or starts a search as StartDetection does.
+    void ComCommand();
     // Discovery and identification, up to the first request of the monitoring cycle.
     void Connect();
     uint32_t Now() const { return clock.TickMs(); }

@@ -120,7 +120,7 @@ TEST(DiscoveryAbort, StopsFurtherPorts) {
         rig.Tick();
         rig.ui.Close(DetectionDialog::kAbort);  // the user presses "Abort" at once
     };
-    rig.controller->StartDetection();
+    rig.StartDetection();
     EXPECT_FALSE(rig.controller->detecting());
     for (int i = 0; i < 60; ++i) rig.Tick();  // the first port's probes run out
     EXPECT_EQ(rig.ui.detectLines, std::vector<std::string>{"Detecting COM1 (/dev/ttyS7)"});
@@ -132,7 +132,7 @@ TEST(DiscoveryEnd, NoPortsShowNothing) {
     ControllerRig rig(ModelFamily::SinglePhase, config, {}, base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     bool shown = false;
     rig.ui.whileOpen = [&] { shown = true; };
-    rig.controller->StartDetection();
+    rig.StartDetection();
     EXPECT_FALSE(shown);
     for (int i = 0; i < 20; ++i) rig.Tick();
     EXPECT_FALSE(rig.controller->linkOpen());
@@ -160,7 +160,7 @@ TEST(DiscoveryEnd, ExhaustedListSaysDetectingEnd) {
     rig.ui.whileOpen = [&] {
         for (int i = 0; i < 60; ++i) rig.Tick();
     };
-    rig.controller->StartDetection();
+    rig.StartDetection();
     ASSERT_EQ(rig.ui.detectLines.size(), 6u);
     EXPECT_EQ(std::vector(rig.ui.detectLines.begin(), rig.ui.detectLines.begin() + 4),
               (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)",

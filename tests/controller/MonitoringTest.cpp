@@ -236,7 +236,7 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
     rig.ui.whileOpen = [&] {
         for (int i = 0; i < 100 && rig.ui.dialogOpen; ++i) rig.Tick();
     };
-    rig.controller->OnComCommand();
+    rig.ComCommand();
     EXPECT_EQ(rig.ui.detectLines, (std::vector<std::string>{"Detecting COM1 (/dev/pts/3)",
                                                             "COM1: found protocol type 2, address 1"}));
     EXPECT_TRUE(rig.controller->linkOpen());
@@ -249,8 +249,9 @@ TEST(Commands, ParOpensTheDialogAtTheEndOfACycle) {
                       base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     rig.Connect();
     std::vector<int> openedAfter;
-    rig.controller->SetParameterDialogOpener(
-        [&] { openedAfter.push_back(rig.controller->link().requestRegister()); });
+    rig.ui.parameterOpener = [&] {
+        openedAfter.push_back(rig.controller->link().requestRegister());
+    };
     ASSERT_TRUE(rig.TickUntil([&] { return rig.controller->link().requestRegister() == 30021; }, 50));
     rig.controller->OnParCommand();
     ASSERT_TRUE(rig.TickUntil([&] { return !openedAfter.empty(); }, 50));
@@ -263,7 +264,7 @@ class OneReadDialog final : public ParameterDialog {
 public:
     explicit OneReadDialog(link::CInverterCom& link) : link_(link) {}
     void DialogTick() override { link_.RequestRead(59, 23); }
-    void RouteWord(const link::ReplyWord&) override {}
+    void RouteReply(const link::InverterReply&) override {}
 
 private:
     link::CInverterCom& link_;
@@ -291,6 +292,28 @@ TEST(Commands, AReplyToAClosedDialogIsNobodysAndTheCycleGoesOn) {
     EXPECT_EQ(store.SeriesLength(IntegerSeries::ACIl), 0u) << "a settings word went into the store";
     EXPECT_EQ(store.SeriesLength(FloatSeries::Pac), samples);
     EXPECT_EQ(rig.ui.statusTexts.back(), "Connected");
+}
+
+// The front end learns every move of the link from the phases reported, in order: it shows
+// the search, closes it on the answer, opens the parameter dialog when its phase begins.
+TEST(Commands, ThePhasesReportedFollowTheLink) {
+    sim::SimConfig config;
+    config.protocolType = 1;
+    ControllerRig rig(ModelFamily::SinglePhase, config, {PortKind::Inverter},
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    rig.Connect();
+    OneReadDialog dialog(rig.controller->link());
+    rig.ui.parameterOpener = [&] { rig.controller->SetParameterDialog(&dialog); };
+    rig.controller->OnParCommand();
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.controller->phase() == LinkPhase::Dialog; }, 50));
+    rig.controller->SetParameterDialog(nullptr);
+    rig.ComCommand();
+    rig.queue.RunPending();
+    EXPECT_EQ(
+        rig.ui.linkPhases,
+        (std::vector<LinkPhase>{LinkPhase::Probing, LinkPhase::Identifying, LinkPhase::Monitoring,
+                                LinkPhase::Dialog, LinkPhase::Monitoring, LinkPhase::Closed}));
+    EXPECT_EQ(rig.ui.dialogResult, DetectionDialog::kClosedByAnswer);
 }
 
 }  // namespace

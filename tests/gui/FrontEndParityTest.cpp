@@ -132,7 +132,7 @@ Result RunConsole(const ParityCase& parity, const std::string& savedFile, int& s
     Messages messages;
     console::CParameterReading reading(rig.controller(), queue, messages, nullptr, changes,
                                        rig.TempPath("data").toStdString(), rig.clock, rig.program->catalogue());
-    rig.controller().SetParameterDialogOpener([&reading] { reading.Open(); });
+    rig.view().SetParameterDialogOpener([&reading] { reading.Open(); });
     rig.controller().OnParCommand();
     ::testing::internal::CaptureStdout();
     for (int tick = 0; tick < kMaxTicks && !reading.Advance(); ++tick) rig.Tick();

@@ -91,7 +91,7 @@ TEST_P(ParameterDialog, OpensAtTheCycleEndLoadsTheEditorsAndGivesTheLinkBack) {
     auto& controller = rig.controller();
     int lastBlock = -1;
     bool idle = false;
-    controller.SetParameterDialogOpener([&] {
+    rig.view().SetParameterDialogOpener([&] {
         lastBlock = controller.link().requestRegister();
         idle = controller.link().exchangeState() == link::kIdle;
         rig.view().parameters()->Open();

@@ -181,7 +181,7 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
                                                  [catalog = rig.ports->Catalog()] { return catalog; },
                                                  rig.TempPath(QStringLiteral("hisdata")).toStdString(),
                                                  English()},
-        controller::CMonitoringProgram::FrontEnd{shown.queue, displays, shown.detectDialog, shown.messages});
+        controller::CMonitoringProgram::FrontEnd{shown.queue, displays, shown.observer, shown.messages});
     rig.program->controller().link().DriveIoByHand();  // as the rig's first program
     displays.SetStore(rig.controller().store());
     rig.frame->Attach(*rig.program);

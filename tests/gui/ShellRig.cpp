@@ -132,7 +132,9 @@ void ShellRig::Detect(const std::function<void()>& whileOpen) {
         if (whileOpen && view().detectDialog().isVisible()) whileOpen();
     });
     ticker.start();
-    controller().OnComCommand();
+    view().OnComCommand();
+    // The dialog opens on the phase change the controller posts, and runs modally there.
+    while (controller().detecting()) QCoreApplication::processEvents();
     ticker.stop();
 }
 

@@ -23,9 +23,12 @@ class ReceivingCom : public CInverterCom {
 public:
     ReceivingCom(const base::Clock& clock, std::vector<uint16_t>& words, std::vector<ReplyWord>& tagged)
         : CInverterCom(base::ModelFamily::SinglePhase, clock, nullptr, nullptr,
-                       [&words, &tagged](const ReplyWord& w) {
-                           words.push_back(w.value);
-                           tagged.push_back(w);
+                       [&words, &tagged, this](const InverterReply& reply) {
+                           replies.push_back(reply);
+                           for (const ReplyWord& w : WordsOf(reply)) {
+                               words.push_back(w.value);
+                               tagged.push_back(w);
+                           }
                        }) {}
     // The request loaded last has left the line before these bytes come.
     void Feed(const Bytes& bytes) {
@@ -40,6 +43,8 @@ public:
     }
     // A read of this many words is outstanding (no port is open: the frame goes nowhere).
     void Expect(int words) { ASSERT_TRUE(RequestRead(protocolType() == 2 ? 30001 : 11, words)); }
+
+    std::vector<InverterReply> replies;
 };
 
 class ReplyReception : public ::testing::Test {
@@ -90,6 +95,19 @@ TEST_F(ReplyReception, NoiseBeforeAFrameIsSkipped) {
     stream.insert(stream.end(), reply.begin(), reply.end());
     com.Feed(stream);
     EXPECT_EQ(words, (std::vector<uint16_t>{0xABCD, 0x0001}));
+}
+
+// The owner gets the reply in one piece, with the request it answers and where it starts, so
+// it never has to count words across replies.
+TEST_F(ReplyReception, AReplyIsHandedOverWholeWithItsFirstRegister) {
+    UseType(1, 7);
+    com.Expect(2);
+    com.Feed(WithCrc({0x07, 0x04, 0x04, 0xAB, 0xCD, 0x00, 0x01}));
+    ASSERT_EQ(com.replies.size(), 1u);
+    EXPECT_EQ(com.replies[0].firstRegister, 11);
+    EXPECT_EQ(com.replies[0].words, (std::vector<uint16_t>{0xABCD, 0x0001}));
+    EXPECT_EQ(com.replies[0].sequence, com.record().sequence);
+    EXPECT_FALSE(com.replies[0].exception);
 }
 
 // A refused read times out as a silent one does: the request is sent again.

@@ -27,14 +27,23 @@ namespace pelorane::params::testing {
 // thread would.
 class SimulatedLink {
 public:
-    SimulatedLink(const sim::SimConfig& config, link::WordSink onWord)
+    using WordSink = std::function<void(const link::ReplyWord& word)>;
+
+    SimulatedLink(const sim::SimConfig& config, WordSink onWord)
         : inverter_(std::make_unique<sim::CInverterSim>(config, frozen_)),
-          server_(std::make_unique<sim::CSimServer>(*inverter_, faults_, wall_, pair_.SimulatorDescriptor())),
+          server_(std::make_unique<sim::CSimServer>(*inverter_, faults_, wall_,
+                                                    pair_.SimulatorDescriptor())),
           onWord_(std::move(onWord)),
           com_(std::make_unique<link::CInverterCom>(
               config.family, wall_, pair_.Provider(1),
-              [this](const std::string& title, const std::string& text) { portErrors_ += title + ": " + text; },
-              [this](const link::ReplyWord& word) { queue_.Post([this, word] { onWord_(word); }); })),
+              [this](const std::string& title, const std::string& text) {
+                  portErrors_ += title + ": " + text;
+              },
+              [this](const link::InverterReply& reply) {
+                  for (const link::ReplyWord& word : link::WordsOf(reply)) {
+                      queue_.Post([this, word] { onWord_(word); });
+                  }
+              })),
           link_(*com_),
           protocolType_(config.protocolType) {
         server_->Start();
@@ -81,7 +90,7 @@ private:
     std::unique_ptr<sim::CInverterSim> inverter_;
     std::unique_ptr<sim::CSimServer> server_;
     base::CPumpedQueue queue_;
-    link::WordSink onWord_;
+    WordSink onWord_;
     std::string portErrors_;
     std::unique_ptr<link::CInverterCom> com_;
     CInverterComLink link_;

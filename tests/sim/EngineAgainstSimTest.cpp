@@ -114,7 +114,9 @@ protected:
             [this](const std::string& title, const std::string& text) {
                 portErrors_ += title + ": " + text;
             },
-            [this](const link::ReplyWord& word) { words_.Add(word.value); });
+            [this](const link::InverterReply& reply) {
+                for (const uint16_t word : reply.words) words_.Add(word);
+            });
         if (byHand) com_->DriveIoByHand();
         ASSERT_EQ(com_->OpenPort(1), 1);
         ASSERT_TRUE(com_->StartIoThread());
