@@ -26,7 +26,8 @@ using pelorane::workbook::ModelWorkbook;
 // FreeXL opens workbooks by path only, so every input goes through one scratch file.
 const std::string& ScratchPath() {
     static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "workbook-fuzz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "workbook-fuzz-XXXXXX").string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) {
             std::abort();

@@ -13,7 +13,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxStepSeconds = 30;
 constexpr double kEfficiency = 0.965;
 
-int64_t DayOf(double seconds) { return static_cast<int64_t>(std::floor(seconds / kSecondsPerDay)); }
+int64_t DayOf(double seconds) {
+    return static_cast<int64_t>(std::floor(seconds / kSecondsPerDay));
+}
 
 double HourOf(double seconds) {
     return (seconds - static_cast<double>(DayOf(seconds)) * kSecondsPerDay) / 3600.0;
@@ -192,7 +194,9 @@ void CDayModel::StartSelfTest(uint32_t durationMs) {
     selfTestEnd_ = clock_.TickMs() + durationMs;
 }
 
-void CDayModel::SetPowerLimitPercent(double percent) { powerLimit_ = std::clamp(percent, 0.0, 110.0); }
+void CDayModel::SetPowerLimitPercent(double percent) {
+    powerLimit_ = std::clamp(percent, 0.0, 110.0);
+}
 
 void CDayModel::SetFaultWords(uint32_t fault1, uint16_t fault2) {
     fault1_ = fault1;

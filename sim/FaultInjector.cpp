@@ -62,18 +62,29 @@ std::vector<uint8_t> ShapeRead(FaultKind kind, std::span<const uint8_t> reply, s
     uint8_t function = reply[a];
     std::vector<uint8_t> data(reply.begin() + static_cast<long>(a) + 2, reply.end() - 2);
     switch (kind) {
-        case FaultKind::Doubled: data = Repeated(data, 2); break;
-        case FaultKind::Tripled: data = Repeated(data, 3); break;
-        case FaultKind::Short: data.resize(data.size() >= 2 ? data.size() - 2 : 0); break;
+        case FaultKind::Doubled:
+            data = Repeated(data, 2);
+            break;
+        case FaultKind::Tripled:
+            data = Repeated(data, 3);
+            break;
+        case FaultKind::Short:
+            data.resize(data.size() >= 2 ? data.size() - 2 : 0);
+            break;
         case FaultKind::OddCount:
             if (!data.empty()) data.pop_back();
             break;
         case FaultKind::OtherFunction:
             function = function == kReadHolding ? kReadInput : kReadHolding;
             break;
-        case FaultKind::AllOnes: data = FilledWords(data.size(), 0xFF, 0xFF); break;
-        case FaultKind::All8000: data = FilledWords(data.size(), 0x80, 0x00); break;
-        default: break;
+        case FaultKind::AllOnes:
+            data = FilledWords(data.size(), 0xFF, 0xFF);
+            break;
+        case FaultKind::All8000:
+            data = FilledWords(data.size(), 0x80, 0x00);
+            break;
+        default:
+            break;
     }
     std::vector<uint8_t> frame(reply.begin(), reply.begin() + static_cast<long>(a));
     frame.push_back(function);
@@ -110,8 +121,8 @@ std::optional<FaultKind> FaultFromName(std::string_view name) {
     return std::nullopt;
 }
 
-ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> request, std::span<const uint8_t> reply,
-                     int addressLength, uint32_t slowByteMs) {
+ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> request,
+                     std::span<const uint8_t> reply, int addressLength, uint32_t slowByteMs) {
     ReplyPlan plan{{}, {reply.begin(), reply.end()}, 0};
     switch (kind) {
         case FaultKind::NoReply:
@@ -133,7 +144,8 @@ ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> request, std::span
         case FaultKind::DropByte: {
             // Lose a byte after the header, so the frame can still be recognised and
             // then never completes.
-            const long at = std::min<long>(addressLength + 2, static_cast<long>(plan.bytes.size()) - 1);
+            const long at =
+                std::min<long>(addressLength + 2, static_cast<long>(plan.bytes.size()) - 1);
             plan.bytes.erase(plan.bytes.begin() + at);
             break;
         }

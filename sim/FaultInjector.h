@@ -58,8 +58,8 @@ struct ReplyPlan {
 // Spoils a good reply frame to the request the way the fault says; addressLength tells
 // where the address ends so that garbage never contains the first address byte. A read
 // reply has room for 127 words at most: Doubled and Tripled stop there.
-ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> request, std::span<const uint8_t> reply,
-                     int addressLength, uint32_t slowByteMs);
+ReplyPlan ShapeReply(FaultKind kind, std::span<const uint8_t> request,
+                     std::span<const uint8_t> reply, int addressLength, uint32_t slowByteMs);
 
 // The fault switches, set from any thread while the simulator serves.
 class CFaultInjector {

@@ -23,6 +23,7 @@ struct SinglePhaseSetting {
     double value;
 };
 
+// clang-format off
 constexpr SinglePhaseSetting kSinglePhaseSettings[] = {
     {92, 40101, 152.5},  // start voltage
     {93, 40105, 63},     // start delay, s
@@ -76,6 +77,7 @@ constexpr SinglePhaseSetting kSinglePhaseSettings[] = {
     {0, 41031, 99.7},   // the second processor's view of the grid voltage channel
     {0, 41032, -3},
 };
+// clang-format on
 
 constexpr std::string_view kSinglePhaseStandard = "G83         ";
 constexpr std::string_view kThreePhaseStandard = "AS4777      ";
@@ -83,6 +85,7 @@ constexpr std::string_view kThreePhaseStandard = "AS4777      ";
 // The three-phase settings of both parameter pages, each numeric value apart from the others
 // and from the program's own defaults, and inside the range the page accepts, so that what
 // the page loads into its editors can be sent back unchanged.
+// clang-format off
 constexpr Setting kThreePhaseSettings[] = {
     {40101, 320.5}, {40102, 330},  // start voltages of the two strings
     {40103, 40},    {40104, 35},   // stop powers, W
@@ -108,6 +111,7 @@ constexpr Setting kThreePhaseSettings[] = {
     {40518, 1},    {40519, 255},   // average voltage protection
     {40520, 1},                    // fan rule
 };
+// clang-format on
 
 class CDefaults {
 public:
@@ -177,8 +181,16 @@ void SinglePhasePowerControl(CDefaults& d) {
     for (int reg = 40410; reg <= 40428; reg += 2) d.Scaled(reg, 1);
     // Power-factor schedule: 8:00, 10:00, 12:00, 14:00, 16:00 as BCD hhmm.
     for (int i = 0; i < 5; ++i) d.Raw(40421 + 2 * i, BcdWord((8 + 2 * i) * 100));
-    d.Scaled({{40508, 5},  {40509, 300}, {40510, 100}, {40512, 300}, {40513, 20},
-              {40514, 500}, {40516, 242}, {40517, 230}, {40519, 253}, {40520, 2}});
+    d.Scaled({{40508, 5},
+              {40509, 300},
+              {40510, 100},
+              {40512, 300},
+              {40513, 20},
+              {40514, 500},
+              {40516, 242},
+              {40517, 230},
+              {40519, 253},
+              {40520, 2}});
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ constexpr int kMaxReadCount = 125;
 constexpr int kMaxWriteCount = 123;
 constexpr uint16_t kCoilOn = 0xFF00;
 
-int Be16(std::span<const uint8_t> frame, size_t at) { return frame[at] << 8 | frame[at + 1]; }
+int Be16(std::span<const uint8_t> frame, size_t at) {
+    return frame[at] << 8 | frame[at + 1];
+}
 
 void PutBe16(std::vector<uint8_t>& out, int value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
@@ -37,7 +39,9 @@ std::vector<uint8_t> Finish(std::vector<uint8_t> frame) {
 CInverterSim::CInverterSim(const SimConfig& config, const base::Clock& clock)
     : config_(config), model_(config, RatedPowerOf(config), clock), image_(config, model_) {}
 
-int CInverterSim::AddressLength() const { return config_.protocolType == 0 ? 6 : 1; }
+int CInverterSim::AddressLength() const {
+    return config_.protocolType == 0 ? 6 : 1;
+}
 
 void CInverterSim::Catch() {
     model_.Advance();
@@ -54,12 +58,16 @@ bool CInverterSim::IsDiscoveryRead(std::span<const uint8_t> frame) const {
     const size_t a = static_cast<size_t>(AddressLength());
     if (frame.size() != a + 7) return false;
     const uint8_t function = frame[a];
-    const auto reg = ReadRegisterAt(config_.protocolType, config_.family, function, Be16(frame, a + 1));
+    const auto reg =
+        ReadRegisterAt(config_.protocolType, config_.family, function, Be16(frame, a + 1));
     const int count = Be16(frame, a + 3);
     switch (config_.protocolType) {
-        case 0: return frame[0] == 0x99 && reg == 1 && count >= 1 && count <= 3;
-        case 1: return frame[0] == 0xFF && reg == 142 && count == 1;
-        default: return frame[0] == 0x00 && reg == 40012 && count == 1;
+        case 0:
+            return frame[0] == 0x99 && reg == 1 && count >= 1 && count <= 3;
+        case 1:
+            return frame[0] == 0xFF && reg == 142 && count == 1;
+        default:
+            return frame[0] == 0x00 && reg == 40012 && count == 1;
     }
 }
 
@@ -74,7 +82,8 @@ bool CInverterSim::Accepts(std::span<const uint8_t> frame) {
     return probeAddress && IsDiscoveryRead(frame);
 }
 
-std::vector<uint8_t> CInverterSim::ExceptionReply(std::span<const uint8_t> frame, uint8_t code) const {
+std::vector<uint8_t> CInverterSim::ExceptionReply(std::span<const uint8_t> frame,
+                                                  uint8_t code) const {
     const size_t a = static_cast<size_t>(AddressLength());
     std::vector<uint8_t> reply(frame.begin(), frame.begin() + static_cast<long>(a));
     reply.push_back(static_cast<uint8_t>(frame[a] | 0x80));
@@ -87,10 +96,14 @@ std::vector<uint8_t> CInverterSim::Handle(std::span<const uint8_t> frame) {
     Catch();
     switch (frame[static_cast<size_t>(AddressLength())]) {
         case kReadHolding:
-        case kReadInput: return HandleRead(frame);
-        case kWriteMultiple: return HandleWrite(frame);
-        case kWriteCoil: return HandleCoil(frame);
-        default: return ExceptionReply(frame, kIllegalFunction);
+        case kReadInput:
+            return HandleRead(frame);
+        case kWriteMultiple:
+            return HandleWrite(frame);
+        case kWriteCoil:
+            return HandleCoil(frame);
+        default:
+            return ExceptionReply(frame, kIllegalFunction);
     }
 }
 
@@ -133,8 +146,9 @@ std::vector<uint8_t> CInverterSim::HandleWrite(std::span<const uint8_t> frame) {
     const std::vector<uint8_t> before = OwnAddress();
     const bool toOwnAddress = std::equal(before.begin(), before.end(), frame.begin());
     image_.Write(writes);
-    std::vector<uint8_t> reply = toOwnAddress ? OwnAddress()
-                                              : std::vector<uint8_t>(frame.begin(), frame.begin() + static_cast<long>(a));
+    std::vector<uint8_t> reply =
+        toOwnAddress ? OwnAddress()
+                     : std::vector<uint8_t>(frame.begin(), frame.begin() + static_cast<long>(a));
     reply.push_back(kWriteMultiple);
     PutBe16(reply, start);
     PutBe16(reply, count);
@@ -182,7 +196,8 @@ std::optional<int> CInverterSim::LastRegisterOf(std::span<const uint8_t> frame) 
     const uint8_t function = frame[a];
     const int last = Be16(frame, a + 1) + std::max(Be16(frame, a + 3), 1) - 1;
     if (last > 0xFFFF) return std::nullopt;
-    if (function == kWriteMultiple) return WriteRegisterAt(config_.protocolType, config_.family, last);
+    if (function == kWriteMultiple)
+        return WriteRegisterAt(config_.protocolType, config_.family, last);
     return ReadRegisterAt(config_.protocolType, config_.family, function, last);
 }
 

@@ -135,11 +135,14 @@ uint16_t Encode(const LiveEntry& entry, const LiveValues& live, float scale) {
 }
 
 // Both halves of a two-register value scale like the low word.
-int ScaleRegister(int reg, const LiveEntry& entry) { return entry.part == Part::High ? reg + 1 : reg; }
+int ScaleRegister(int reg, const LiveEntry& entry) {
+    return entry.part == Part::High ? reg + 1 : reg;
+}
 
 }  // namespace
 
-std::optional<uint16_t> LiveIndexWord(int index, const LiveValues& live, const LiveContext& context) {
+std::optional<uint16_t> LiveIndexWord(int index, const LiveValues& live,
+                                      const LiveContext& context) {
     if (index == 39) return static_cast<uint16_t>(context.fault1 >> 16);
     if (index == 40) return static_cast<uint16_t>(context.fault1);
     if (index == 41) return LegacyStateCode(live.state);
@@ -151,7 +154,8 @@ std::optional<uint16_t> LiveIndexWord(int index, const LiveValues& live, const L
     return Encode(found->second, live, scale);
 }
 
-std::optional<uint16_t> LiveRegisterWord(int reg, const LiveValues& live, const LiveContext& context) {
+std::optional<uint16_t> LiveRegisterWord(int reg, const LiveValues& live,
+                                         const LiveContext& context) {
     if (reg == 30026) return ModbusStateCode(live.state);
     if (reg == 30027) return static_cast<uint16_t>(context.fault1 >> 16);
     if (reg == 30028) return static_cast<uint16_t>(context.fault1);
@@ -167,20 +171,28 @@ std::optional<uint16_t> LiveRegisterWord(int reg, const LiveValues& live, const 
 
 uint16_t LegacyStateCode(OperatingState state) {
     switch (state) {
-        case OperatingState::Inverting: return 1;
-        case OperatingState::SelfTest: return 2;
-        case OperatingState::Fault: return 3;
-        default: return 0;
+        case OperatingState::Inverting:
+            return 1;
+        case OperatingState::SelfTest:
+            return 2;
+        case OperatingState::Fault:
+            return 3;
+        default:
+            return 0;
     }
 }
 
 uint16_t ModbusStateCode(OperatingState state) {
     switch (state) {
-        case OperatingState::Inverting: return 1;
+        case OperatingState::Inverting:
+            return 1;
         case OperatingState::Connecting:
-        case OperatingState::SelfTest: return 2;
-        case OperatingState::Fault: return 128;
-        default: return 8;
+        case OperatingState::SelfTest:
+            return 2;
+        case OperatingState::Fault:
+            return 128;
+        default:
+            return 8;
     }
 }
 

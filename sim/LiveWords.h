@@ -19,8 +19,10 @@ struct LiveContext {
 
 // The word of a measurement register, encoded with the register's scale; nothing when the
 // register is not a measurement. Index numbering, then 3xxxx register numbering.
-std::optional<uint16_t> LiveIndexWord(int index, const LiveValues& live, const LiveContext& context);
-std::optional<uint16_t> LiveRegisterWord(int reg, const LiveValues& live, const LiveContext& context);
+std::optional<uint16_t> LiveIndexWord(int index, const LiveValues& live,
+                                      const LiveContext& context);
+std::optional<uint16_t> LiveRegisterWord(int reg, const LiveValues& live,
+                                         const LiveContext& context);
 
 // State words: the legacy codes of index 41 and the codes of register 30026.
 uint16_t LegacyStateCode(OperatingState state);

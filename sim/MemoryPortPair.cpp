@@ -1,7 +1,5 @@
 #include "sim/MemoryPortPair.h"
 
-#include "link/BoundedWrite.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -11,6 +9,8 @@
 
 #include <cerrno>
 #include <system_error>
+
+#include "link/BoundedWrite.h"
 
 namespace pelorane::sim {
 
@@ -44,7 +44,8 @@ using link::PortStatus;
 
 class CMemoryPort final : public link::CPortBackend {
 public:
-    explicit CMemoryPort(std::shared_ptr<CMemoryPortPair::Shared> shared) : shared_(std::move(shared)) {}
+    explicit CMemoryPort(std::shared_ptr<CMemoryPortPair::Shared> shared)
+        : shared_(std::move(shared)) {}
     ~CMemoryPort() override { Close(); }
 
     PortStatus Open() override {
@@ -99,7 +100,8 @@ public:
         if (!open_) return PortStatus::Failed("ReadFile()", EBADF);
         const ssize_t n = recv(shared_->engineFd, &byte, 1, MSG_DONTWAIT);
         got = n == 1;
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return PortStatus::Failed("ReadFile()", errno);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return PortStatus::Failed("ReadFile()", errno);
         return PortStatus::Ok();
     }
 
@@ -147,22 +149,30 @@ link::PortProvider CMemoryPortPair::Provider(unsigned portNumber) const {
     };
 }
 
-int CMemoryPortPair::SimulatorDescriptor() const { return shared_->simFd; }
+int CMemoryPortPair::SimulatorDescriptor() const {
+    return shared_->simFd;
+}
 
-void CMemoryPortPair::SetPresent(bool present) { shared_->present = present; }
+void CMemoryPortPair::SetPresent(bool present) {
+    shared_->present = present;
+}
 
 void CMemoryPortPair::HangUp() {
     shared_->present = false;
     ++shared_->generation;
 }
 
-bool CMemoryPortPair::EngineOpen() const { return shared_->engineOpen; }
+bool CMemoryPortPair::EngineOpen() const {
+    return shared_->engineOpen;
+}
 
 CMemoryPortPair::LineSettings CMemoryPortPair::lineSettings() const {
     if (!shared_->lineSet) return {};
     return {9600, 8, 'N', 1, true};
 }
 
-int CMemoryPortPair::configureCount() const { return shared_->configured; }
+int CMemoryPortPair::configureCount() const {
+    return shared_->configured;
+}
 
 }  // namespace pelorane::sim

@@ -26,11 +26,14 @@ int DefaultWatts(base::ModelFamily family) {
 
 }  // namespace
 
-bool IsRatedPowerOfFamily(base::ModelFamily family, int watts) { return ClassCode(family, watts) >= 0; }
+bool IsRatedPowerOfFamily(base::ModelFamily family, int watts) {
+    return ClassCode(family, watts) >= 0;
+}
 
 int RatedPowerOf(const SimConfig& config) {
     if (config.modelCode >= 0) {
-        const int watts = link::RatedPowerOf(config.family, static_cast<uint16_t>(config.modelCode));
+        const int watts =
+            link::RatedPowerOf(config.family, static_cast<uint16_t>(config.modelCode));
         return IsRatedPowerOfFamily(config.family, watts) ? watts : DefaultWatts(config.family);
     }
     return config.ratedPower > 0 ? config.ratedPower : DefaultWatts(config.family);

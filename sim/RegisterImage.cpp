@@ -44,7 +44,9 @@ bool IsValidClock(const std::tm& t) {
 }  // namespace
 
 CRegisterImage::CRegisterImage(const SimConfig& config, CDayModel& model)
-    : config_(config), model_(model), holding_(HoldingDefaults(config)),
+    : config_(config),
+      model_(model),
+      holding_(HoldingDefaults(config)),
       slaveAddress_(config.slaveAddress) {
     const uint64_t serial = config.serialNumber;
     serialWords_ = {BcdWord(static_cast<int>(serial / 100000000 % 10000)),
@@ -53,9 +55,13 @@ CRegisterImage::CRegisterImage(const SimConfig& config, CDayModel& model)
     Refresh();
 }
 
-void CRegisterImage::Refresh() { live_ = model_.Live(); }
+void CRegisterImage::Refresh() {
+    live_ = model_.Live();
+}
 
-bool CRegisterImage::UsesIndexes() const { return config_.protocolType != 2; }
+bool CRegisterImage::UsesIndexes() const {
+    return config_.protocolType != 2;
+}
 
 // The three-phase family reads its measurements in register numbering with every type.
 bool CRegisterImage::UsesRegisters() const {
@@ -81,14 +87,16 @@ bool CRegisterImage::IsWritable(int reg) const {
 // the identity and the standard name, so guarding them would refuse a click in the page.
 bool CRegisterImage::IsProtected(int reg) const {
     if (reg >= 40001 && reg <= 40012) return reg != kWriteEnableRegister;
-    const bool threePhaseSwitch = config_.family == base::ModelFamily::ThreePhase && reg >= 41107 && reg <= 41109;
+    const bool threePhaseSwitch =
+        config_.family == base::ModelFamily::ThreePhase && reg >= 41107 && reg <= 41109;
     return reg >= 41001 && !threePhaseSwitch;
 }
 
 // The serial number is read at indexes 1 to 3 and written at index 82; in the three-phase
 // family index 82 reaches the cells of read indexes 60 to 62 with type 1.
 int CRegisterImage::SerialWriteIndex() const {
-    const bool threePhaseTypeOne = config_.family == base::ModelFamily::ThreePhase && config_.protocolType == 1;
+    const bool threePhaseTypeOne =
+        config_.family == base::ModelFamily::ThreePhase && config_.protocolType == 1;
     return threePhaseTypeOne ? 60 : 82;
 }
 
@@ -108,10 +116,14 @@ uint16_t CRegisterImage::ClockWord(int reg) const {
     const std::tm t = model_.InverterClock();
     const int weekday = t.tm_wday == 0 ? 7 : t.tm_wday;
     switch (reg) {
-        case 40301: return static_cast<uint16_t>(t.tm_sec << 8 | weekday);
-        case 40302: return static_cast<uint16_t>(t.tm_hour << 8 | t.tm_min);
-        case 40303: return static_cast<uint16_t>((t.tm_mon + 1) << 8 | t.tm_mday);
-        default: return static_cast<uint16_t>(t.tm_year + 1900);
+        case 40301:
+            return static_cast<uint16_t>(t.tm_sec << 8 | weekday);
+        case 40302:
+            return static_cast<uint16_t>(t.tm_hour << 8 | t.tm_min);
+        case 40303:
+            return static_cast<uint16_t>((t.tm_mon + 1) << 8 | t.tm_mday);
+        default:
+            return static_cast<uint16_t>(t.tm_year + 1900);
     }
 }
 
@@ -119,23 +131,30 @@ std::optional<uint16_t> CRegisterImage::ReadIdentity(int reg) const {
     if (const auto word = SerialWordOf(reg)) return serialWords_[*word];
     if (IsSlaveAddress(reg)) return slaveAddress_;
     if (UsesIndexes() && reg == 44) {
-        return config_.modelWord >= 0 ? static_cast<uint16_t>(config_.modelWord) : LegacyModelWordOf(config_);
+        return config_.modelWord >= 0 ? static_cast<uint16_t>(config_.modelWord)
+                                      : LegacyModelWordOf(config_);
     }
     if (UsesIndexes() && reg == 45) return static_cast<uint16_t>(config_.firmware);
     switch (reg) {
-        case 40001: return 0;
+        case 40001:
+            return 0;
         case 40002:
-            return config_.modelWord >= 0 ? static_cast<uint16_t>(config_.modelWord) : ModelCodeOf(config_);
-        case 40003: return BcdWord(config_.firmware);
-        case kCommandRegister: return 0;
-        default: break;
+            return config_.modelWord >= 0 ? static_cast<uint16_t>(config_.modelWord)
+                                          : ModelCodeOf(config_);
+        case 40003:
+            return BcdWord(config_.firmware);
+        case kCommandRegister:
+            return 0;
+        default:
+            break;
     }
     if (reg >= kClockFirst && reg <= kClockLast) return ClockWord(reg);
     return std::nullopt;
 }
 
 std::optional<uint16_t> CRegisterImage::ReadLive(int reg) const {
-    const LiveContext context{config_.family, link::FirmwareText(static_cast<uint16_t>(config_.firmware)),
+    const LiveContext context{config_.family,
+                              link::FirmwareText(static_cast<uint16_t>(config_.firmware)),
                               model_.fault1(), model_.fault2()};
     if (reg >= 30001 && reg < 40001) return LiveRegisterWord(reg, live_, context).value_or(0);
     if (config_.family == base::ModelFamily::SinglePhase && reg <= 81) {
@@ -230,10 +249,10 @@ std::optional<std::tm> CRegisterImage::ClockAfter(std::span<const RegisterWrite>
 }
 
 uint8_t CRegisterImage::CheckWrite(std::span<const RegisterWrite> writes) const {
-    const bool enabled = writeEnabled_ ||
-                         std::any_of(writes.begin(), writes.end(), [](const RegisterWrite& w) {
-                             return w.reg == kWriteEnableRegister && w.value == kWriteEnableWord;
-                         });
+    const bool enabled =
+        writeEnabled_ || std::any_of(writes.begin(), writes.end(), [](const RegisterWrite& w) {
+            return w.reg == kWriteEnableRegister && w.value == kWriteEnableWord;
+        });
     for (const RegisterWrite& w : writes) {
         if (!IsWritable(w.reg)) return kIllegalAddress;
         if (IsProtected(w.reg) && !enabled) return kIllegalFunction;

@@ -22,11 +22,13 @@ long CRequestSplitter::ExpectedLength() const {
         case 3:
         case 4:
         case 5:
-        case 6: return static_cast<long>(a + 7);
+        case 6:
+            return static_cast<long>(a + 7);
         case 16:
             if (buffer_.size() <= a + 5) return 0;
             return static_cast<long>(a + 6 + buffer_[a + 5] + 2);
-        default: return -1;
+        default:
+            return -1;
     }
 }
 

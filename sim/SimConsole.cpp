@@ -17,11 +17,16 @@ bool ParseNumber(const std::string& text, unsigned long long& value) {
 
 const char* StateName(OperatingState state) {
     switch (state) {
-        case OperatingState::Waiting: return "waiting";
-        case OperatingState::Connecting: return "connecting";
-        case OperatingState::Inverting: return "inverting";
-        case OperatingState::SelfTest: return "self-test";
-        case OperatingState::Fault: return "fault";
+        case OperatingState::Waiting:
+            return "waiting";
+        case OperatingState::Connecting:
+            return "connecting";
+        case OperatingState::Inverting:
+            return "inverting";
+        case OperatingState::SelfTest:
+            return "self-test";
+        case OperatingState::Fault:
+            return "fault";
     }
     return "";
 }
@@ -51,7 +56,8 @@ std::string CSimConsole::Run(const std::string& line) {
         return "cable plugged in";
     }
     if (command == "trip") return Trip(arg(0), arg(1));
-    return "unknown command " + command + " (fault, ignore, pull, plug, trip, status, settings, quit)";
+    return "unknown command " + command +
+           " (fault, ignore, pull, plug, trip, status, settings, quit)";
 }
 
 std::string CSimConsole::SettingsLine() {
@@ -68,9 +74,11 @@ std::string CSimConsole::Fault(const std::vector<std::string>& args) {
     unsigned long long after = 0;
     size_t i = 1;
     bool ok = fault.has_value();
-    if (ok && i < args.size() && args[i] != "after") ok = ParseNumber(args[i++], n) && n >= 1 && n <= 1000000;
+    if (ok && i < args.size() && args[i] != "after")
+        ok = ParseNumber(args[i++], n) && n >= 1 && n <= 1000000;
     if (ok && i < args.size()) {
-        ok = args[i++] == "after" && i < args.size() && ParseNumber(args[i++], after) && after <= 1000000;
+        ok = args[i++] == "after" && i < args.size() && ParseNumber(args[i++], after) &&
+             after <= 1000000;
     }
     if (!ok || i != args.size()) {
         return "usage: fault KIND [COUNT] [after SKIP], KIND one of " + FaultNameList("|");
@@ -127,8 +135,7 @@ std::string CSimConsole::StatusLine() {
                   t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
                   StateName(live.state), live.pac, live.etoday, live.etotal,
                   std::string(FaultName(faults_.current())).c_str(), pulled ? " cable pulled" : "",
-                  IgnoreText().c_str(),
-                  static_cast<unsigned long long>(server_.requestsSeen()),
+                  IgnoreText().c_str(), static_cast<unsigned long long>(server_.requestsSeen()),
                   static_cast<unsigned long long>(server_.repliesSent()));
     return text;
 }

@@ -33,7 +33,8 @@ bool ParseFault(const std::string& text, SimOptions& o) {
     const auto colon = text.find(':');
     const auto kind = FaultFromName(text.substr(0, colon));
     long long count = 0;
-    if (!kind || (colon != std::string::npos && !InRange(text.substr(colon + 1), 1, 1000000, count))) {
+    if (!kind ||
+        (colon != std::string::npos && !InRange(text.substr(colon + 1), 1, 1000000, count))) {
         return false;
     }
     o.fault = *kind;
@@ -58,62 +59,82 @@ using Setter = std::function<bool(const std::string&, SimOptions&)>;
 
 const std::map<std::string, Setter>& Setters() {
     static const std::map<std::string, Setter> setters = {
-        {"--type", [](const std::string& t, SimOptions& o) {
+        {"--type",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 0, 2, v) && (o.config.protocolType = static_cast<int>(v), true);
          }},
-        {"--family", [](const std::string& t, SimOptions& o) {
+        {"--family",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
-             return InRange(t, 0, 1, v) && (o.config.family = static_cast<base::ModelFamily>(v), true);
+             return InRange(t, 0, 1, v) &&
+                    (o.config.family = static_cast<base::ModelFamily>(v), true);
          }},
-        {"--serial", [](const std::string& t, SimOptions& o) {
+        {"--serial",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return t.size() == 12 && InRange(t, 0, 999999999999LL, v) &&
                     (o.config.serialNumber = static_cast<uint64_t>(v), true);
          }},
-        {"--address", [](const std::string& t, SimOptions& o) {
+        {"--address",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
-             return InRange(t, 1, 247, v) && (o.config.slaveAddress = static_cast<uint8_t>(v), true);
+             return InRange(t, 1, 247, v) &&
+                    (o.config.slaveAddress = static_cast<uint8_t>(v), true);
          }},
-        {"--power", [](const std::string& t, SimOptions& o) {
+        {"--power",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 1, 100000, v) && (o.config.ratedPower = static_cast<int>(v), true);
          }},
-        {"--model-code", [](const std::string& t, SimOptions& o) {
+        {"--model-code",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 0, 0xFFFF, v) && (o.config.modelCode = static_cast<int>(v), true);
          }},
-        {"--model-word", [](const std::string& t, SimOptions& o) {
+        {"--model-word",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 0, 0xFFFF, v) && (o.config.modelWord = static_cast<int>(v), true);
          }},
-        {"--firmware", [](const std::string& t, SimOptions& o) {
+        {"--firmware",
+         [](const std::string& t, SimOptions& o) {
              double v = 0;
              return ParseDouble(t, v) && v >= 0 && v < 100 &&
                     (o.config.firmware = static_cast<int>(std::lround(v * 100)), true);
          }},
-        {"--speed", [](const std::string& t, SimOptions& o) { return ParseDaySpeed(t, o.config.speed); }},
-        {"--start", [](const std::string& t, SimOptions& o) { return ParseTimeOfDay(t, o.config.startMinute); }},
-        {"--seed", [](const std::string& t, SimOptions& o) {
+        {"--speed",
+         [](const std::string& t, SimOptions& o) { return ParseDaySpeed(t, o.config.speed); }},
+        {"--start", [](const std::string& t,
+                       SimOptions& o) { return ParseTimeOfDay(t, o.config.startMinute); }},
+        {"--seed",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
-             return InRange(t, 0, 0xFFFFFFFFLL, v) && (o.config.seed = static_cast<uint32_t>(v), true);
+             return InRange(t, 0, 0xFFFFFFFFLL, v) &&
+                    (o.config.seed = static_cast<uint32_t>(v), true);
          }},
-        {"--self-test", [](const std::string& t, SimOptions& o) {
+        {"--self-test",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
-             return InRange(t, 1, 3600, v) && (o.config.selfTestMs = static_cast<uint32_t>(v * 1000), true);
+             return InRange(t, 1, 3600, v) &&
+                    (o.config.selfTestMs = static_cast<uint32_t>(v * 1000), true);
          }},
-        {"--link", [](const std::string& t, SimOptions& o) { return !t.empty() && (o.linkPath = t, true); }},
+        {"--link",
+         [](const std::string& t, SimOptions& o) { return !t.empty() && (o.linkPath = t, true); }},
         {"--fault", ParseFault},
         {"--keep-on-write", ParseKeptOnWrite},
-        {"--fault-after", [](const std::string& t, SimOptions& o) {
+        {"--fault-after",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 0, 1000000, v) && (o.faultAfter = static_cast<int>(v), true);
          }},
-        {"--ignore-from", [](const std::string& t, SimOptions& o) {
+        {"--ignore-from",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 1, 0xFFFF, v) && (o.ignoreFrom = static_cast<int>(v), true);
          }},
-        {"--slow-byte", [](const std::string& t, SimOptions& o) {
+        {"--slow-byte",
+         [](const std::string& t, SimOptions& o) {
              long long v = 0;
              return InRange(t, 1, 10000, v) && (o.slowByteMs = static_cast<uint32_t>(v), true);
          }},
@@ -122,9 +143,11 @@ const std::map<std::string, Setter>& Setters() {
 }
 
 std::string CheckPower(const SimConfig& c) {
-    if (c.ratedPower == 0 || c.modelCode >= 0 || IsRatedPowerOfFamily(c.family, c.ratedPower)) return {};
+    if (c.ratedPower == 0 || c.modelCode >= 0 || IsRatedPowerOfFamily(c.family, c.ratedPower))
+        return {};
     return c.family == base::ModelFamily::SinglePhase
-               ? "--power must be 1500, 2000, 2500, 2800, 3000, 3600, 4000, 4600 or 5000 for family 0"
+               ? "--power must be 1500, 2000, 2500, 2800, 3000, 3600, 4000, 4600 or 5000 for "
+                 "family 0"
                : "--power must be 10000, 12000, 15000, 17000 or 20000 for family 1";
 }
 

@@ -25,10 +25,15 @@ constexpr size_t kLogLength = 64;
 
 CSimServer::CSimServer(CInverterSim& sim, CFaultInjector& faults, const base::Clock& clock,
                        int descriptor)
-    : sim_(sim), faults_(faults), clock_(clock), descriptor_(descriptor),
+    : sim_(sim),
+      faults_(faults),
+      clock_(clock),
+      descriptor_(descriptor),
       splitter_(sim.AddressLength()) {}
 
-CSimServer::~CSimServer() { Stop(); }
+CSimServer::~CSimServer() {
+    Stop();
+}
 
 void CSimServer::Start() {
     if (thread_.joinable()) return;
@@ -126,8 +131,9 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
     }
     const FaultKind fault = faults_.TakeForRequest();
     if (fault == FaultKind::NoReply) return;
-    const std::vector<uint8_t> reply =
-        fault == FaultKind::Exception ? sim_.ExceptionReply(frame, kDeviceFailure) : sim_.Handle(frame);
+    const std::vector<uint8_t> reply = fault == FaultKind::Exception
+                                           ? sim_.ExceptionReply(frame, kDeviceFailure)
+                                           : sim_.Handle(frame);
     ReplyPlan plan = ShapeReply(fault, frame, reply, sim_.AddressLength(), faults_.slowByteMs());
     Echo(plan.echo, now);
     if (fault == FaultKind::Late) {
@@ -137,7 +143,8 @@ void CSimServer::Answer(const std::vector<uint8_t>& frame, uint32_t now) {
     plan.bytes.insert(plan.bytes.begin(), heldReply_.begin(), heldReply_.end());
     heldReply_.clear();
     uint32_t due = now + turnaroundMs_;
-    if (!output_.empty() && static_cast<int32_t>(output_.back().dueMs - due) > 0) due = output_.back().dueMs;
+    if (!output_.empty() && static_cast<int32_t>(output_.back().dueMs - due) > 0)
+        due = output_.back().dueMs;
     for (size_t i = 0; i < plan.bytes.size(); ++i) {
         due += plan.byteGapMs;
         output_.push_back({plan.bytes[i], due, i + 1 == plan.bytes.size()});

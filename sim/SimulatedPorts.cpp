@@ -17,13 +17,18 @@ CSimulatedPorts::CSimulatedPorts(const SimConfig& config, const base::Clock& day
     busyHolder_->Open();
 }
 
-CSimulatedPorts::~CSimulatedPorts() { server_->Stop(); }
+CSimulatedPorts::~CSimulatedPorts() {
+    server_->Stop();
+}
 
 std::string CSimulatedPorts::DeviceName(PortKind kind) const {
     switch (kind) {
-        case PortKind::Missing: return "/dev/pelorane-missing";
-        case PortKind::Silent: return "/dev/ttyS7";
-        case PortKind::Busy: return "/dev/ttyUSB1";
+        case PortKind::Missing:
+            return "/dev/pelorane-missing";
+        case PortKind::Silent:
+            return "/dev/ttyS7";
+        case PortKind::Busy:
+            return "/dev/ttyUSB1";
         default: {
             std::lock_guard lock(deviceLock_);
             return inverterDevice_;
@@ -44,10 +49,14 @@ link::PortCatalog CSimulatedPorts::Catalog() {
     catalog.open = [this](unsigned n) -> std::unique_ptr<link::CPortBackend> {
         if (n == 0 || n > ports_.size()) return nullptr;
         switch (ports_[n - 1]) {
-            case PortKind::Missing: return std::make_unique<link::CTermiosPort>(DeviceName(PortKind::Missing));
-            case PortKind::Silent: return silentLine_->MakeBackend();
-            case PortKind::Busy: return busyLine_->MakeBackend();
-            default: return simLine_->MakeBackend();
+            case PortKind::Missing:
+                return std::make_unique<link::CTermiosPort>(DeviceName(PortKind::Missing));
+            case PortKind::Silent:
+                return silentLine_->MakeBackend();
+            case PortKind::Busy:
+                return busyLine_->MakeBackend();
+            default:
+                return simLine_->MakeBackend();
         }
     };
     return catalog;

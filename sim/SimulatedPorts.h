@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "link/PortCatalog.h"
 #include "base/Clock.h"
 #include "base/SystemClock.h"
+#include "link/PortCatalog.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/MemoryPortPair.h"

@@ -7,7 +7,9 @@ constexpr int kReadInput = 4;
 constexpr int kReadHolding = 3;
 
 // Type 0 sends register + offset in 16 bits, so large numbers arrive wrapped.
-int Unwrap(int address, int offset) { return (address - offset + 0x10000) % 0x10000; }
+int Unwrap(int address, int offset) {
+    return (address - offset + 0x10000) % 0x10000;
+}
 
 std::optional<int> TypeZeroRead(int function, int address) {
     if (function == kReadInput) {
@@ -43,9 +45,12 @@ std::optional<int> ReadRegisterAt(int protocolType, base::ModelFamily family, in
                                   int address) {
     if (function != kReadInput && function != kReadHolding) return std::nullopt;
     switch (protocolType) {
-        case 0: return TypeZeroRead(function, address);
-        case 1: return TypeOneRead(family, function, address);
-        default: return TypeTwoRead(function, address);
+        case 0:
+            return TypeZeroRead(function, address);
+        case 1:
+            return TypeOneRead(family, function, address);
+        default:
+            return TypeTwoRead(function, address);
     }
 }
 
@@ -54,8 +59,8 @@ std::optional<int> ReadRegisterAt(int protocolType, base::ModelFamily family, in
 std::optional<int> WriteRegisterAt(int protocolType, base::ModelFamily family, int address) {
     if (protocolType == 0) {
         const int reg = Unwrap(address, 40109);
-        const bool threePhaseIndex = family == base::ModelFamily::ThreePhase && reg >= 202 &&
-                                     reg <= 401;
+        const bool threePhaseIndex =
+            family == base::ModelFamily::ThreePhase && reg >= 202 && reg <= 401;
         return threePhaseIndex ? reg - 142 : reg;
     }
     if (protocolType == 2) return 40001 + address;

@@ -56,15 +56,17 @@ void Describe(const sim::SimOptions& o, const std::string& path) {
     std::fprintf(stderr,
                  "pelorane-sim: protocol type %d, %s family, serial %012llu, address %d, "
                  "speed %g, on %s%s%s\n",
-                 c.protocolType, c.family == base::ModelFamily::SinglePhase ? "single-phase" : "three-phase",
-                 static_cast<unsigned long long>(c.serialNumber), c.slaveAddress, c.speed, path.c_str(),
-                 o.linkPath.empty() ? "" : " linked as ", o.linkPath.c_str());
+                 c.protocolType,
+                 c.family == base::ModelFamily::SinglePhase ? "single-phase" : "three-phase",
+                 static_cast<unsigned long long>(c.serialNumber), c.slaveAddress, c.speed,
+                 path.c_str(), o.linkPath.empty() ? "" : " linked as ", o.linkPath.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const sim::ParsedOptions parsed = sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const sim::ParsedOptions parsed =
+        sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.options.help) {
         std::cout << sim::UsageText();
         return 0;

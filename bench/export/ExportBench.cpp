@@ -19,8 +19,9 @@ void Run(benchmark::State& state, base::ModelFamily family, uint32_t samples, ui
     bench::FillStore(store, clock, samples, stepMs);
     const auto path = std::filesystem::temp_directory_path() / "pelorane-export-bench";
     for (auto _ : state) {
-        const auto status = recording::CDataWorkbook::Write(store, bench::WholeStoreRequest(path.string(), interval, protocolType),
-                                                            nullptr, values);
+        const auto status = recording::CDataWorkbook::Write(
+            store, bench::WholeStoreRequest(path.string(), interval, protocolType), nullptr,
+            values);
         if (!status.ok()) state.SkipWithError(status.message().c_str());
     }
     std::filesystem::remove(path.string() + ".xls");

@@ -10,7 +10,9 @@ namespace {
 using base::ModelFamily;
 
 // The slow swing of the day, 0 to 1, shared by every register of a sample.
-double DayShape(uint32_t sample) { return std::sin(sample / 2000.0) * 0.5 + 0.5; }
+double DayShape(uint32_t sample) {
+    return std::sin(sample / 2000.0) * 0.5 + 0.5;
+}
 
 // A word that wanders with the sample and the register, like live values do.
 uint16_t Word(uint32_t sample, double day, int reg) {

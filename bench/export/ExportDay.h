@@ -15,6 +15,7 @@ void FillStore(store::CTestResult& store, base::CVirtualClock& clock, uint32_t s
                uint32_t stepMs);
 
 // The export of everything such a store holds: two days' worth of minutes from its start.
-base::WorkbookRequest WholeStoreRequest(const std::string& path, int interval = 0, int protocolType = 2);
+base::WorkbookRequest WholeStoreRequest(const std::string& path, int interval = 0,
+                                        int protocolType = 2);
 
 }  // namespace pelorane::bench

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     if (argc > 2) {
         recording::CSheet sheet;
         std::ofstream cells(argv[2]);
-        const auto filled =
-            recording::CDataWorkbook::Fill(store, request, sheet, nullptr, recording::CellValues::Numbers);
+        const auto filled = recording::CDataWorkbook::Fill(store, request, sheet, nullptr,
+                                                           recording::CellValues::Numbers);
         if (!filled.ok() || !bench::WriteCellTable(sheet, cells)) {
             std::fprintf(stderr, "could not write the cells to %s\n", argv[2]);
             return 1;

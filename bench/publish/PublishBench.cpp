@@ -2,10 +2,10 @@
 // serialised to JSON and queued for the network thread. The publisher has no inverter yet,
 // so it never connects and the queue runs full, dropping the oldest: the path of an absent
 // broker, which does the most work per cycle.
+#include <benchmark/benchmark.h>
+
 #include "publish/MqttPublisher.h"
 #include "publish/StateJson.h"
-
-#include <benchmark/benchmark.h>
 
 namespace pelorane::publish {
 namespace {
@@ -23,9 +23,8 @@ CycleState ThreePhaseCycle() {
     state.celsius = 41.5f;
     state.stateText = "Normal";
     state.faultTexts = {"Grid voltage high"};
-    state.phases = controller::PhaseReadings{{{230.1f, 12.7f, 50.01f},
-                                              {231.4f, 12.6f, 50.01f},
-                                              {229.8f, 12.8f, 50.0f}}};
+    state.phases = controller::PhaseReadings{
+        {{230.1f, 12.7f, 50.01f}, {231.4f, 12.6f, 50.01f}, {229.8f, 12.8f, 50.0f}}};
     return state;
 }
 

@@ -2,14 +2,14 @@
 // day of single-phase history (1440 rows x 14 columns), to a file in a temporary folder
 // (flushed to the disk, as every workbook is) and, for the encoding alone, to a sink that
 // drops the bytes.
-#include "recording/XlsWriter.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "recording/XlsWriter.h"
 
 namespace pelorane::recording {
 namespace {
@@ -24,7 +24,8 @@ public:
 };
 
 std::filesystem::path MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelorane-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pelorane-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         std::exit(1);
@@ -66,7 +67,8 @@ void WriteToFile(benchmark::State& state, void (*fill)(CSheet&)) {
         }
     }
     std::error_code ignored;
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1e6;
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(path, ignored)) / 1e6;
     std::filesystem::remove_all(folder, ignored);
 }
 
@@ -80,10 +82,18 @@ void Encode(benchmark::State& state, void (*fill)(CSheet&)) {
     }
 }
 
-void BM_WriteFullExportFile(benchmark::State& state) { WriteToFile(state, FillFull); }
-void BM_WriteDayOfHistoryFile(benchmark::State& state) { WriteToFile(state, FillDay); }
-void BM_EncodeFullExport(benchmark::State& state) { Encode(state, FillFull); }
-void BM_EncodeDayOfHistory(benchmark::State& state) { Encode(state, FillDay); }
+void BM_WriteFullExportFile(benchmark::State& state) {
+    WriteToFile(state, FillFull);
+}
+void BM_WriteDayOfHistoryFile(benchmark::State& state) {
+    WriteToFile(state, FillDay);
+}
+void BM_EncodeFullExport(benchmark::State& state) {
+    Encode(state, FillFull);
+}
+void BM_EncodeDayOfHistory(benchmark::State& state) {
+    Encode(state, FillDay);
+}
 
 // Filling the sheet is the layouts' share of an export.
 void BM_FillFullExportSheet(benchmark::State& state) {
@@ -94,11 +104,26 @@ void BM_FillFullExportSheet(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_WriteFullExportFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WriteDayOfHistoryFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EncodeFullExport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EncodeDayOfHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FillFullExportSheet)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteFullExportFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteDayOfHistoryFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EncodeFullExport)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EncodeDayOfHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FillFullExportSheet)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace pelorane::recording

@@ -1,11 +1,11 @@
 // A day of monitoring at one sample every 5 s, fed word by word as the dispatcher does,
 // and the copy the export takes of such a day.
-#include "store/TestResult.h"
-
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
+
+#include "store/TestResult.h"
 
 namespace pelorane::store {
 namespace {
@@ -28,7 +28,9 @@ struct Block {
 // The register-scheme cycle of the three-phase family fills all 50 of its series.
 constexpr std::array<Block, 3> kRegisterCycle{{{30001, 20}, {30021, 17}, {31001, 21}}};
 
-uint16_t WordOf(int reg, int sample) { return static_cast<uint16_t>(reg * 7 + sample); }
+uint16_t WordOf(int reg, int sample) {
+    return static_cast<uint16_t>(reg * 7 + sample);
+}
 
 std::size_t FeedRegisterDay(CTestResult& store, VirtualClock& clock) {
     std::size_t words = 0;

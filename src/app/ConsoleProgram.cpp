@@ -9,10 +9,10 @@
 #include "app/SearchRefusal.h"
 #include "app/ServiceNotifier.h"
 #include "base/PumpedQueue.h"
+#include "base/TerminationSignals.h"
 #include "console/ConsoleFrontEnd.h"
 #include "console/ParameterReading.h"
 #include "controller/MonitoringProgram.h"
-#include "base/TerminationSignals.h"
 #include "publish/PublisherSettings.h"
 
 namespace pelorane::app {
@@ -78,8 +78,8 @@ int ReadParameters(controller::CMonitoringProgram& program, const CProgramSetup&
     changes.yes = options.yes;
     changes.force = options.force;
     const std::string dataFolder = ProgramDataFolder(PlacesOfThisProgram());
-    console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder, clock,
-                                       program.catalogue());
+    console::CParameterReading reading(controller, queue, frontEnd, workbook, changes, dataFolder,
+                                       clock, program.catalogue());
     frontEnd.SetParameterDialogOpener([&reading] { reading.Open(); });
     controller.OnParCommand();
     const uint32_t asked = clock.TickMs();

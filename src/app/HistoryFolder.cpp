@@ -1,13 +1,13 @@
 #include "app/HistoryFolder.h"
 
-#include "base/DataFiles.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#include "base/DataFiles.h"
 
 namespace pelorane::app {
 namespace {
@@ -38,8 +38,8 @@ std::string AccountHome() {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-        found->pw_dir == nullptr) {
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || found->pw_dir == nullptr) {
         return {};
     }
     return found->pw_dir;
@@ -61,7 +61,8 @@ std::string ProgramDataFolder(const HistoryFolderPlaces& places) {
 
 HistoryFolderChoice ChooseHistoryFolder(const HistoryFolderPlaces& places) {
     const fs::path besideProgram = fs::path(places.programFolder) / "hisdata";
-    if (!places.programFolder.empty() && Writable(besideProgram)) return {besideProgram.string(), {}};
+    if (!places.programFolder.empty() && Writable(besideProgram))
+        return {besideProgram.string(), {}};
     const fs::path dataHome = DataHome(places);
     if (dataHome.empty()) {
         return {besideProgram.string(),
@@ -70,8 +71,9 @@ HistoryFolderChoice ChooseHistoryFolder(const HistoryFolderPlaces& places) {
     }
     const fs::path userFolder = dataHome / "pelorane" / "hisdata";
     if (Writable(userFolder)) return {userFolder.string(), {}};
-    return {userFolder.string(), "History files cannot be saved: neither " + besideProgram.string() + " nor " +
-                                     userFolder.string() + " can be written."};
+    return {userFolder.string(), "History files cannot be saved: neither " +
+                                     besideProgram.string() + " nor " + userFolder.string() +
+                                     " can be written."};
 }
 
 HistoryFolderPlaces PlacesOfThisProgram() {

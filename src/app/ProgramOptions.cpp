@@ -9,28 +9,30 @@ namespace pelorane::app {
 bool ProgramOptions::ParseMqtt(const std::vector<std::string>& arguments, size_t& i) {
     const std::string& argument = arguments[i];
     if (argument == "--mqtt-password" || argument.rfind("--mqtt-password=", 0) == 0) {
-        error = "--mqtt-password: every user of this computer can read a command line; give "
-                "the password in PELORANE_MQTT_PASSWORD or with --mqtt-password-file FILE";
+        error =
+            "--mqtt-password: every user of this computer can read a command line; give "
+            "the password in PELORANE_MQTT_PASSWORD or with --mqtt-password-file FILE";
         return true;
     }
     std::string* value = argument == "--mqtt"                 ? &mqtt.url
                          : argument == "--mqtt-ca"            ? &mqtt.caFile
                          : argument == "--mqtt-password-file" ? &mqtt.passwordFile
                          : argument == "--mqtt-prefix"        ? &mqtt.topicPrefix
-                         : nullptr;
+                                                              : nullptr;
     std::string queue;
     if (argument == "--mqtt-queue") value = &queue;
     if (!value) return false;
     if (i + 1 == arguments.size()) {
-        error = argument + (argument == "--mqtt" ? " needs a URL such as mqtt://host:1883"
-                            : value == &queue    ? " needs a number of messages"
+        error = argument + (argument == "--mqtt"          ? " needs a URL such as mqtt://host:1883"
+                            : value == &queue             ? " needs a number of messages"
                             : argument == "--mqtt-prefix" ? " needs a topic prefix"
                                                           : " needs the path of a file");
         return true;
     }
     *value = arguments[++i];
     if (value == &queue) {
-        const auto [end, ec] = std::from_chars(queue.data(), queue.data() + queue.size(), mqtt.queueBound);
+        const auto [end, ec] =
+            std::from_chars(queue.data(), queue.data() + queue.size(), mqtt.queueBound);
         if (ec != std::errc() || end != queue.data() + queue.size() || mqtt.queueBound < 1) {
             error = "--mqtt-queue needs a number of messages from 1 up, not " + queue;
         }
@@ -40,7 +42,9 @@ bool ProgramOptions::ParseMqtt(const std::vector<std::string>& arguments, size_t
 
 bool ProgramOptions::ParseSettingsFile(const std::vector<std::string>& arguments, size_t& i) {
     const std::string& argument = arguments[i];
-    std::string* file = argument == "--save-params" ? &saveParams : argument == "--load-params" ? &loadParams : nullptr;
+    std::string* file = argument == "--save-params"   ? &saveParams
+                        : argument == "--load-params" ? &loadParams
+                                                      : nullptr;
     if (!file) return false;
     if (i + 1 == arguments.size()) {
         error = argument + " needs the path of a settings file";
@@ -69,9 +73,11 @@ bool ProgramOptions::ParseServiceOption(const std::vector<std::string>& argument
     if (argument != "--set-switch") return false;
     const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
     const size_t equals = value.rfind('=');
-    const std::string state = equals == std::string::npos ? std::string() : value.substr(equals + 1);
+    const std::string state =
+        equals == std::string::npos ? std::string() : value.substr(equals + 1);
     if (equals == std::string::npos || equals == 0 || (state != "on" && state != "off")) {
-        error = "--set-switch needs NAME=on or NAME=off" + (value.empty() ? std::string() : ", not " + value);
+        error = "--set-switch needs NAME=on or NAME=off" +
+                (value.empty() ? std::string() : ", not " + value);
         return true;
     }
     switches.emplace_back(value.substr(0, equals), state == "on");
@@ -103,11 +109,14 @@ bool ProgramOptions::ParseSimulatorDay(const std::vector<std::string>& arguments
 
 void ProgramOptions::CheckParameterJobs() {
     const bool typing = !standard.empty() || !settings.empty();
-    const int jobs = (typing ? 1 : 0) + (setClock ? 1 : 0) + (!saveParams.empty() ? 1 : 0) + (!loadParams.empty() ? 1 : 0) +
-                     (!switches.empty() ? 1 : 0) + (clearEnergy ? 1 : 0) + (selfTest ? 1 : 0);
+    const int jobs = (typing ? 1 : 0) + (setClock ? 1 : 0) + (!saveParams.empty() ? 1 : 0) +
+                     (!loadParams.empty() ? 1 : 0) + (!switches.empty() ? 1 : 0) +
+                     (clearEnergy ? 1 : 0) + (selfTest ? 1 : 0);
     if (jobs > 1) {
-        error = "one parameter job at a time: --set/--standard, --set-clock, --save-params, --load-params, "
-                "--set-switch, --clear-energy and --self-test do not go together";
+        error =
+            "one parameter job at a time: --set/--standard, --set-clock, --save-params, "
+            "--load-params, "
+            "--set-switch, --clear-energy and --self-test do not go together";
     } else if (switches.size() > 1) {
         error = "--set-switch writes one switch at a time";
     }
@@ -126,7 +135,8 @@ ProgramOptions ProgramOptions::Parse(const std::vector<std::string>& arguments) 
             options.headless = true;
         } else if (argument == "--set" || argument == "--standard") {
             if (i + 1 == arguments.size()) {
-                options.error = argument == "--set" ? "--set needs FIELD=VALUE" : "--standard needs a name";
+                options.error =
+                    argument == "--set" ? "--set needs FIELD=VALUE" : "--standard needs a name";
                 return options;
             }
             const std::string& value = arguments[++i];

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "base/DataFiles.h"
-#include "controller/PortMemory.h"
-#include "link/PortList.h"
 #include "base/ProgramClock.h"
 #include "base/SignalMask.h"
+#include "controller/PortMemory.h"
+#include "link/PortList.h"
 
 namespace pelorane::app {
 
@@ -73,7 +73,8 @@ link::PortScanner CProgramSetup::scanner() const {
         catalog.answered = [memory](const link::PortEntry& entry, int protocolType) {
             const std::string failure = memory->Save({entry.device, protocolType});
             if (!failure.empty()) {
-                std::fprintf(stderr, "Pelorane: the port that answered is not kept: %s\n", failure.c_str());
+                std::fprintf(stderr, "Pelorane: the port that answered is not kept: %s\n",
+                             failure.c_str());
             }
         };
         return catalog;

@@ -6,9 +6,9 @@
 #include "app/HistoryFolder.h"
 #include "app/ProgramOptions.h"
 #include "base/MessageCatalogue.h"
+#include "base/ModelFamily.h"
 #include "controller/MonitoringProgram.h"
 #include "link/PortCatalog.h"
-#include "base/ModelFamily.h"
 #include "sim/EmbeddedSimulator.h"
 #include "workbook/ModelWorkbook.h"
 

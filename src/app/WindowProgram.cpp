@@ -21,12 +21,13 @@ int RunWindowProgram(CProgramSetup& setup, const std::string& program, int& argc
     std::string warning = setup.historyFolder().problem;
     if (!warning.empty() && !workbookProblem.empty()) warning += "\n\n";
     warning += workbookProblem;
-    const shell::QtProgramStart start{
-        warning, started ? std::string() : setup.error(),
-        workbookProblem.empty() ? &setup.modelWorkbook() : nullptr,
-        ProgramDataFolder(PlacesOfThisProgram()), setup.options().mqtt,
-        publish::CMqttSettingsFile::DefaultPath(std::getenv("XDG_CONFIG_HOME"),
-                                                std::getenv("HOME"))};
+    const shell::QtProgramStart start{warning,
+                                      started ? std::string() : setup.error(),
+                                      workbookProblem.empty() ? &setup.modelWorkbook() : nullptr,
+                                      ProgramDataFolder(PlacesOfThisProgram()),
+                                      setup.options().mqtt,
+                                      publish::CMqttSettingsFile::DefaultPath(
+                                          std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))};
     // The windows outlive the program built over them.
     shell::CQtFrontEnd windows(start, argc, argv);
     if (!windows.ready()) return windows.ShowFailure();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/Status.h"
-
 #include <cstdint>
 #include <span>
+
+#include "base/Status.h"
 
 namespace pelorane::base {
 

@@ -15,7 +15,8 @@ std::string ProgramFolder() {
 std::vector<std::string> DataFolders() {
     std::error_code error;
     std::vector<std::string> folders = {fs::current_path(error).string()};
-    folders.push_back((fs::path(ProgramFolder()) / ".." / "share" / "pelorane").lexically_normal().string());
+    folders.push_back(
+        (fs::path(ProgramFolder()) / ".." / "share" / "pelorane").lexically_normal().string());
 #if defined(PELORANE_SOURCE_ASSETS_DIR) && defined(PELORANE_BUILD_DIR)
     // Only a program inside the build tree may fall back to the sources: an installed one
     // that lacks a file must say so rather than quietly use a developer's checkout.

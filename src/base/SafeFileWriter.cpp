@@ -1,23 +1,26 @@
 #include "base/SafeFileWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace pelorane::base {
 namespace {
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
 
 class CFileSink : public IByteSink {
 public:
@@ -103,8 +106,9 @@ int FlushFolder(const std::filesystem::path& folder) {
 }
 
 bool AllDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
 }
 
 // Once per folder and process, before the first temporary file goes there.
@@ -134,7 +138,8 @@ bool CSafeFileWriter::IsTemporaryName(const std::string& name) {
     rest.remove_prefix(1);
     rest.remove_suffix(kSuffix.size());
     const size_t counterDot = rest.rfind('.');
-    if (counterDot == std::string_view::npos || !AllDigits(rest.substr(counterDot + 1))) return false;
+    if (counterDot == std::string_view::npos || !AllDigits(rest.substr(counterDot + 1)))
+        return false;
     rest = rest.substr(0, counterDot);
     const size_t pidDot = rest.rfind('.');
     return pidDot != std::string_view::npos && pidDot > 0 && AllDigits(rest.substr(pidDot + 1));
@@ -150,7 +155,8 @@ std::size_t CSafeFileWriter::SweepStaleTemporaries(const std::filesystem::path& 
         if (!IsTemporaryName(entry.path().filename().string())) continue;
         // lstat: a link of that name is no file of ours, whatever it points to.
         struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
             continue;
         }
         if (now - info.st_mtime < kStaleAge.count()) continue;
@@ -190,7 +196,8 @@ Status CSafeFileWriter::Write(const std::filesystem::path& target, const Produce
     temporary.Keep();
     std::filesystem::path folder = target.parent_path();
     if (const int error = FlushFolder(folder.empty() ? "." : folder); error != 0) {
-        return fail("written, but the folder could not be flushed to the disk: " + SystemReason(error));
+        return fail("written, but the folder could not be flushed to the disk: " +
+                    SystemReason(error));
     }
     return Status::Ok();
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "base/ByteSink.h"
-#include "base/Status.h"
-
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "base/ByteSink.h"
+#include "base/Status.h"
 
 namespace pelorane::base {
 

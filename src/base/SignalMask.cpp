@@ -23,6 +23,8 @@ CSignalMask::CSignalMask() {
     pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
-CSignalMask::~CSignalMask() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+CSignalMask::~CSignalMask() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 }  // namespace pelorane::base

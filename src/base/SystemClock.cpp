@@ -7,7 +7,8 @@ namespace pelorane::base {
 
 uint32_t SystemClock::TickMs() const {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 void SystemClock::SleepMs(uint32_t ms) const {

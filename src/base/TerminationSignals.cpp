@@ -64,7 +64,9 @@ CTerminationSignals::~CTerminationSignals() {
     close(fd_);
 }
 
-const std::atomic<bool>& CTerminationSignals::received() const { return signalReceived; }
+const std::atomic<bool>& CTerminationSignals::received() const {
+    return signalReceived;
+}
 
 void CTerminationSignals::Acknowledge() const {
     uint64_t count = 0;

@@ -6,8 +6,8 @@
 
 namespace pelorane::console {
 
-CConsoleFrontEnd::CConsoleFrontEnd(base::CPumpedQueue& queue, std::FILE* out,
-                                   std::FILE* err, const std::atomic<bool>& stop)
+CConsoleFrontEnd::CConsoleFrontEnd(base::CPumpedQueue& queue, std::FILE* out, std::FILE* err,
+                                   const std::atomic<bool>& stop)
     : queue_(queue), out_(out), err_(err), stop_(stop) {}
 
 // A reader that went away (output piped into `head`) fails every write from then on with

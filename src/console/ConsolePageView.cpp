@@ -47,9 +47,12 @@ int CConsolePageView::ComboSelection(int control) const {
     return found == selections_.end() ? -1 : found->second;
 }
 
-void CConsolePageView::PromptInvalid(int, const std::string& prompt) { prompts_.push_back(prompt); }
+void CConsolePageView::PromptInvalid(int, const std::string& prompt) {
+    prompts_.push_back(prompt);
+}
 
-std::vector<std::string> CConsolePageView::Lines(const std::vector<params::DisplayEntry>& displays) const {
+std::vector<std::string> CConsolePageView::Lines(
+    const std::vector<params::DisplayEntry>& displays) const {
     using Kind = params::DisplayEntry::Kind;
     std::vector<std::string> lines;
     for (const params::DisplayEntry& display : displays) {

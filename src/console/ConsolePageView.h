@@ -27,7 +27,9 @@ public:
     int ComboSelection(int control) const override;
 
     void ClearList(int control) override;
-    void AddListItem(int control, const std::string& text) override { lists_[control].push_back(text); }
+    void AddListItem(int control, const std::string& text) override {
+        lists_[control].push_back(text);
+    }
 
     void SetIcon(int, int) override {}
     void SetDefaultButton(int) override {}

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <ctime>
 
-#include "controller/PowerCurveController.h"
 #include "base/Clock.h"
-#include "params/GridSettingsTable.h"
+#include "controller/PowerCurveController.h"
 #include "params/FamilyPages.h"
+#include "params/GridSettingsTable.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
 #include "params/ThreePhaseLiveTable.h"
@@ -24,7 +24,8 @@ std::string TimeText(const std::tm& time) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -36,19 +37,25 @@ void Print(const std::string& line) {
 int StatusOf(service::WriteOutcome outcome) {
     switch (outcome) {
         case service::WriteOutcome::Mismatch:
-        case service::WriteOutcome::Refused: return kNotTaken;
+        case service::WriteOutcome::Refused:
+            return kNotTaken;
         case service::WriteOutcome::Stopped:
-        case service::WriteOutcome::Interrupted: return kStopped;
-        default: return kWrittenAndChecked;
+        case service::WriteOutcome::Interrupted:
+            return kStopped;
+        default:
+            return kWrittenAndChecked;
     }
 }
 
 }  // namespace
 
-CParameterReading::CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
-                                     controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
-                                     ParameterChanges changes, const std::filesystem::path& dataFolder,
-                                     const base::Clock& clock, const base::MessageCatalogue& catalogue)
+CParameterReading::CParameterReading(controller::CPowerCurveController& controller,
+                                     base::UiQueue& queue, controller::MessageSink& messages,
+                                     const workbook::ModelWorkbook* workbook,
+                                     ParameterChanges changes,
+                                     const std::filesystem::path& dataFolder,
+                                     const base::Clock& clock,
+                                     const base::MessageCatalogue& catalogue)
     : controller_(controller),
       queue_(queue),
       messages_(messages),
@@ -59,7 +66,9 @@ CParameterReading::CParameterReading(controller::CPowerCurveController& controll
       link_(controller.link()),
       session_(dataFolder, clock) {}
 
-CParameterReading::~CParameterReading() { Close(); }
+CParameterReading::~CParameterReading() {
+    Close();
+}
 
 void CParameterReading::Open() {
     if (dialog_) return;
@@ -85,7 +94,8 @@ void CParameterReading::AddPages() {
 }
 
 bool CParameterReading::Advance() {
-    if (!dialog_ || phase_ == Phase::Done || phase_ == Phase::Failed) return phase_ != Phase::Reading;
+    if (!dialog_ || phase_ == Phase::Done || phase_ == Phase::Failed)
+        return phase_ != Phase::Reading;
     if (phase_ == Phase::Writing) {
         const std::optional<service::WriteVerdict> verdict = session_.Advance();
         if (verdict) {
@@ -148,8 +158,12 @@ CParameterReading::Sheet& CParameterReading::SheetOfJob() {
 params::PlanResult CParameterReading::PlanJob(Sheet& sheet) {
     params::CParameterPage& page = *sheet.page;
     const bool single = controller_.link().family() == base::ModelFamily::SinglePhase;
-    if (changes_.clearEnergy) return page.Prepare(single ? int{params::p1::kClearEnergyButton} : int{params::mp1::kClearEnergyButton});
-    if (changes_.selfTest) return page.Prepare(single ? int{params::p1::kAutoTestButton} : int{params::mp1::kSelfTestButton});
+    if (changes_.clearEnergy)
+        return page.Prepare(single ? int{params::p1::kClearEnergyButton}
+                                   : int{params::mp1::kClearEnergyButton});
+    if (changes_.selfTest)
+        return page.Prepare(single ? int{params::p1::kAutoTestButton}
+                                   : int{params::mp1::kSelfTestButton});
     if (changes_.setClock) {
         if (single) return {std::nullopt, "the inverter's pages have no clock"};
         return page.Prepare(params::mp2::kClockSetButton);
@@ -167,7 +181,8 @@ params::PlanResult CParameterReading::PlanTyped(Sheet& sheet) {
     }
     for (const auto& [name, value] : changes_.fields) {
         const std::optional<params::FieldEntry> field = page.FieldNamed(name);
-        if (!field || !page.SetFieldText(field->field, value)) return {std::nullopt, "no editor is named " + name};
+        if (!field || !page.SetFieldText(field->field, value))
+            return {std::nullopt, "no editor is named " + name};
     }
     const bool single = controller_.link().family() == base::ModelFamily::SinglePhase;
     return page.Prepare(single ? int{params::p1::kSetAllButton} : int{params::mp2::kSetAllButton});
@@ -192,7 +207,8 @@ params::PlanResult CParameterReading::PlanLoad(Sheet& sheet) {
 
 // The box is set to the state asked for, as a click would leave it.
 params::PlanResult CParameterReading::PlanSwitch(Sheet& sheet) {
-    if (changes_.switches.size() > 1) return {std::nullopt, "--set-switch writes one switch at a time"};
+    if (changes_.switches.size() > 1)
+        return {std::nullopt, "--set-switch writes one switch at a time"};
     const auto& [name, on] = changes_.switches.front();
     std::string names;
     for (const params::SwitchEntry& entry : sheet.page->Switches()) {
@@ -208,26 +224,33 @@ params::PlanResult CParameterReading::PlanSwitch(Sheet& sheet) {
 bool CParameterReading::MayGo(const params::WritePlan& plan) {
     if (!plan.irreversible && changes_.switches.empty()) return true;
     if (changes_.yes) return true;
-    Refuse(plan.action + (plan.irreversible ? " cannot be undone" : " switches the inverter's behaviour") +
+    Refuse(plan.action +
+           (plan.irreversible ? " cannot be undone" : " switches the inverter's behaviour") +
            ": add --yes to send it.");
     return false;
 }
 
 void CParameterReading::Send(Sheet& sheet, const params::WritePlan& plan) {
-    const service::WriteStart start = session_.Begin(*sheet.page, plan, {sheet.name, Identity()},
-                                                     {changes_.withoutBackup, changes_.withoutJournal});
+    const service::WriteStart start =
+        session_.Begin(*sheet.page, plan, {sheet.name, Identity()},
+                       {changes_.withoutBackup, changes_.withoutJournal});
     switch (start.obstacle) {
-        case service::WriteObstacle::None: break;
+        case service::WriteObstacle::None:
+            break;
         case service::WriteObstacle::Backup:
             Refuse(start.message + " Nothing was written (--write-without-backup writes anyway).");
             return;
         case service::WriteObstacle::Journal:
             Refuse(start.message + " Nothing was written (--write-without-journal writes anyway).");
             return;
-        case service::WriteObstacle::Busy: Refuse(start.message); return;
+        case service::WriteObstacle::Busy:
+            Refuse(start.message);
+            return;
     }
-    if (!session_.backup().taken() && changes_.withoutBackup) notes_.push_back("Written without a backup.");
-    if (session_.backup().taken()) Print("Settings as read backed up to " + session_.backup().file().string());
+    if (!session_.backup().taken() && changes_.withoutBackup)
+        notes_.push_back("Written without a backup.");
+    if (session_.backup().taken())
+        Print("Settings as read backed up to " + session_.backup().file().string());
     phase_ = Phase::Writing;
 }
 
@@ -311,7 +334,8 @@ int CParameterReading::Finish(std::FILE* out, std::FILE* err) {
     }
     std::fflush(out);
     for (const Sheet& sheet : sheets_) {
-        for (const std::string& prompt : sheet.view->prompts()) std::fprintf(err, "%s\n", prompt.c_str());
+        for (const std::string& prompt : sheet.view->prompts())
+            std::fprintf(err, "%s\n", prompt.c_str());
     }
     for (const std::string& note : notes_) std::fprintf(err, "%s\n", note.c_str());
     if (!failure_.empty()) std::fprintf(err, "%s\n", failure_.c_str());

@@ -48,8 +48,8 @@ struct ParameterChanges {
     bool yes = false;             // a command that cannot be undone may go
     bool force = false;           // a file of another inverter of the family may be loaded
     bool any() const {
-        return !standard.empty() || !fields.empty() || setClock || !loadFile.empty() || !switches.empty() ||
-               clearEnergy || selfTest;
+        return !standard.empty() || !fields.empty() || setClock || !loadFile.empty() ||
+               !switches.empty() || clearEnergy || selfTest;
     }
 };
 
@@ -74,8 +74,8 @@ public:
     // `catalogue`: the language of the pages' prompts, labels and refusals.
     CParameterReading(controller::CPowerCurveController& controller, base::UiQueue& queue,
                       controller::MessageSink& messages, const workbook::ModelWorkbook* workbook,
-                      ParameterChanges changes, const std::filesystem::path& dataFolder, const base::Clock& clock,
-                      const base::MessageCatalogue& catalogue);
+                      ParameterChanges changes, const std::filesystem::path& dataFolder,
+                      const base::Clock& clock, const base::MessageCatalogue& catalogue);
     ~CParameterReading();
     CParameterReading(const CParameterReading&) = delete;
     CParameterReading& operator=(const CParameterReading&) = delete;

@@ -5,7 +5,9 @@
 
 namespace pelorane::controller {
 
-void CDetectionReport::Clear() { *this = CDetectionReport(); }
+void CDetectionReport::Clear() {
+    *this = CDetectionReport();
+}
 
 std::string CDetectionReport::OpenFailed(const std::string& portName, int errorCode) {
     switch (errorCode) {
@@ -48,15 +50,18 @@ std::string CDetectionReport::Advice() const {
     const std::string again = " Then press \"Com...\" to search again.";
     if (denied_ > 0) {
         return "No inverter found. This user may not open a serial port: add it to the dialout "
-               "group (sudo usermod -aG dialout $USER) and log in again." + again;
+               "group (sudo usermod -aG dialout $USER) and log in again." +
+               again;
     }
     if (busy_ > 0) {
         return "No inverter found. Another program holds a serial port open: close it." + again;
     }
     if (noAnswer_ > 0) {
         return "No inverter found. Check that the inverter is on (without daylight on its "
-               "panels it is off and does not answer), that the cable is plugged in at both ends and that an RS-485 "
-               "adapter has A and B the right way round." + again;
+               "panels it is off and does not answer), that the cable is plugged in at both ends "
+               "and that an RS-485 "
+               "adapter has A and B the right way round." +
+               again;
     }
     if (missing_ + failed_ > 0) {
         return "No inverter found. No serial port could be opened: plug in the cable or adapter." +

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "base/Clock.h"
 #include "controller/DetectionReport.h"
 #include "controller/PortChoice.h"
-#include "base/Clock.h"
 #include "link/InverterCom.h"
 
 namespace pelorane::controller {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "base/Clock.h"
 #include "controller/Displays.h"
 #include "controller/HistorySchedule.h"
 #include "controller/PortChoice.h"
-#include "base/Clock.h"
 #include "link/InverterCom.h"
 #include "store/TestResult.h"
 

@@ -76,13 +76,17 @@ std::string TwoDecimals(float value) {
     return text;
 }
 
-std::string PowerText(float watts) { return "Power  " + OneDecimal(watts) + " W"; }
+std::string PowerText(float watts) {
+    return "Power  " + OneDecimal(watts) + " W";
+}
 
 std::string EnergyText(float todayKwh, float totalKwh) {
     return "Today Energy\t" + OneDecimal(todayKwh) + "kWh\nTotal Energy\t" + OneDecimal(totalKwh) +
            "kWh";
 }
 
-float Co2Kilograms(float totalKwh) { return totalKwh * 0.7f; }
+float Co2Kilograms(float totalKwh) {
+    return totalKwh * 0.7f;
+}
 
 }  // namespace pelorane::controller

@@ -96,7 +96,7 @@ std::string CHistorySchedule::Write(const store::CTestResult& store, std::time_t
 }
 
 base::WorkbookRequest CHistorySchedule::RequestFor(std::time_t startTime,
-                                             const SeriesIdentity& identity) {
+                                                   const SeriesIdentity& identity) {
     if (fileName_.empty()) fileName_ = FreeFileName(startTime, identity);
     base::WorkbookRequest request;
     request.outputPath = folder_ + "/" + fileName_;

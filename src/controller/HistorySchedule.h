@@ -43,7 +43,7 @@ public:
     // Writes what was taken since the last write (program exit), and the unsaved days.
     // Returns the failure, if any: at exit nobody is left to show a posted message.
     std::string Flush(const store::CTestResult& store, std::time_t startTime,
-               const SeriesIdentity& identity);
+                      const SeriesIdentity& identity);
     // A new series begins: a new file name, the 10-minute count from its first sample.
     void StartSeries();
     // The series restored after a restart goes on in the day's file it was read from, which

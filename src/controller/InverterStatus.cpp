@@ -32,7 +32,8 @@ std::pair<uint16_t, uint16_t> RegisterPair(uint32_t faultState1) {
     return {static_cast<uint16_t>((faultState1 - signedLow) >> 16), low};
 }
 
-void AddBits(std::vector<std::string>& texts, uint32_t word, int bits, int textBase, int protocolType) {
+void AddBits(std::vector<std::string>& texts, uint32_t word, int bits, int textBase,
+             int protocolType) {
     for (int bit = 0; bit < bits; ++bit) {
         if (!(word >> bit & 1)) continue;
         std::string text = link::StatusText(textBase + bit, protocolType);

@@ -33,8 +33,8 @@ public:
     int reopenCount() const { return reopenCount_; }
 
 private:
-    std::string device_;                 // of the line in use
-    std::vector<std::string> known_;     // devices listed when the inverter was found
+    std::string device_;              // of the line in use
+    std::vector<std::string> known_;  // devices listed when the inverter was found
     uint32_t lastAttempt_ = 0;
     size_t attempts_ = 0;
     std::atomic<bool> active_{false};

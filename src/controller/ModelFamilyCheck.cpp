@@ -11,8 +11,7 @@ constexpr int kLastSinglePhaseClass = 8;
 
 }  // namespace
 
-std::optional<ModelFamily> ForeignFamilyOf(ModelFamily build, int protocolType,
-                                           int32_t modelWord) {
+std::optional<ModelFamily> ForeignFamilyOf(ModelFamily build, int protocolType, int32_t modelWord) {
     if (build == ModelFamily::SinglePhase) {
         if (protocolType == 2) return std::nullopt;
         if (modelWord >= kSmallestThreePhaseHundreds) return ModelFamily::ThreePhase;
@@ -27,7 +26,8 @@ std::optional<ModelFamily> ForeignFamilyOf(ModelFamily build, int protocolType,
 
 std::optional<ModelFamily> ForeignFamilyByPower(ModelFamily build, float watts) {
     constexpr float kBeyondSinglePhaseWatts = 6000;
-    if (build == ModelFamily::SinglePhase && watts > kBeyondSinglePhaseWatts) return ModelFamily::ThreePhase;
+    if (build == ModelFamily::SinglePhase && watts > kBeyondSinglePhaseWatts)
+        return ModelFamily::ThreePhase;
     return std::nullopt;
 }
 

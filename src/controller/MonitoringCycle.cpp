@@ -19,7 +19,8 @@ CMonitoringCycle::Request CMonitoringCycle::RequestOf(int step, int protocolType
         return {};
     }
     switch (step) {
-        case 1: return {Kind::SerialNumber, {}};
+        case 1:
+            return {Kind::SerialNumber, {}};
         case 2:
             return {Kind::Read, kModel};
         case 3:
@@ -28,7 +29,8 @@ CMonitoringCycle::Request CMonitoringCycle::RequestOf(int step, int protocolType
             return {Kind::Read, kEnergyBlock};
         case 5:
             return {Kind::Read, {kStateBlock, family_ == base::ModelFamily::ThreePhase ? 21 : 20}};
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -13,7 +13,9 @@ CMonitoringProgram::CMonitoringProgram(const Settings& settings, const FrontEnd&
 
 CMonitoringProgram::~CMonitoringProgram() = default;
 
-void CMonitoringProgram::Start() { controller_.StartPollThread(); }
+void CMonitoringProgram::Start() {
+    controller_.StartPollThread();
+}
 
 std::string CMonitoringProgram::Shutdown() {
     if (shutDown_) return {};

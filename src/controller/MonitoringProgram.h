@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "base/Clock.h"
 #include "base/HistoryWriter.h"
 #include "base/MessageCatalogue.h"
+#include "base/ModelFamily.h"
 #include "base/UiQueue.h"
 #include "controller/Displays.h"
 #include "controller/LinkObserver.h"
 #include "controller/MessageSink.h"
-#include "link/PortCatalog.h"
 #include "controller/PowerCurveController.h"
-#include "base/Clock.h"
-#include "base/ModelFamily.h"
+#include "link/PortCatalog.h"
 #include "recording/ExportJob.h"
 #include "recording/HistoryFiles.h"
 

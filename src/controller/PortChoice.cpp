@@ -13,7 +13,8 @@ unsigned PortNumberOf(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<const link::PortCatalog> CPortChoice::Rescan() {
-    auto fresh = std::make_shared<const link::PortCatalog>(scanner_ ? scanner_() : link::PortCatalog{});
+    auto fresh =
+        std::make_shared<const link::PortCatalog>(scanner_ ? scanner_() : link::PortCatalog{});
     std::lock_guard lock(lock_);
     catalog_ = fresh;
     return fresh;

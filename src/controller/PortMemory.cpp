@@ -31,7 +31,8 @@ RememberedPort PortFromJson(const nlohmann::json& json) {
         device.get_ref<const std::string&>().size() > kMaxDevicePath) {
         throw base::JsonShapeError("its device is not a device path");
     }
-    return {device.get<std::string>(), base::WholeNumber(base::Member(json, "protocolType"), 0, 2, "its protocol type")};
+    return {device.get<std::string>(),
+            base::WholeNumber(base::Member(json, "protocolType"), 0, 2, "its protocol type")};
 }
 
 }  // namespace
@@ -58,20 +59,22 @@ std::string CPortMemory::Save(const RememberedPort& port) const {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return "Cannot create " + path.parent_path().string() + ": " + error.message();
-    const std::string text =
-        nlohmann::json{{"version", kFormatVersion}, {"device", port.device}, {"protocolType", port.protocolType}}
-            .dump(2) + "\n";
-    const base::Status status =
-        base::CSafeFileWriter().Write(path, [&text](base::IByteSink& sink) {
-            return sink.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-        });
+    const std::string text = nlohmann::json{{"version", kFormatVersion},
+                                            {"device", port.device},
+                                            {"protocolType", port.protocolType}}
+                                 .dump(2) +
+                             "\n";
+    const base::Status status = base::CSafeFileWriter().Write(path, [&text](base::IByteSink& sink) {
+        return sink.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    });
     return status.ok() ? std::string() : status.message();
 }
 
 void CPortMemory::PreferRemembered(link::PortCatalog& catalog, const RememberedPort& port) {
     auto& entries = catalog.entries;
-    const auto at = std::find_if(entries.begin(), entries.end(),
-                                 [&](const link::PortEntry& entry) { return entry.device == port.device; });
+    const auto at = std::find_if(entries.begin(), entries.end(), [&](const link::PortEntry& entry) {
+        return entry.device == port.device;
+    });
     if (at == entries.end()) return;
     std::rotate(entries.begin(), at, at + 1);
     catalog.firstProtocol = port.protocolType;

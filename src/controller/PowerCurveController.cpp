@@ -1,8 +1,8 @@
 #include "controller/PowerCurveController.h"
 
+#include "base/SignalMask.h"
 #include "controller/LinkLossText.h"
 #include "link/RegisterMap.h"
-#include "base/SignalMask.h"
 #include "recording/TodaysHistory.h"
 
 namespace pelorane::controller {
@@ -15,7 +15,8 @@ using base::ModelFamily;
 }  // namespace
 
 CPowerCurveController::CPowerCurveController(ModelFamily family, const base::Clock& clock,
-                                             link::PortScanner scanner, std::string historyFolder, Ui ui)
+                                             link::PortScanner scanner, std::string historyFolder,
+                                             Ui ui)
     : family_(family),
       clock_(clock),
       historyFolder_(std::move(historyFolder)),
@@ -41,7 +42,9 @@ CPowerCurveController::CPowerCurveController(ModelFamily family, const base::Clo
       history_(ui_.history, historyFolder_,
                [this](const std::string& failure) { ShowHistoryFailure(failure); }) {}
 
-CPowerCurveController::~CPowerCurveController() { Shutdown(); }
+CPowerCurveController::~CPowerCurveController() {
+    Shutdown();
+}
 
 void CPowerCurveController::StartPollThread() {
     if (pollThread_.joinable() || stopping_) return;
@@ -246,7 +249,8 @@ void CPowerCurveController::SetParameterDialog(ParameterDialog* dialog) {
         }
     }
     if (dialog && !held) {
-        ui_.displays.ShowMonitoringPaused({"parameter dialog", clock_.LocalTime(), clock_.TickMs()});
+        ui_.displays.ShowMonitoringPaused(
+            {"parameter dialog", clock_.LocalTime(), clock_.TickMs()});
     } else if (!dialog && held) {
         ui_.displays.ShowMonitoringResumed(clock_.TickMs());
     }

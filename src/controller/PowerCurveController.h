@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "base/Clock.h"
 #include "base/GuardedPoster.h"
 #include "base/HistoryWriter.h"
 #include "base/UiQueue.h"
@@ -22,12 +23,11 @@
 #include "controller/MessageSink.h"
 #include "controller/MonitoringCycle.h"
 #include "controller/ParameterDialog.h"
-#include "link/PortCatalog.h"
 #include "controller/PortChoice.h"
 #include "controller/RegisterDecoder.h"
 #include "controller/SilenceWatch.h"
-#include "base/Clock.h"
 #include "link/InverterCom.h"
+#include "link/PortCatalog.h"
 #include "store/TestResult.h"
 
 namespace pelorane::controller {
@@ -50,8 +50,8 @@ public:
         base::HistoryWriter& history;
     };
 
-    CPowerCurveController(base::ModelFamily family, const base::Clock& clock, link::PortScanner scanner,
-                          std::string historyFolder, Ui ui);
+    CPowerCurveController(base::ModelFamily family, const base::Clock& clock,
+                          link::PortScanner scanner, std::string historyFolder, Ui ui);
     ~CPowerCurveController();
     CPowerCurveController(const CPowerCurveController&) = delete;
     CPowerCurveController& operator=(const CPowerCurveController&) = delete;

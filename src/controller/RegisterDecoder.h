@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "link/ExchangeRecord.h"
 #include "base/ModelFamily.h"
+#include "link/ExchangeRecord.h"
 #include "store/TestResult.h"
 
 namespace pelorane::controller {

@@ -17,10 +17,14 @@ constexpr const char* kExecutableSuffix = "";
 
 std::string BuildProgramName(int familyIndex) {
     switch (familyIndex) {
-        case kLegacySinglePhase: return std::string("Pelorane-sp1") + kExecutableSuffix;
-        case kSinglePhase: return std::string("Pelorane-sp2") + kExecutableSuffix;
-        case kThreePhase: return std::string("Pelorane-mp1") + kExecutableSuffix;
-        default: return {};
+        case kLegacySinglePhase:
+            return std::string("Pelorane-sp1") + kExecutableSuffix;
+        case kSinglePhase:
+            return std::string("Pelorane-sp2") + kExecutableSuffix;
+        case kThreePhase:
+            return std::string("Pelorane-mp1") + kExecutableSuffix;
+        default:
+            return {};
     }
 }
 

@@ -35,7 +35,9 @@ constexpr FamilyButton kFamilyButtons[] = {
 };
 
 // Above the family choice, whose button texts name the power classes only.
-QString RatedPowerHeading() { return QStringLiteral("Rated power: 1-5 kW single-phase / 6-20 kW three-phase"); }
+QString RatedPowerHeading() {
+    return QStringLiteral("Rated power: 1-5 kW single-phase / 6-20 kW three-phase");
+}
 
 // The launcher's About box: its window's icon, name and version, in the desktop's font.
 void ShowAbout(QDialog* launcher) {
@@ -134,9 +136,9 @@ bool CTavrolinDlg::StartBuild(const std::string& name) {
         if (process.startDetached()) return true;
         reason = QStringLiteral("%1: %2").arg(QString::fromStdString(found), process.errorString());
     }
-    QMessageBox::warning(this, QStringLiteral("Tavrolin"),
-                         QStringLiteral("Cannot start %1.\n%2")
-                             .arg(QString::fromStdString(name), reason));
+    QMessageBox::warning(
+        this, QStringLiteral("Tavrolin"),
+        QStringLiteral("Cannot start %1.\n%2").arg(QString::fromStdString(name), reason));
     return false;
 }
 

@@ -13,7 +13,9 @@ CEventFd::CEventFd() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
 }
 
-CEventFd::~CEventFd() { close(fd_); }
+CEventFd::~CEventFd() {
+    close(fd_);
+}
 
 void CEventFd::Set() {
     const uint64_t one = 1;

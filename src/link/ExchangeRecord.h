@@ -20,8 +20,8 @@ struct ExchangeRecord {
     // coil and value).
     std::array<uint8_t, 4> writeEcho{};
     uint32_t sentTick = 0;
-    int repeats = 0;         // how often this request was sent again before this copy
-    bool answered = false;   // a whole reply was taken for it
+    int repeats = 0;        // how often this request was sent again before this copy
+    bool answered = false;  // a whole reply was taken for it
     uint32_t answeredTick = 0;
 
     uint32_t SinceSent(uint32_t now) const { return now - sentTick; }

@@ -34,7 +34,9 @@ CInverterCom::CInverterCom(base::ModelFamily family, const base::Clock& clock, P
       clock_(clock),
       replies_(std::move(replies)) {}
 
-CInverterCom::~CInverterCom() { StopIoThread(); }
+CInverterCom::~CInverterCom() {
+    StopIoThread();
+}
 
 bool CInverterCom::RequestRead(int reg, int count) {
     const int type = protocolType_;
@@ -71,7 +73,9 @@ bool CInverterCom::RequestSelfTest() {
     return SendCommand(Command::SelfTest, kCommandPending);
 }
 
-bool CInverterCom::RequestClearEnergy() { return SendCommand(Command::ClearEnergy, kWritePending); }
+bool CInverterCom::RequestClearEnergy() {
+    return SendCommand(Command::ClearEnergy, kWritePending);
+}
 
 bool CInverterCom::SendCommand(Command command, int state) {
     const int type = protocolType_;
@@ -96,14 +100,19 @@ void CInverterCom::FollowSerialNumber(uint64_t number) {
     if (number > kLargestSerial) return;
     const std::array<int, 12> d = Digits(number);
     base::SerialBytes bcd{};
-    for (int i = 0; i < 12; ++i) bcd[i / 2] = static_cast<uint8_t>(bcd[i / 2] | (d[i] << (i % 2 ? 0 : 4)));
+    for (int i = 0; i < 12; ++i)
+        bcd[i / 2] = static_cast<uint8_t>(bcd[i / 2] | (d[i] << (i % 2 ? 0 : 4)));
     serialNumber_ = Pack(bcd);
     if (protocolType_ == 0) SetDeviceAddress(bcd);
 }
 
-bool CInverterCom::SetGfciFunction(bool on) { return WriteSwitch(120, 41107, on ? 1 : 0); }
+bool CInverterCom::SetGfciFunction(bool on) {
+    return WriteSwitch(120, 41107, on ? 1 : 0);
+}
 
-bool CInverterCom::SetIsoFunction(bool on) { return WriteSwitch(121, 41108, on ? 1 : 0); }
+bool CInverterCom::SetIsoFunction(bool on) {
+    return WriteSwitch(121, 41108, on ? 1 : 0);
+}
 
 bool CInverterCom::SetIslandTest(bool flag) {
     // The two numberings store the switch with opposite senses.
@@ -140,7 +149,9 @@ void CInverterCom::SetFirmwareText(std::string text) {
     firmwareText_ = std::move(text);
 }
 
-int CInverterCom::receiverPhase() const { return rxResetPending_ ? 0 : rxPhase_.load(); }
+int CInverterCom::receiverPhase() const {
+    return rxResetPending_ ? 0 : rxPhase_.load();
+}
 
 bool CInverterCom::Send(const Frame& frame, const Outstanding& outstanding) {
     const bool again = SameAsLoaded(frame);
@@ -175,7 +186,8 @@ void CInverterCom::DescribeReply(const Frame& frame, ExchangeRecord& record) con
     if (frame.size() < at + 5) return;
     record.function = frame[at];
     if (record.function != 3 && record.function != 4) {
-        std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(at) + 1, 4, record.writeEcho.begin());
+        std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(at) + 1, 4,
+                    record.writeEcho.begin());
     }
 }
 
@@ -248,8 +260,8 @@ void CInverterCom::TakeException(uint8_t function, std::span<const uint8_t> data
     ExchangeRecord matched;
     {
         std::lock_guard lock(recordLock_);
-        if (record_.sequence == 0 || record_.answered || frameTag_ != record_.sequence || data.size() != 1 ||
-            (function & 0x7F) != record_.function) {
+        if (record_.sequence == 0 || record_.answered || frameTag_ != record_.sequence ||
+            data.size() != 1 || (function & 0x7F) != record_.function) {
             ++repliesDropped_;
             return;
         }

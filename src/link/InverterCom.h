@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "base/ModelFamily.h"
+#include "base/SerialBytes.h"
 #include "link/EchoFilter.h"
 #include "link/ExchangeRecord.h"
-#include "base/ModelFamily.h"
 #include "link/ReplyParser.h"
 #include "link/RequestFrames.h"
-#include "base/SerialBytes.h"
 #include "link/SerialPort.h"
 
 namespace pelorane::link {
@@ -42,8 +42,8 @@ enum ExchangeState : int {
 // asked (a count that does not fit a frame, a register with no address on the wire).
 class CInverterCom : public CSerialPort {
 public:
-    CInverterCom(base::ModelFamily family, const base::Clock& clock, PortProvider ports, PortErrorSink errors,
-                 ReplySink replies);
+    CInverterCom(base::ModelFamily family, const base::Clock& clock, PortProvider ports,
+                 PortErrorSink errors, ReplySink replies);
     ~CInverterCom() override;
 
     bool RequestRead(int reg, int count);
@@ -157,7 +157,7 @@ private:
     std::atomic<int> rxPosition_{0};
     uint32_t frameTag_ = 0;  // the frame that had left when the frame in progress began
     CEchoFilter echo_;
-    uint32_t echoTag_ = 0;   // the sent frame the echo filter compares with
+    uint32_t echoTag_ = 0;  // the sent frame the echo filter compares with
     std::atomic<bool> echoSeen_{false};
 };
 

@@ -52,7 +52,9 @@ std::optional<WireRegister> TranslateIndexRead(int protocolType, base::ModelFami
 
 }  // namespace
 
-int MaxReadCount(int protocolType) { return protocolType == 0 ? 123 : 125; }
+int MaxReadCount(int protocolType) {
+    return protocolType == 0 ? 123 : 125;
+}
 
 std::optional<WireRegister> TranslateRead(int protocolType, base::ModelFamily family, int reg) {
     if (protocolType != 2) return TranslateIndexRead(protocolType, family, reg);
@@ -68,11 +70,16 @@ std::optional<uint16_t> TranslateWrite(int protocolType, int reg) {
     if (protocolType == 0) {
         field = reg + 40109;
     } else if (protocolType == 1) {
-        if (reg <= 142) field = reg - 82;
-        else if (reg <= 252) field = reg - 202;
-        else if (reg <= 354) field = reg + 2747;
-        else if (reg <= 401) field = reg + 4645;
-        else field = reg - 1;
+        if (reg <= 142)
+            field = reg - 82;
+        else if (reg <= 252)
+            field = reg - 202;
+        else if (reg <= 354)
+            field = reg + 2747;
+        else if (reg <= 401)
+            field = reg + 4645;
+        else
+            field = reg - 1;
     } else if (InBlocks(reg, kInputBlockRows, static_cast<int>(kRegisterBlocks.size()) - 1)) {
         field = reg - 40001;
     }

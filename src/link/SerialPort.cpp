@@ -2,8 +2,8 @@
 
 #include <poll.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -151,10 +151,9 @@ void CSerialPort::FrameHasLeft() {
 
 void CSerialPort::ShowPortError(const std::string& operation, int errorCode) {
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "WARNING:  %s Failed with the following error: \n%s\nPort: %u\n",
-                  operation.c_str(), std::system_category().message(errorCode).c_str(),
-                  portNumber_.load());
+    std::snprintf(
+        text, sizeof text, "WARNING:  %s Failed with the following error: \n%s\nPort: %u\n",
+        operation.c_str(), std::system_category().message(errorCode).c_str(), portNumber_.load());
     if (errors_) errors_(kErrorTitle, text);
 }
 

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "link/EventFd.h"
 #include "link/PortBackend.h"

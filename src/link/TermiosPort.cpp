@@ -1,7 +1,5 @@
 #include "link/TermiosPort.h"
 
-#include "link/BoundedWrite.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -11,11 +9,15 @@
 
 #include <cerrno>
 
+#include "link/BoundedWrite.h"
+
 namespace pelorane::link {
 
 CTermiosPort::CTermiosPort(std::string devicePath) : devicePath_(std::move(devicePath)) {}
 
-CTermiosPort::~CTermiosPort() { Close(); }
+CTermiosPort::~CTermiosPort() {
+    Close();
+}
 
 PortStatus CTermiosPort::Open() {
     Close();
@@ -90,8 +92,9 @@ PortStatus CTermiosPort::ReadByte(uint8_t& byte, bool& got) {
 }
 
 PortStatus CTermiosPort::Write(std::span<const uint8_t> bytes, std::chrono::milliseconds limit) {
-    return BoundedWrite(fd_, bytes, limit,
-                        [](int fd, const void* data, size_t size) { return write(fd, data, size); });
+    return BoundedWrite(fd_, bytes, limit, [](int fd, const void* data, size_t size) {
+        return write(fd, data, size);
+    });
 }
 
 }  // namespace pelorane::link

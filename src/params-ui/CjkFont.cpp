@@ -21,8 +21,8 @@ bool HasCjk(const QString& text) {
 QFont FontForText(const QString& text, const QFont& base) {
     if (!HasCjk(text)) return base;
     QFont font = base;
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      base.family()});
+    font.setFamilies(
+        {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"), base.family()});
     return font;
 }
 

@@ -24,7 +24,8 @@ constexpr int kCancelButton = 2;
 
 }  // namespace
 
-CMonitorWindow::CMonitorWindow(base::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent)
+CMonitorWindow::CMonitorWindow(base::ModelFamily family, const base::MessageCatalogue& catalogue,
+                               QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(qtcommon::CDialogUnits::FormFont(9));

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/MessageCatalogue.h"
-#include "controller/MessageSink.h"
 #include "base/ModelFamily.h"
+#include "controller/MessageSink.h"
 
 class QPushButton;
 class QScrollArea;
@@ -31,7 +31,8 @@ public:
     static constexpr const char* kHelpChapter = "service-tools";
 
     // The pages' labels and prompts are in the language of `catalogue`.
-    CMonitorWindow(base::ModelFamily family, const base::MessageCatalogue& catalogue, QWidget* parent);
+    CMonitorWindow(base::ModelFamily family, const base::MessageCatalogue& catalogue,
+                   QWidget* parent);
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
     // The page of a tab, in tab order.

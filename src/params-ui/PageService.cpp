@@ -31,7 +31,8 @@ std::string TimeText(const std::tm& time, const char* format) {
 
 QString PendingText(int count) {
     if (count == 0) return QStringLiteral("No changes pending");
-    return count == 1 ? QStringLiteral("1 change pending") : QStringLiteral("%1 changes pending").arg(count);
+    return count == 1 ? QStringLiteral("1 change pending")
+                      : QStringLiteral("%1 changes pending").arg(count);
 }
 
 QStringList Lines(const std::vector<std::string>& texts) {
@@ -52,7 +53,8 @@ QString ChangeText(const params::WritePlan& plan) {
 
 }  // namespace
 
-CPageService::CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup, QObject* parent)
+CPageService::CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup,
+                           QObject* parent)
     : QObject(parent), widgets_(widgets), page_(page), setup_(std::move(setup)) {
     AddControls();
     if (setup_.settingsTools) AddTools();
@@ -69,7 +71,8 @@ CPageService::CPageService(CParPageWidget& widgets, params::CParameterPage& page
         if (!editor) continue;
         QList<QLineEdit*> boxes = editor->findChildren<QLineEdit*>();
         if (auto* box = qobject_cast<QLineEdit*>(editor)) boxes << box;
-        for (QLineEdit* box : boxes) connect(box, &QLineEdit::textChanged, this, &CPageService::ScheduleMarks);
+        for (QLineEdit* box : boxes)
+            connect(box, &QLineEdit::textChanged, this, &CPageService::ScheduleMarks);
     }
 }
 
@@ -102,13 +105,15 @@ void CPageService::AddTools() {
     widgets_.AddFooter(footer);
 
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(&widgets_, QStringLiteral("Save settings"), QString(),
-                                                          QStringLiteral("Settings (*.json)"));
+        const QString file =
+            QFileDialog::getSaveFileName(&widgets_, QStringLiteral("Save settings"), QString(),
+                                         QStringLiteral("Settings (*.json)"));
         if (!file.isEmpty()) SaveFile(file);
     });
     connect(load, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(&widgets_, QStringLiteral("Load settings"), QString(),
-                                                          QStringLiteral("Settings (*.json)"));
+        const QString file =
+            QFileDialog::getOpenFileName(&widgets_, QStringLiteral("Load settings"), QString(),
+                                         QStringLiteral("Settings (*.json)"));
         if (!file.isEmpty()) LoadFile(file);
     });
     connect(journal, &QPushButton::clicked, this, [this] { ShowJournal(); });
@@ -139,7 +144,8 @@ void CPageService::Send(params::PlanResult planned, const QStringList& notes) {
     const params::WritePlan& plan = *planned.plan;
     if (!plan.sendsSomething()) {
         page_.Discard();
-        SetStatus(QStringLiteral("Nothing to write: the inverter already holds these settings"), "#404040");
+        SetStatus(QStringLiteral("Nothing to write: the inverter already holds these settings"),
+                  "#404040");
         return;
     }
     if (!Confirmed(plan, notes) || !Begin(plan)) {
@@ -153,7 +159,8 @@ void CPageService::Send(params::PlanResult planned, const QStringList& notes) {
 
 bool CPageService::Confirmed(const params::WritePlan& plan, const QStringList& notes) {
     QString text = plan.command ? QString::fromStdString(plan.action) + QStringLiteral("?")
-                                : QString::fromStdString(plan.action) + QStringLiteral(" changes:\n") + ChangeText(plan);
+                                : QString::fromStdString(plan.action) +
+                                      QStringLiteral(" changes:\n") + ChangeText(plan);
     if (!plan.note.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(plan.note);
     if (plan.irreversible) text += QStringLiteral("\n\nThis cannot be undone.");
     if (!notes.isEmpty()) text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
@@ -170,20 +177,26 @@ bool CPageService::Begin(const params::WritePlan& plan) {
             setup_.session.Begin(page_, plan, {setup_.pageName, setup_.identity()}, allowance);
         const QString message = QString::fromStdString(start.message);
         switch (start.obstacle) {
-            case service::WriteObstacle::None: return true;
+            case service::WriteObstacle::None:
+                return true;
             case service::WriteObstacle::Backup:
-                if (!Ask(message + QStringLiteral("\n\nWrite the settings without a backup of the values read?"),
+                if (!Ask(message +
+                             QStringLiteral(
+                                 "\n\nWrite the settings without a backup of the values read?"),
                          QStringLiteral("Write anyway")))
                     return false;
                 allowance.withoutBackup = true;
                 break;
             case service::WriteObstacle::Journal:
-                if (!Ask(message + QStringLiteral("\n\nWrite without a record in the service journal?"),
+                if (!Ask(message +
+                             QStringLiteral("\n\nWrite without a record in the service journal?"),
                          QStringLiteral("Write anyway")))
                     return false;
                 allowance.withoutJournal = true;
                 break;
-            case service::WriteObstacle::Busy: Tell(message); return false;
+            case service::WriteObstacle::Busy:
+                Tell(message);
+                return false;
         }
     }
 }
@@ -200,16 +213,20 @@ void CPageService::Watch() {
 void CPageService::Show(const service::WriteVerdict& verdict) {
     watch_->stop();
     watching_ = false;
-    const bool good = verdict.outcome == service::WriteOutcome::Verified || verdict.outcome == service::WriteOutcome::Done;
-    SetStatus(QString::fromStdString(verdict.headline + " at " + TimeText(setup_.clock.LocalTime(), "%H:%M:%S")),
+    const bool good = verdict.outcome == service::WriteOutcome::Verified ||
+                      verdict.outcome == service::WriteOutcome::Done;
+    SetStatus(QString::fromStdString(verdict.headline + " at " +
+                                     TimeText(setup_.clock.LocalTime(), "%H:%M:%S")),
               good ? "#006000" : "#a00000");
     mismatches_.clear();
     // A file's words went out past the editors: they show the inverter's values again, not
     // the old ones as changes that would undo the load.
     if (std::exchange(wroteFile_, false)) page_.DiscardEdits();
     if (verdict.outcome == service::WriteOutcome::Mismatch) {
-        for (const service::FieldDifference& differing : service::CReadBackCheck::Differences(page_, widgets_)) {
-            if (const auto field = page_.FieldNamed(differing.field)) mismatches_[field->editor] = differing.editor;
+        for (const service::FieldDifference& differing :
+             service::CReadBackCheck::Differences(page_, widgets_)) {
+            if (const auto field = page_.FieldNamed(differing.field))
+                mismatches_[field->editor] = differing.editor;
         }
     }
     UpdateMarks();
@@ -233,7 +250,8 @@ bool CPageService::SaveFile(const QString& file) {
         Tell(QString::fromStdString(saved.message()));
         return false;
     }
-    const base::Status journalled = setup_.session.Saved(path, {setup_.pageName, setup_.identity()});
+    const base::Status journalled =
+        setup_.session.Saved(path, {setup_.pageName, setup_.identity()});
     if (!journalled.ok()) Tell(QString::fromStdString(journalled.message()));
     return true;
 }
@@ -252,9 +270,9 @@ bool CPageService::LoadFile(const QString& file) {
         Tell(QString::fromStdString(verdict.refusal));
         return false;
     }
-    if (!verdict.warnings.empty() &&
-        !Ask(Lines(verdict.warnings).join(QLatin1Char('\n')) + QStringLiteral("\n\nLoad these settings anyway?"),
-             QStringLiteral("Load"))) {
+    if (!verdict.warnings.empty() && !Ask(Lines(verdict.warnings).join(QLatin1Char('\n')) +
+                                              QStringLiteral("\n\nLoad these settings anyway?"),
+                                          QStringLiteral("Load"))) {
         return false;
     }
     const service::LoadedWords words = loaded.snapshot->WordsFor(page_);
@@ -284,14 +302,16 @@ void CPageService::ReadAgain() {
 
 bool CPageService::MayClose() {
     if (watching_) {
-        if (!closeAfterVerdict_) Tell(QStringLiteral("A write is running; the dialog closes once its verdict is in."));
+        if (!closeAfterVerdict_)
+            Tell(QStringLiteral("A write is running; the dialog closes once its verdict is in."));
         closeAfterVerdict_ = true;
         return false;
     }
     UpdateMarks();
     if (pendingCount_ == 0) return true;
-    return Ask(PendingText(pendingCount_) + QStringLiteral(" on this page. Close without writing them?"),
-               QStringLiteral("Close"));
+    return Ask(
+        PendingText(pendingCount_) + QStringLiteral(" on this page. Close without writing them?"),
+        QStringLiteral("Close"));
 }
 
 // The check compares a clock written with the time that ran on since: it looks at the
@@ -318,21 +338,24 @@ void CPageService::UpdateMarks() {
     marksDue_ = false;
     if (!setup_.settingsTools || !page_.editorsLoaded() || watching_) return;
     std::map<int, std::string> pending;
-    for (const service::FieldDifference& difference : service::CReadBackCheck::Differences(page_, widgets_)) {
-        if (const auto field = page_.FieldNamed(difference.field)) pending[field->editor] = difference.inverter;
+    for (const service::FieldDifference& difference :
+         service::CReadBackCheck::Differences(page_, widgets_)) {
+        if (const auto field = page_.FieldNamed(difference.field))
+            pending[field->editor] = difference.inverter;
     }
     for (const params::FieldEntry& field : page_.Fields()) {
         const auto differs = pending.find(field.editor);
         const auto kept = mismatches_.find(field.editor);
         // A mismatch stays marked until the editor holds something else than what went out.
-        const bool mismatch = differs != pending.end() && kept != mismatches_.end() &&
-                              service::CReadBackCheck::SameValue(widgets_.Text(field.editor), kept->second);
-        const CParPageWidget::Mark mark = mismatch                   ? CParPageWidget::Mark::Mismatch
+        const bool mismatch =
+            differs != pending.end() && kept != mismatches_.end() &&
+            service::CReadBackCheck::SameValue(widgets_.Text(field.editor), kept->second);
+        const CParPageWidget::Mark mark = mismatch ? CParPageWidget::Mark::Mismatch
                                           : differs != pending.end() ? CParPageWidget::Mark::Pending
                                                                      : CParPageWidget::Mark::None;
-        const QString tip = differs == pending.end()
-                                ? QString()
-                                : QStringLiteral("inverter: ") + QString::fromStdString(differs->second);
+        const QString tip = differs == pending.end() ? QString()
+                                                     : QStringLiteral("inverter: ") +
+                                                           QString::fromStdString(differs->second);
         widgets_.MarkEditor(field.editor, mark, tip);
     }
     pendingCount_ = static_cast<int>(pending.size());
@@ -348,14 +371,16 @@ void CPageService::SettingsRead() {
 
 void CPageService::Tell(const QString& text) {
     // Not waited for: the page's reads keep arriving while the user reads it.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::Ok, &widgets_);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text,
+                                QMessageBox::Ok, &widgets_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
 // Asks and waits: the page's reads go on meanwhile, nothing is sent until the answer.
 bool CPageService::Ask(const QString& text, const QString& yes) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::NoButton, &widgets_);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::NoButton,
+                    &widgets_);
     box.setObjectName(QStringLiteral("writeQuestion"));
     QPushButton* go = box.addButton(yes, QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
@@ -369,7 +394,9 @@ void CPageService::SetStatus(const QString& text, const char* colour) {
     statusLabel_->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour)));
 }
 
-std::string CPageService::Now() const { return TimeText(setup_.clock.LocalTime(), "%Y-%m-%d %H:%M:%S"); }
+std::string CPageService::Now() const {
+    return TimeText(setup_.clock.LocalTime(), "%Y-%m-%d %H:%M:%S");
+}
 
 service::CSettingsSnapshot CPageService::Snapshot() {
     return service::CSettingsSnapshot::Capture(page_, widgets_, setup_.identity(), Now());

@@ -43,7 +43,8 @@ public:
         bool settingsTools;  // save, load, journal, read again and the pending changes
     };
 
-    CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup, QObject* parent);
+    CPageService(CParPageWidget& widgets, params::CParameterPage& page, Setup setup,
+                 QObject* parent);
     ~CPageService() override;
 
     // A click or selection on the page.

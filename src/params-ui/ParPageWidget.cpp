@@ -92,11 +92,12 @@ QWidget* CParPageWidget::BuildGroup(const Group& group, QWidget* body) {
         AddCell(*grid, line, column, group.cells[i]);
     }
     for (int cell = 1; cell < group.cellsPerLine; ++cell) {
-        grid->setColumnMinimumWidth(cell * kColumnsPerCell - 1, fontMetrics().averageCharWidth() * 2);
+        grid->setColumnMinimumWidth(cell * kColumnsPerCell - 1,
+                                    fontMetrics().averageCharWidth() * 2);
     }
     if (!group.buttons.empty()) {
-        const int lines = (static_cast<int>(group.cells.size()) + group.cellsPerLine - 1) /
-                          group.cellsPerLine;
+        const int lines =
+            (static_cast<int>(group.cells.size()) + group.cellsPerLine - 1) / group.cellsPerLine;
         grid->addWidget(BuildButtons(group.buttons), lines, 0, 1, -1);
     }
     return box;
@@ -148,7 +149,8 @@ void CParPageWidget::AddRow(QGridLayout& grid, int line, int column, int display
             grid.addWidget(NewCheck(display, row.label, true), line, column, 1,
                            kColumnsPerCell - 1);
             return;
-        case Look::Box: break;
+        case Look::Box:
+            break;
     }
     QLabel* label = AddLabel(grid, line, column, display, row.label);
     grid.addWidget(NewBox(display, true, row.digits), line, column + 1);
@@ -190,7 +192,8 @@ void CParPageWidget::AddExtra(QGridLayout& grid, int line, int column, const Ext
             grid.addWidget(note, line, column, 1, -1);
             break;
         }
-        case Extra::Button: break;  // in a line of buttons
+        case Extra::Button:
+            break;  // in a line of buttons
     }
 }
 
@@ -226,7 +229,8 @@ QWidget* CParPageWidget::BuildCommands() {
 QWidget* CParPageWidget::NewEditor(int id, EditorKind kind, int digits) {
     editors_.insert(id);
     switch (kind) {
-        case EditorKind::Combo: return NewCombo(id);
+        case EditorKind::Combo:
+            return NewCombo(id);
         case EditorKind::Date:
         case EditorKind::Time: {
             auto* picker = new CPickerBox(
@@ -234,7 +238,8 @@ QWidget* CParPageWidget::NewEditor(int id, EditorKind kind, int digits) {
             Register(id, picker);
             return picker;
         }
-        case EditorKind::Box: break;
+        case EditorKind::Box:
+            break;
     }
     return NewBox(id, false, digits);
 }
@@ -298,7 +303,9 @@ Widget* CParPageWidget::Find(int id) const {
     return qobject_cast<Widget*>(control(id));
 }
 
-bool CParPageWidget::isSelection(int control) const { return Find<QComboBox>(control) != nullptr; }
+bool CParPageWidget::isSelection(int control) const {
+    return Find<QComboBox>(control) != nullptr;
+}
 
 // ------------------------------------------------------------------ PageView
 
@@ -396,7 +403,8 @@ void CParPageWidget::SetDefaultButton(int control) {
 void CParPageWidget::PromptInvalid(int editor, const std::string& prompt) {
     // Not waited for: words keep arriving while the user reads it.
     const QString text = QString::fromStdString(prompt);
-    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text, QMessageBox::Ok, this);
+    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pelorane"), text,
+                                    QMessageBox::Ok, this);
     message->setFont(FontForText(text, message->font()));
     message->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* box = Find<QLineEdit>(editor)) {
@@ -496,7 +504,8 @@ void CParPageWidget::keyPressEvent(QKeyEvent* event) {
             if (defaultButton_ >= 0) emit commandClicked(defaultButton_);
             event->accept();
             return;
-        default: QWidget::keyPressEvent(event);
+        default:
+            QWidget::keyPressEvent(event);
     }
 }
 

@@ -29,7 +29,8 @@ class CParPageWidget final : public QWidget, public params::PageView {
     Q_OBJECT
 public:
     // Labels and prompts in the language of `catalogue`.
-    CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& catalogue, QWidget* parent = nullptr);
+    CParPageWidget(const PageLayout& layout, const base::MessageCatalogue& catalogue,
+                   QWidget* parent = nullptr);
 
     void SetText(int control, const std::string& text) override;
     std::string Text(int control) const override;

@@ -27,7 +27,9 @@ CParameterSession::CParameterSession(controller::CMonitoringProgram& program, ba
       parent_(parent),
       link_(controller_.link()) {}
 
-CParameterSession::~CParameterSession() { Close(); }
+CParameterSession::~CParameterSession() {
+    Close();
+}
 
 void CParameterSession::Open() {
     if (dialog_) return;
@@ -57,7 +59,8 @@ void CParameterSession::Open() {
 // service tools.
 void CParameterSession::AddPages() {
     std::vector<params::FamilyPage> pages = params::MakeFamilyPages(
-        family_, link_, [this](size_t tab) -> params::PageView& { return window_->page(static_cast<int>(tab)); },
+        family_, link_,
+        [this](size_t tab) -> params::PageView& { return window_->page(static_cast<int>(tab)); },
         workbook_, clock_);
     for (size_t tab = 0; tab < pages.size(); ++tab) {
         params::FamilyPage& shown = pages[tab];
@@ -66,10 +69,11 @@ void CParameterSession::AddPages() {
     }
 }
 
-void CParameterSession::AddService(int tab, params::CParameterPage& page, const char* name, int writeButton,
-                                   bool settingsTools) {
+void CParameterSession::AddService(int tab, params::CParameterPage& page, const char* name,
+                                   int writeButton, bool settingsTools) {
     CParPageWidget& widgets = window_->page(tab);
-    CPageService::Setup setup{*session_, clock_, [this] { return Identity(); }, name, writeButton, settingsTools};
+    CPageService::Setup setup{*session_, clock_,      [this] { return Identity(); },
+                              name,      writeButton, settingsTools};
     auto* service = new CPageService(widgets, page, std::move(setup), window_);
     QObject::connect(&widgets, &CParPageWidget::commandClicked, service,
                      [service](int control) { service->OnCommand(control); });

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QPointer>
-#include <vector>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "base/MessageCatalogue.h"
-#include "base/UiQueue.h"
 #include "base/ModelFamily.h"
+#include "base/UiQueue.h"
 #include "params-ui/MonitorWindow.h"
 #include "params/InverterComLink.h"
 #include "service/DeviceIdentity.h"
@@ -71,7 +71,8 @@ public:
 
 private:
     void AddPages();
-    void AddService(int tab, params::CParameterPage& page, const char* name, int writeButton, bool settingsTools);
+    void AddService(int tab, params::CParameterPage& page, const char* name, int writeButton,
+                    bool settingsTools);
     bool MayClose() const;
     service::DeviceIdentity Identity() const;
     void Run();

@@ -57,9 +57,10 @@ void Fault(QPainter& painter, double size) {
 }
 
 void Warning(QPainter& painter, double size) {
-    const QPolygonF triangle({QPointF(size / 2, 1.5), QPointF(size - 1.5, size - 2),
-                              QPointF(1.5, size - 2)});
-    painter.setPen(QPen(QColor(150, 100, 0), size / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPolygonF triangle(
+        {QPointF(size / 2, 1.5), QPointF(size - 1.5, size - 2), QPointF(1.5, size - 2)});
+    painter.setPen(
+        QPen(QColor(150, 100, 0), size / 24, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(QColor(245, 180, 20));
     painter.drawPolygon(triangle);
     painter.setPen(QPen(QColor(40, 30, 0), size / 9, Qt::SolidLine, Qt::RoundCap));
@@ -71,7 +72,8 @@ void Warning(QPainter& painter, double size) {
 
 QPixmap StateIcon(int icon, int size) {
     using namespace params::p1;
-    if (icon != kInvertingIcon && icon != kWaitingIcon && icon != kFaultIcon && icon != kOtherIcon) {
+    if (icon != kInvertingIcon && icon != kWaitingIcon && icon != kFaultIcon &&
+        icon != kOtherIcon) {
         return {};
     }
     QPixmap pixmap(size, size);
@@ -79,10 +81,18 @@ QPixmap StateIcon(int icon, int size) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     switch (icon) {
-        case kInvertingIcon: Inverting(painter, size); break;
-        case kWaitingIcon: Waiting(painter, size); break;
-        case kFaultIcon: Fault(painter, size); break;
-        default: Warning(painter, size); break;
+        case kInvertingIcon:
+            Inverting(painter, size);
+            break;
+        case kWaitingIcon:
+            Waiting(painter, size);
+            break;
+        case kFaultIcon:
+            Fault(painter, size);
+            break;
+        default:
+            Warning(painter, size);
+            break;
     }
     return pixmap;
 }

@@ -59,13 +59,19 @@ constexpr auto kExtras = std::to_array<ExtraControl>({
 // A number, a text that needs more, a serial number.
 constexpr CellWidths kWidths{.number = 7, .text = 12, .serial = 13, .version = 7, .clock = 7};
 
-std::optional<RowCell> RowOf(int display) { return FindRowCell(params::mp1::Rows(), display, kWidths); }
+std::optional<RowCell> RowOf(int display) {
+    return FindRowCell(params::mp1::Rows(), display, kWidths);
+}
 
 }  // namespace
 
 const PageLayout& Layout() {
-    static const PageLayout layout{kColumns, kCommands, kExtras, {},
-                                   params::mp1::HiddenControls(), RowOf,
+    static const PageLayout layout{kColumns,
+                                   kCommands,
+                                   kExtras,
+                                   {},
+                                   params::mp1::HiddenControls(),
+                                   RowOf,
                                    params::mp1::kStateIcon};
     return layout;
 }

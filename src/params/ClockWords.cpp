@@ -7,10 +7,11 @@
 namespace pelorane::params::mp2 {
 namespace {
 
-constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 constexpr int kFirstYear = 100;
 constexpr int kLastYear = 9999;
 constexpr uint16_t kNoByte = 0xFF;
@@ -45,7 +46,9 @@ std::optional<std::array<int, 3>> Fields(std::string_view text, size_t firstWidt
     return fields;
 }
 
-uint16_t Pair(int high, int low) { return static_cast<uint16_t>((high & 0xFF) << 8 | (low & 0xFF)); }
+uint16_t Pair(int high, int low) {
+    return static_cast<uint16_t>((high & 0xFF) << 8 | (low & 0xFF));
+}
 
 }  // namespace
 
@@ -70,8 +73,8 @@ std::string ClockText(const ClockWords& words) {
     if (!date || !ValidTime(hour, minute, second)) return kInvalidDateTime;
     const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{*date}}.c_encoding();
     char text[80];
-    std::snprintf(text, sizeof text, "%s, %s %02d, %d %02d:%02d:%02d", kWeekdays[weekday], kMonths[month - 1], day,
-                  year, hour, minute, second);
+    std::snprintf(text, sizeof text, "%s, %s %02d, %d %02d:%02d:%02d", kWeekdays[weekday],
+                  kMonths[month - 1], day, year, hour, minute, second);
     return text;
 }
 
@@ -81,7 +84,8 @@ ClockWords ClockWordsOf(std::string_view dateText, std::string_view timeText) {
     const auto date = Fields(dateText, 4, '-');
     const auto day = date ? DateOf((*date)[0], (*date)[1], (*date)[2]) : std::nullopt;
     if (day) {
-        weekday = static_cast<uint16_t>(std::chrono::weekday{std::chrono::sys_days{*day}}.iso_encoding());
+        weekday =
+            static_cast<uint16_t>(std::chrono::weekday{std::chrono::sys_days{*day}}.iso_encoding());
         words[2] = Pair((*date)[1], (*date)[2]);
         words[3] = static_cast<uint16_t>((*date)[0]);
     } else {
@@ -101,7 +105,8 @@ ClockWords ClockWordsOf(std::string_view dateText, std::string_view timeText) {
 
 std::string DatePickerText(const std::tm& time) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", time.tm_year + 1900, time.tm_mon + 1,
+                  time.tm_mday);
     return text;
 }
 

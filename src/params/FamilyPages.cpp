@@ -19,8 +19,8 @@ std::vector<FamilyPage> MakeFamilyPages(base::ModelFamily family, ExchangeLink& 
                          p1::kSetAllButton, true});
         return pages;
     }
-    pages.push_back({std::make_unique<CMInvP1>(link, viewOf(0), true), "Read Par.",
-                     mp1::kSetButton, false});
+    pages.push_back(
+        {std::make_unique<CMInvP1>(link, viewOf(0), true), "Read Par.", mp1::kSetButton, false});
     auto settings = std::make_unique<CMInvP2>(link, viewOf(1), workbook, true);
     settings->SetLocalClock(clock);
     pages.push_back({std::move(settings), "Par. Set", mp2::kSetAllButton, true});

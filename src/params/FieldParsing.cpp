@@ -26,7 +26,8 @@ bool AllDigits(std::string_view text) {
 
 std::optional<double> WholeNumber(std::string_view text, bool allowSign) {
     std::string_view digits = text;
-    if (allowSign && !digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    if (allowSign && !digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+        digits.remove_prefix(1);
     if (!AllDigits(digits) || digits.size() > 10) return std::nullopt;
     const std::string copy(text);
     const long long value = std::strtoll(copy.c_str(), nullptr, 10);
@@ -66,14 +67,16 @@ ParsedField ParseEditorText(FieldType type, std::string_view text, const PromptF
         }
         case FieldType::Unsigned: {
             auto value = WholeNumber(t, false);
-            return value ? ParsedField{value, {}} : Refused(base::MessageId::NotUnsignedWhole, field);
+            return value ? ParsedField{value, {}}
+                         : Refused(base::MessageId::NotUnsignedWhole, field);
         }
         case FieldType::Real:
         case FieldType::SignedReal: {
             auto value = RealNumber(t);
             return value ? ParsedField{value, {}} : Refused(base::MessageId::NotNumber, field);
         }
-        default: return Refused(base::MessageId::NotNumber, field);
+        default:
+            return Refused(base::MessageId::NotNumber, field);
     }
 }
 
@@ -111,11 +114,16 @@ std::optional<uint16_t> WordOfValue(double value, double scale, bool isSigned) {
     return static_cast<uint16_t>(whole & 0xFFFF);
 }
 
-double WordLow(double scale, bool isSigned) { return isSigned ? -32768 / std::fabs(scale) : 0; }
-double WordHigh(double scale, bool isSigned) { return (isSigned ? 32767 : 65535) / std::fabs(scale); }
+double WordLow(double scale, bool isSigned) {
+    return isSigned ? -32768 / std::fabs(scale) : 0;
+}
+double WordHigh(double scale, bool isSigned) {
+    return (isSigned ? 32767 : 65535) / std::fabs(scale);
+}
 
-ParsedField CheckEditorText(const ParameterRow& row, std::string_view text, const PromptField& field,
-                            std::optional<double> lowerField, std::optional<WordWidth> width) {
+ParsedField CheckEditorText(const ParameterRow& row, std::string_view text,
+                            const PromptField& field, std::optional<double> lowerField,
+                            std::optional<WordWidth> width) {
     ParsedField parsed = ParseEditorText(row.type, text, field);
     if (!parsed.value) return parsed;
     const double value = *parsed.value;

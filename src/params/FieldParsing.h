@@ -47,7 +47,8 @@ struct WordWidth {
     float scale;
     RangeKind kind;
 };
-ParsedField CheckEditorText(const ParameterRow& row, std::string_view text, const PromptField& field,
-                            std::optional<double> lowerField, std::optional<WordWidth> width);
+ParsedField CheckEditorText(const ParameterRow& row, std::string_view text,
+                            const PromptField& field, std::optional<double> lowerField,
+                            std::optional<WordWidth> width);
 
 }  // namespace pelorane::params

@@ -61,6 +61,7 @@ constexpr ParameterRow Grid(int display, int editor, const char* label, const ch
 
 // display, editor, label, workbook name, field, type, show, register, words, range,
 // initial text, group, editor hidden
+// clang-format off
 constexpr auto kRows = std::to_array<ParameterRow>({
     // Block 0: 40101, 8.
     Grid(1086, 1100, "PV1 Start(V)", "Vpv1StartVoltage(V)", "pv1Start", F::Real, S::Number, 40101, 1, Whole(250, 1000), "250", kStart, false),
@@ -158,36 +159,121 @@ constexpr auto kRows = std::to_array<ParameterRow>({
     Grid(1238, 1174, "AverageVoltage Protect Value(V)", "AverageVoltageProtectValue", "averageVoltageLimit", F::Real, S::Number, 40519, 1, Real(180, 280), "253", kVoltage, false),
     Grid(1089, 1241, "FanControlRule", "FanControlRule", "fanControlRule", F::Int, S::Number, 40520, 1, Whole(0, 2), "2", kFan, false),
 });
+// clang-format on
 
 constexpr auto kReadBlocks = std::to_array<ReadBlock>({
-    {40101, 8}, {40201, 18}, {40301, 5}, {41101, 6}, {41107, 3}, {41116, 11}, {40401, 29}, {40506, 15},
+    {40101, 8},
+    {40201, 18},
+    {40301, 5},
+    {41101, 6},
+    {41107, 3},
+    {41116, 11},
+    {40401, 29},
+    {40506, 15},
 });
 
 constexpr auto kWriteAllRequests = std::to_array<ReadBlock>({
-    {40101, 8}, {40201, 18}, {kWriteEnableRegister, 1}, {40305, 1}, {41101, 6}, {41107, 3},
-    {40401, 19}, {40420, 10}, {40506, 15},
+    {40101, 8},
+    {40201, 18},
+    {kWriteEnableRegister, 1},
+    {40305, 1},
+    {41101, 6},
+    {41107, 3},
+    {40401, 19},
+    {40420, 10},
+    {40506, 15},
 });
 
 constexpr auto kTransferOrder = std::to_array<int>({
-    1100, kStartTimeEditor, 1134, 1102, 1103, 1137, 1140, 1104, 1105, 1143, 1106, 1109,
-    kLanguageEditor, kStandardCombo,
-    1135, 1136, 1138, 1139, 1141, 1142, 1144, 1145,
-    1125, 1110,
-    1197, 1179, 1193, 1191, 1195,
-    1235, 1181, 1185, 1199, 1183, 1201, 1205, 1207, 1203, 1209, 1211, 1213,
-    1217, 1219, 1215, 1221, 1225, 1227, 1223, 1229, 1231, 1233,
-    kDatePicker, kTimePicker,
-    kModeEditor, 1161, 1171, 1172, 1240, 1173, 1169, 1165, 1170, 1244, 1246, 1174, 1241,
+    1100,
+    kStartTimeEditor,
+    1134,
+    1102,
+    1103,
+    1137,
+    1140,
+    1104,
+    1105,
+    1143,
+    1106,
+    1109,
+    kLanguageEditor,
+    kStandardCombo,
+    1135,
+    1136,
+    1138,
+    1139,
+    1141,
+    1142,
+    1144,
+    1145,
+    1125,
+    1110,
+    1197,
+    1179,
+    1193,
+    1191,
+    1195,
+    1235,
+    1181,
+    1185,
+    1199,
+    1183,
+    1201,
+    1205,
+    1207,
+    1203,
+    1209,
+    1211,
+    1213,
+    1217,
+    1219,
+    1215,
+    1221,
+    1225,
+    1227,
+    1223,
+    1229,
+    1231,
+    1233,
+    kDatePicker,
+    kTimePicker,
+    kModeEditor,
+    1161,
+    1171,
+    1172,
+    1240,
+    1173,
+    1169,
+    1165,
+    1170,
+    1244,
+    1246,
+    1174,
+    1241,
 });
 
 constexpr auto kCommandControls = std::to_array<int>({
-    kSetAllButton, kIslandCheck, kGfciCheck, kIsoCheck, kClockSetButton, kReactivePowerCheck,
-    kActivePowerCheck, kHiddenSetButton, kVoltageControlCheck, kDciProtectCheck,
-    kAverageVoltageCheck, kStandardCombo,
+    kSetAllButton,
+    kIslandCheck,
+    kGfciCheck,
+    kIsoCheck,
+    kClockSetButton,
+    kReactivePowerCheck,
+    kActivePowerCheck,
+    kHiddenSetButton,
+    kVoltageControlCheck,
+    kDciProtectCheck,
+    kAverageVoltageCheck,
+    kStandardCombo,
 });
 
 constexpr auto kHiddenControls = std::to_array<int>({
-    kHiddenSetButton, kModeEditor, kRemoteSwitchCheck, kGfciCheck, kIsoCheck,
+    kHiddenSetButton,
+    kModeEditor,
+    kRemoteSwitchCheck,
+    kGfciCheck,
+    kIsoCheck,
 });
 
 constexpr auto kSwitchWrites = std::to_array<SwitchWrite>({
@@ -213,7 +299,9 @@ const ParameterRow* FindRow(Match match) {
 
 }  // namespace
 
-std::span<const ParameterRow> Rows() { return kRows; }
+std::span<const ParameterRow> Rows() {
+    return kRows;
+}
 
 const ParameterRow* RowOfEditor(int editor) {
     if (editor < 0) return nullptr;
@@ -221,25 +309,42 @@ const ParameterRow* RowOfEditor(int editor) {
 }
 
 const ParameterRow* RowOfRegister(int reg) {
-    return FindRow([reg](const ParameterRow& row) { return reg >= row.reg.first && reg < row.reg.first + row.reg.words; });
+    return FindRow([reg](const ParameterRow& row) {
+        return reg >= row.reg.first && reg < row.reg.first + row.reg.words;
+    });
 }
 
 const ParameterRow* RowOfWorkbookName(std::string_view name) {
-    return FindRow([name](const ParameterRow& row) { return row.workbookName && name == row.workbookName; });
+    return FindRow(
+        [name](const ParameterRow& row) { return row.workbookName && name == row.workbookName; });
 }
 
 const ParameterRow* RowOfName(std::string_view name) {
     if (const ParameterRow* row = RowOfWorkbookName(name)) return row;
-    if (const ParameterRow* row = FindRow([name](const ParameterRow& r) { return r.field && name == r.field; })) return row;
+    if (const ParameterRow* row =
+            FindRow([name](const ParameterRow& r) { return r.field && name == r.field; }))
+        return row;
     return FindRow([name](const ParameterRow& row) { return name == row.label; });
 }
 
-std::span<const ReadBlock> ReadBlocks() { return kReadBlocks; }
-std::span<const ReadBlock> WriteAllRequests() { return kWriteAllRequests; }
-std::span<const int> TransferOrder() { return kTransferOrder; }
-std::span<const int> CommandControls() { return kCommandControls; }
-std::span<const int> HiddenControls() { return kHiddenControls; }
-std::span<const SwitchWrite> SwitchWrites() { return kSwitchWrites; }
+std::span<const ReadBlock> ReadBlocks() {
+    return kReadBlocks;
+}
+std::span<const ReadBlock> WriteAllRequests() {
+    return kWriteAllRequests;
+}
+std::span<const int> TransferOrder() {
+    return kTransferOrder;
+}
+std::span<const int> CommandControls() {
+    return kCommandControls;
+}
+std::span<const int> HiddenControls() {
+    return kHiddenControls;
+}
+std::span<const SwitchWrite> SwitchWrites() {
+    return kSwitchWrites;
+}
 
 const SwitchWrite* SwitchWriteOf(int check) {
     for (const SwitchWrite& write : kSwitchWrites) {

@@ -41,7 +41,7 @@ inline constexpr const char* kTimeFormatNote = "Format for time input: xx:xx";
 std::span<const ParameterRow> Rows();
 
 const ParameterRow* RowOfEditor(int editor);
-const ParameterRow* RowOfRegister(int reg);     // the row whose registers hold reg
+const ParameterRow* RowOfRegister(int reg);  // the row whose registers hold reg
 const ParameterRow* RowOfWorkbookName(std::string_view name);
 // By workbook name, then field name, then label (labels repeat: the first one wins).
 const ParameterRow* RowOfName(std::string_view name);

@@ -159,10 +159,10 @@ private:
     int elapsed_ = 0;
     int idleTime_ = 0;
     int totalWait_ = 0;
-    bool sendFailed_ = false;   // the last step could not be sent: waited for like a silent reply
+    bool sendFailed_ = false;  // the last step could not be sent: waited for like a silent reply
     uint32_t sentSequence_ = 0;
     int sentRegister_ = 0;
-    bool answered_ = true;      // the last request sent has had its whole reply
+    bool answered_ = true;  // the last request sent has had its whole reply
     bool recovering_ = false;
     bool commandsOwed_ = false;  // an operation was given up: OperationDone(true) is due
 };

@@ -8,11 +8,11 @@
 #include "link/RegisterMap.h"
 #include "link/StatusTexts.h"
 #include "params/FieldParsing.h"
-#include "workbook/GridStandards.h"
 #include "params/SinglePhaseTable.h"
 #include "params/StandardNameCodec.h"
 #include "params/StandardSelection.h"
 #include "params/WriteEnable.h"
+#include "workbook/GridStandards.h"
 #include "workbook/ModelWorkbook.h"
 
 namespace pelorane::params {
@@ -103,15 +103,16 @@ void CInvParP1::InitialiseControls() {
 bool CInvParP1::ExecuteStep(const Step& step) {
     switch (step.operation) {
         case kReadCycle: {
-            const p1::ReadBlock block = p1::ReadBlockOf(protocolType_, step.blockIndex,
-                                                        link().firmwareText(), largeModel_);
+            const p1::ReadBlock block =
+                p1::ReadBlockOf(protocolType_, step.blockIndex, link().firmwareText(), largeModel_);
             return link().RequestRead(block.first, block.count);
         }
         case kWriteSet: {
             p1::WriteRequest request;
             {
                 std::lock_guard lock(planLock_);
-                if (step.writeIndex < 0 || step.writeIndex >= static_cast<int>(plan_.size())) return false;
+                if (step.writeIndex < 0 || step.writeIndex >= static_cast<int>(plan_.size()))
+                    return false;
                 request = plan_[static_cast<size_t>(step.writeIndex)];
             }
             if (!Send(request)) return false;
@@ -119,20 +120,28 @@ bool CInvParP1::ExecuteStep(const Step& step) {
             if (request.slaveAddressAfter) link().SetSlaveAddress(*request.slaveAddressAfter);
             return true;
         }
-        case kClearEnergy: return link().RequestClearEnergy();
-        case kSelfTest: return link().RequestSelfTest();
-        default: return false;
+        case kClearEnergy:
+            return link().RequestClearEnergy();
+        case kSelfTest:
+            return link().RequestSelfTest();
+        default:
+            return false;
     }
 }
 
 bool CInvParP1::Send(const p1::WriteRequest& request) {
     using Kind = p1::WriteRequest::Kind;
     switch (request.kind) {
-        case Kind::Registers: return link().RequestWrite(request.first, request.words);
-        case Kind::Serial: return link().WriteSerialNumber(request.serial);
-        case Kind::Gfci: return link().SetGfciFunction(request.flag);
-        case Kind::Iso: return link().SetIsoFunction(request.flag);
-        case Kind::Island: return link().SetIslandTest(request.flag);
+        case Kind::Registers:
+            return link().RequestWrite(request.first, request.words);
+        case Kind::Serial:
+            return link().WriteSerialNumber(request.serial);
+        case Kind::Gfci:
+            return link().SetGfciFunction(request.flag);
+        case Kind::Iso:
+            return link().SetIsoFunction(request.flag);
+        case Kind::Island:
+            return link().SetIslandTest(request.flag);
     }
     return false;
 }
@@ -144,7 +153,9 @@ std::vector<std::string> CInvParP1::RequestTexts() const {
     return texts;
 }
 
-std::span<const int> CInvParP1::CommandControls() const { return p1::CommandControls(); }
+std::span<const int> CInvParP1::CommandControls() const {
+    return p1::CommandControls();
+}
 
 void CInvParP1::DecodeWord(int reg, uint16_t value) {
     if (protocolType_ == 2 && p1::IsUneditedCoveredRegister(reg)) lastRead_[reg] = value;
@@ -218,15 +229,24 @@ void CInvParP1::LoadEditor(const ParameterRow& row, const std::string& text, uin
 
 WriteResult CInvParP1::OnClicked(int control) {
     switch (control) {
-        case p1::kSetAllButton: return SetAllParameters();
-        case p1::kAutoTestButton: return StartSelfTest();
-        case p1::kClearEnergyButton: return StartClearEnergy();
-        case p1::kDefaultsButton: LoadDefaults(); return WriteResult::None;
-        case p1::kCompletionButton: CompleteSerial(); return WriteResult::None;
+        case p1::kSetAllButton:
+            return SetAllParameters();
+        case p1::kAutoTestButton:
+            return StartSelfTest();
+        case p1::kClearEnergyButton:
+            return StartClearEnergy();
+        case p1::kDefaultsButton:
+            LoadDefaults();
+            return WriteResult::None;
+        case p1::kCompletionButton:
+            CompleteSerial();
+            return WriteResult::None;
         case p1::kGfciCheck:
         case p1::kIsoCheck:
-        case p1::kIslandCheck: return WriteSwitch(control);
-        default: return WriteResult::None;
+        case p1::kIslandCheck:
+            return WriteSwitch(control);
+        default:
+            return WriteResult::None;
     }
 }
 
@@ -273,13 +293,15 @@ bool CInvParP1::Transfer() {
 
 bool CInvParP1::TakeField(const ParameterRow& row) {
     std::optional<double> lowerField;
-    if (row.range.kind != RangeKind::None && row.range.lowerField) lowerField = fields_[row.range.lowerField];
+    if (row.range.kind != RangeKind::None && row.range.lowerField)
+        lowerField = fields_[row.range.lowerField];
     std::optional<WordWidth> width;
     if (const auto scale = registers_.FieldScale(row)) {
         const bool whole = row.type == FieldType::Int || row.type == FieldType::Unsigned;
         width = WordWidth{*scale, whole ? RangeKind::Whole : RangeKind::Real};
     }
-    const ParsedField parsed = CheckEditorText(row, view().Text(row.editor), registers_.PromptFieldOf(row), lowerField, width);
+    const ParsedField parsed = CheckEditorText(row, view().Text(row.editor),
+                                               registers_.PromptFieldOf(row), lowerField, width);
     if (!parsed.value) return Refuse(row.editor, parsed.prompt);
     fields_[row.field] = *parsed.value;
     return true;
@@ -290,7 +312,11 @@ bool CInvParP1::TakeSerial() {
     const std::string text = view().Text(p1::kSerialEditor);
     if (text.size() == kProductCodeLength) return true;
     const auto value = ParseSerialText(text);
-    if (!value) return Refuse(p1::kSerialEditor, ParseEditorText(FieldType::Unsigned, {}, registers_.PromptFieldOf(*p1::RowOfEditor(p1::kSerialEditor))).prompt);
+    if (!value)
+        return Refuse(p1::kSerialEditor,
+                      ParseEditorText(FieldType::Unsigned, {},
+                                      registers_.PromptFieldOf(*p1::RowOfEditor(p1::kSerialEditor)))
+                          .prompt);
     serialValue_ = *value;
     return true;
 }
@@ -300,7 +326,8 @@ void CInvParP1::FieldToControl(const ParameterRow& row) {
     if (field == fields_.end()) return;
     const double value = field->second;
     std::string text;
-    if (const auto word = WordOf(row, value)) text = link::FormatScaled(*word, *registers_.FieldScale(row));
+    if (const auto word = WordOf(row, value))
+        text = link::FormatScaled(*word, *registers_.FieldScale(row));
     view().SetText(row.editor, text.empty() ? PlainNumber(value) : text);
 }
 
@@ -344,7 +371,9 @@ void CInvParP1::LoadStandardValues() {
         const p1::StandardParameter& parameter = parameters[p];
         double value = 0;
         // A parameter the workbook lacks keeps its field's value.
-        if (!parameter.field || workbook_->ParameterDefault(static_cast<int>(p), standard, value) != 0) continue;
+        if (!parameter.field ||
+            workbook_->ParameterDefault(static_cast<int>(p), standard, value) != 0)
+            continue;
         if (parameter.whole) value = std::trunc(value);
         if (std::string_view(parameter.field) == "standardCode") {
             if (value >= 0 && value <= 0xFFFF) standardCode_ = static_cast<int>(value);
@@ -371,7 +400,9 @@ bool CInvParP1::CompleteSerial() {
     }
     const workbook::ProductCodeResult decoded =
         workbook_ ? workbook_->DecodeProductCode(text)
-                  : workbook::DecodeProductCode(text, [](std::string_view, int) { return workbook::ModelWorkbook::kNotFound; });
+                  : workbook::DecodeProductCode(text, [](std::string_view, int) {
+                        return workbook::ModelWorkbook::kNotFound;
+                    });
     // A code that did not become a serial number is never sent as one.
     if (!decoded.ok()) return Refuse(p1::kSerialEditor, decoded.error);
     if (decoded.schemeYear == 2010) text[0] = static_cast<char>('1' + siteIndex_);
@@ -414,20 +445,33 @@ std::optional<p1::WritePlan> CInvParP1::PlanOfAll() {
     return p1::WriteAllPlan(input);
 }
 
-WriteResult CInvParP1::SetAllParameters() { return SendAtOnce(p1::kSetAllButton); }
-WriteResult CInvParP1::WriteSwitch(int control) { return SendAtOnce(control); }
-WriteResult CInvParP1::StartSelfTest() { return SendAtOnce(p1::kAutoTestButton); }
-WriteResult CInvParP1::StartClearEnergy() { return SendAtOnce(p1::kClearEnergyButton); }
+WriteResult CInvParP1::SetAllParameters() {
+    return SendAtOnce(p1::kSetAllButton);
+}
+WriteResult CInvParP1::WriteSwitch(int control) {
+    return SendAtOnce(control);
+}
+WriteResult CInvParP1::StartSelfTest() {
+    return SendAtOnce(p1::kAutoTestButton);
+}
+WriteResult CInvParP1::StartClearEnergy() {
+    return SendAtOnce(p1::kClearEnergyButton);
+}
 
 PlanResult CInvParP1::Prepare(int control) {
     switch (control) {
-        case p1::kSetAllButton: return PrepareAll();
-        case p1::kAutoTestButton: return PrepareCommand(kSelfTest);
-        case p1::kClearEnergyButton: return PrepareCommand(kClearEnergy);
+        case p1::kSetAllButton:
+            return PrepareAll();
+        case p1::kAutoTestButton:
+            return PrepareCommand(kSelfTest);
+        case p1::kClearEnergyButton:
+            return PrepareCommand(kClearEnergy);
         case p1::kGfciCheck:
         case p1::kIsoCheck:
-        case p1::kIslandCheck: return PrepareSwitch(control);
-        default: return {};
+        case p1::kIslandCheck:
+            return PrepareSwitch(control);
+        default:
+            return {};
     }
 }
 
@@ -471,14 +515,17 @@ PlanResult CInvParP1::PrepareSwitch(int control) {
         view().SetChecked(control, !ticked);
         return Refusal(why);
     }
-    const int kind = control == p1::kGfciCheck ? kWriteGfci : control == p1::kIsoCheck ? kWriteIso : kWriteIsland;
+    const int kind = control == p1::kGfciCheck  ? kWriteGfci
+                     : control == p1::kIsoCheck ? kWriteIso
+                                                : kWriteIsland;
     const bool withWriteEnable = protocolType_ == 2 && !writeEnableSent_;
     std::string action;
     for (const ParameterRow& row : p1::Rows()) {
         if (row.display == control) action = BareLabel(row.label) + (ticked ? " on" : " off");
     }
     PlanResult kept =
-        KeepPlan(kWriteSet, kind, p1::SwitchPlan(protocolType_, withWriteEnable, kind, ticked), std::move(action));
+        KeepPlan(kWriteSet, kind, p1::SwitchPlan(protocolType_, withWriteEnable, kind, ticked),
+                 std::move(action));
     preparedSwitch_ = control;
     preparedWriteEnable_ = withWriteEnable;
     return kept;
@@ -488,8 +535,8 @@ PlanResult CInvParP1::PrepareCommand(int operation) {
     PlanResult kept = operation == kSelfTest
                           ? KeepCommand(operation, "Equipment auto test", kSelfTestNote)
                           : KeepCommand(operation, "Clear kWh",
-                                        "Clears Today(kWh) " + view().Text(1074) + " and Total(kWh) " +
-                                            view().Text(1075) + ".");
+                                        "Clears Today(kWh) " + view().Text(1074) +
+                                            " and Total(kWh) " + view().Text(1075) + ".");
     // A command sends no request of a plan: the last write's are not its requests.
     if (kept.plan) {
         std::lock_guard lock(planLock_);
@@ -500,10 +547,12 @@ PlanResult CInvParP1::PrepareCommand(int operation) {
 
 // Only this thread starts operations and NotReady has found the page reading: no request
 // of a plan is being sent, so the plan may be replaced.
-PlanResult CInvParP1::KeepPlan(int operation, int subOperation, p1::WritePlan plan, std::string action) {
+PlanResult CInvParP1::KeepPlan(int operation, int subOperation, p1::WritePlan plan,
+                               std::string action) {
     WritePlan described;
     described.action = std::move(action);
-    for (const p1::WriteRequest& request : plan) described.requests.push_back(registers_.Describe(request));
+    for (const p1::WriteRequest& request : plan)
+        described.requests.push_back(registers_.Describe(request));
     {
         std::lock_guard lock(planLock_);
         plan_ = std::move(plan);
@@ -524,7 +573,9 @@ void CInvParP1::Discarded() {
     preparedWriteEnable_ = false;
 }
 
-SettingSpan CInvParP1::SettingAt(int readAddress) const { return registers_.SettingAt(readAddress); }
+SettingSpan CInvParP1::SettingAt(int readAddress) const {
+    return registers_.SettingAt(readAddress);
+}
 
 std::string CInvParP1::TextOfWords(int first, std::span<const uint16_t> words) {
     const ParameterRow* row = registers_.RowAtRead(first);
@@ -540,10 +591,14 @@ std::string CInvParP1::TextOfWords(int first, std::span<const uint16_t> words) {
             for (size_t i = 0; i < name.size() && i < words.size(); ++i) name[i] = words[i];
             return link::AsciiPairText(name);
         }
-        case Show::Check: return words[0] != 0 ? "on" : "off";
-        case Show::IslandCheck: return (protocolType_ == 2 ? words[0] != 0 : words[0] == 0) ? "on" : "off";
-        case Show::StandardCode: return std::to_string(words[0]);
-        default: break;
+        case Show::Check:
+            return words[0] != 0 ? "on" : "off";
+        case Show::IslandCheck:
+            return (protocolType_ == 2 ? words[0] != 0 : words[0] == 0) ? "on" : "off";
+        case Show::StandardCode:
+            return std::to_string(words[0]);
+        default:
+            break;
     }
     if (const auto scale = row->field ? registers_.FieldScale(*row) : std::nullopt) {
         const int value = *scale < 0 ? static_cast<int16_t>(words[0]) : words[0];
@@ -556,25 +611,31 @@ ParsedWords CInvParP1::WordsOfText(int first, const std::string& text) {
     const ParameterRow* row = registers_.RowAtRead(first);
     if (!row) return CParameterPage::WordsOfText(first, text);
     switch (row->show) {
-        case Show::Check: return SwitchWords(text);
+        case Show::Check:
+            return SwitchWords(text);
         case Show::IslandCheck: {
             ParsedWords words = SwitchWords(text);
-            if (!words.words.empty() && protocolType_ != 2) words.words[0] = words.words[0] == 0 ? 1 : 0;
+            if (!words.words.empty() && protocolType_ != 2)
+                words.words[0] = words.words[0] == 0 ? 1 : 0;
             return words;
         }
         case Show::StandardName: {
             const StandardNameWords name = NameToWords(text);
             return {{name.begin(), name.end()}, {}};
         }
-        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, registers_.LabelOf(*row));
-        default: break;
+        case Show::StandardCode:
+            return NumberWords(FieldType::Unsigned, {}, 1, text, registers_.LabelOf(*row));
+        default:
+            break;
     }
     const auto scale = row->field ? registers_.FieldScale(*row) : std::nullopt;
     if (!scale || row->show == Show::Serial) return CParameterPage::WordsOfText(first, text);
     return NumberWords(row->type, row->range, *scale, text, registers_.LabelOf(*row));
 }
 
-int CInvParP1::FieldRegister(std::string_view field) { return registers_.FieldRegister(field); }
+int CInvParP1::FieldRegister(std::string_view field) {
+    return registers_.FieldRegister(field);
+}
 
 std::optional<p1::WriteAllInput> CInvParP1::InputOfWords(const std::map<int, uint16_t>& words) {
     auto wordAt = [&words](int address) -> std::optional<uint16_t> {
@@ -588,9 +649,12 @@ std::optional<p1::WriteAllInput> CInvParP1::InputOfWords(const std::map<int, uin
     input.largeModel = largeModel_;
     for (const ParameterRow& row : p1::Rows()) {
         if (!row.field || row.show == Show::Serial || row.show == Show::StandardName) continue;
-        const int written = protocolType_ == 2 ? row.reg.first : row.writeIndex >= 0 ? row.writeIndex : row.index.first;
+        const int written = protocolType_ == 2    ? row.reg.first
+                            : row.writeIndex >= 0 ? row.writeIndex
+                                                  : row.index.first;
         if (written < 0) continue;
-        if (const auto word = wordAt(registers_.ReadAddressOf(written))) input.words[row.field] = *word;
+        if (const auto word = wordAt(registers_.ReadAddressOf(written)))
+            input.words[row.field] = *word;
     }
     const ParameterRow* name = p1::RowOfField("standardName");
     const ParameterRow* serial = p1::RowOfField("serialValue");
@@ -637,8 +701,10 @@ std::vector<DisplayEntry> CInvParP1::Displays() const {
         if (std::find(hidden.begin(), hidden.end(), row.display) != hidden.end()) continue;
         DisplayEntry::Kind kind = DisplayEntry::Kind::Text;
         if (row.show == Show::Faults) kind = DisplayEntry::Kind::List;
-        if (row.show == Show::Check || row.show == Show::IslandCheck) kind = DisplayEntry::Kind::Check;
-        entries.push_back({row.show == Show::State ? "State" : BareLabel(row.label), row.display, kind});
+        if (row.show == Show::Check || row.show == Show::IslandCheck)
+            kind = DisplayEntry::Kind::Check;
+        entries.push_back(
+            {row.show == Show::State ? "State" : BareLabel(row.label), row.display, kind});
     }
     return entries;
 }
@@ -646,7 +712,8 @@ std::vector<DisplayEntry> CInvParP1::Displays() const {
 std::vector<FieldEntry> CInvParP1::Fields() const {
     std::vector<FieldEntry> entries;
     for (const ParameterRow& row : p1::Rows()) {
-        if (row.field && row.editor >= 0) entries.push_back({row.field, BareLabel(row.label), row.display, row.editor});
+        if (row.field && row.editor >= 0)
+            entries.push_back({row.field, BareLabel(row.label), row.display, row.editor});
     }
     return entries;
 }
@@ -656,7 +723,8 @@ std::vector<SwitchEntry> CInvParP1::Switches() const {
     std::vector<SwitchEntry> switches;
     for (const ParameterRow& row : p1::Rows()) {
         if (row.show != Show::Check && row.show != Show::IslandCheck) continue;
-        if (std::find(hidden.begin(), hidden.end(), row.display) == hidden.end()) switches.push_back({registers_.LabelOf(row), row.display});
+        if (std::find(hidden.begin(), hidden.end(), row.display) == hidden.end())
+            switches.push_back({registers_.LabelOf(row), row.display});
     }
     return switches;
 }

@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "params/ParameterPage.h"
 #include "params/FieldParsing.h"
 #include "params/PageView.h"
+#include "params/ParameterPage.h"
 #include "params/ParameterRow.h"
 #include "params/SinglePhaseDisplay.h"
 #include "params/SinglePhaseRegisters.h"
@@ -48,18 +48,17 @@ public:
     CInvParP1(ExchangeLink& link, PageView& view, const workbook::ModelWorkbook* workbook,
               bool commandsAllowed);
 
-
     WriteResult OnClicked(int control) override;
     WriteResult OnSelectionChanged(int control) override;
 
     WriteResult SetAllParameters() override;  // "Set all pars"
-    WriteResult StartSelfTest();           // "Equipment auto test"
-    WriteResult StartClearEnergy();        // "Clear kWh"
-    WriteResult WriteSwitch(int control);  // the box already shows the state to write
-    void LoadDefaults();                   // "Default par."
-    void LoadStandardValues();             // standard combo selection changed
-    bool CompleteSerial();                 // Enter in an editor: product code to serial number
-    void SelectSite();                     // "Made" combo selection changed
+    WriteResult StartSelfTest();              // "Equipment auto test"
+    WriteResult StartClearEnergy();           // "Clear kWh"
+    WriteResult WriteSwitch(int control);     // the box already shows the state to write
+    void LoadDefaults();                      // "Default par."
+    void LoadStandardValues();                // standard combo selection changed
+    bool CompleteSerial();                    // Enter in an editor: product code to serial number
+    void SelectSite();                        // "Made" combo selection changed
 
     bool SetFieldText(std::string_view field, const std::string& text) override;
     bool ChooseStandard(std::string_view name) override;
@@ -81,7 +80,9 @@ public:
     uint64_t serialValue() const { return serialValue_; }
     const std::string& standardName() const { return standardName_; }
     const std::vector<std::string>& standardNames() const { return standardNames_; }
-    std::optional<StandardChoice> standard() const override { return StandardChoice{standardName_, standardCode_}; }
+    std::optional<StandardChoice> standard() const override {
+        return StandardChoice{standardName_, standardCode_};
+    }
     std::vector<std::string> RequestTexts() const override;
 
 protected:

@@ -43,7 +43,8 @@ std::string Format2(double value) {
 // below 2, so that both sides read as a factor under 1.
 std::string PowerFactorText(uint32_t hundredths) {
     if (hundredths >= 80 && hundredths < 100) return Format2(hundredths / 100.0) + " lagging";
-    if (hundredths > 100 && hundredths <= 120) return Format2((200 - hundredths) / 100.0) + " leading";
+    if (hundredths > 100 && hundredths <= 120)
+        return Format2((200 - hundredths) / 100.0) + " leading";
     return Format2(hundredths / 100.0);
 }
 
@@ -56,19 +57,27 @@ std::string VersionText(uint16_t word) {
 
 int StateIcon(int state) {
     switch (state) {
-        case 0: return mp1::kWaitingIcon;
-        case 1: return mp1::kInvertingIcon;
-        case 2: return mp1::kFaultIcon;
-        case 3: return mp1::kOtherIcon;
-        default: return 0;  // the icon stays as it was
+        case 0:
+            return mp1::kWaitingIcon;
+        case 1:
+            return mp1::kInvertingIcon;
+        case 2:
+            return mp1::kFaultIcon;
+        case 3:
+            return mp1::kOtherIcon;
+        default:
+            return 0;  // the icon stays as it was
     }
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 // "yyyy-MM-dd" of the eight digits read, empty when they are no date.
 std::string DatePickerText(const std::string& digits) {
-    if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return {};
     const int year = std::atoi(digits.substr(0, 4).c_str());
     const int month = std::atoi(digits.substr(4, 2).c_str());
     const int day = std::atoi(digits.substr(6, 2).c_str());
@@ -97,14 +106,19 @@ bool CMInvP1::ExecuteStep(const Step& step) {
     switch (step.operation) {
         case kReadCycle: {
             const auto blocks = mp1::ReadBlocks();
-            if (step.blockIndex < 0 || step.blockIndex >= static_cast<int>(blocks.size())) return false;
+            if (step.blockIndex < 0 || step.blockIndex >= static_cast<int>(blocks.size()))
+                return false;
             const mp1::ReadBlock block = blocks[static_cast<size_t>(step.blockIndex)];
             return link().RequestRead(block.first, block.count);
         }
-        case kWriteSet: return SendWrite(step.writeIndex);
-        case kClearEnergy: return link().RequestClearEnergy();
-        case kSelfTest: return link().RequestSelfTest();
-        default: return false;
+        case kWriteSet:
+            return SendWrite(step.writeIndex);
+        case kClearEnergy:
+            return link().RequestClearEnergy();
+        case kSelfTest:
+            return link().RequestSelfTest();
+        default:
+            return false;
     }
 }
 
@@ -133,7 +147,9 @@ bool CMInvP1::SendWrite(int writeIndex) {
     return true;
 }
 
-std::span<const int> CMInvP1::CommandControls() const { return mp1::CommandControls(); }
+std::span<const int> CMInvP1::CommandControls() const {
+    return mp1::CommandControls();
+}
 
 void CMInvP1::DecodeWord(int reg, uint16_t value) {
     const ParameterRow* row = mp1::RowOfRegister(reg);
@@ -152,20 +168,28 @@ std::string CMInvP1::Display(const ParameterRow& row) {
     const uint32_t value = assembly_.Value(row.reg.words);
     std::string text;
     switch (row.show) {
-        case Show::PowerFactor: text = PowerFactorText(value); break;
+        case Show::PowerFactor:
+            text = PowerFactorText(value);
+            break;
         // The model code is the top nibble of the 32-bit value: a high word is no model.
         case Show::Model:
             if (value <= 0xFFFF) text = link::ModelText(ModelFamily::ThreePhase, assembly_.word(1));
             break;
-        case Show::Version: text = VersionText(assembly_.word(0)); break;
-        case Show::State: ShowState(assembly_.word(0)); return {};
+        case Show::Version:
+            text = VersionText(assembly_.word(0));
+            break;
+        case Show::State:
+            ShowState(assembly_.word(0));
+            return {};
         case Show::Serial:
         case Show::Date:
-            for (int i = 0; i < row.reg.words; ++i) text += link::BcdWordText(assembly_.word(static_cast<size_t>(i)));
+            for (int i = 0; i < row.reg.words; ++i)
+                text += link::BcdWordText(assembly_.word(static_cast<size_t>(i)));
             break;
         default:
-            text = link::FormatScaled(static_cast<int>(value),
-                                      link::ScaleOf(ModelFamily::ThreePhase, kProtocolType, row.reg.first));
+            text = link::FormatScaled(
+                static_cast<int>(value),
+                link::ScaleOf(ModelFamily::ThreePhase, kProtocolType, row.reg.first));
             break;
     }
     view().SetText(row.display, text);
@@ -178,7 +202,8 @@ void CMInvP1::ShowFaults(int reg, uint16_t value) {
     if (word == 0) view().ClearList(mp1::kFaultList);
     for (int bit = 0; bit < 16; ++bit) {
         if (value >> bit & 1) {
-            view().AddListItem(mp1::kFaultList, link::StatusText(kFaultTextBase[word] + bit, kProtocolType));
+            view().AddListItem(mp1::kFaultList,
+                               link::StatusText(kFaultTextBase[word] + bit, kProtocolType));
         }
     }
 }
@@ -208,10 +233,14 @@ void CMInvP1::LoadEditor(const ParameterRow& row, const std::string& text) {
 
 WriteResult CMInvP1::OnClicked(int control) {
     switch (control) {
-        case mp1::kSetButton: return SetAllParameters();
-        case mp1::kClearEnergyButton: return StartClearEnergy();
-        case mp1::kSelfTestButton: return StartSelfTest();
-        default: return WriteResult::None;
+        case mp1::kSetButton:
+            return SetAllParameters();
+        case mp1::kClearEnergyButton:
+            return StartClearEnergy();
+        case mp1::kSelfTestButton:
+            return StartSelfTest();
+        default:
+            return WriteResult::None;
     }
 }
 
@@ -226,35 +255,49 @@ bool CMInvP1::TakeSerial() {
     const auto value = ParseSerialText(view().Text(mp1::kSerialEditor));
     // The prompt for a text that is no unsigned number.
     if (!value) {
-        return Refuse(mp1::kSerialEditor,
-                      ParseEditorText(FieldType::Unsigned, {}, PromptFieldOf(mp1::kSerialEditor)).prompt);
+        return Refuse(
+            mp1::kSerialEditor,
+            ParseEditorText(FieldType::Unsigned, {}, PromptFieldOf(mp1::kSerialEditor)).prompt);
     }
-    if (*value > kLargestSerial) return Refuse(mp1::kSerialEditor, base::Message{base::MessageId::SerialTooLong, {}});
+    if (*value > kLargestSerial)
+        return Refuse(mp1::kSerialEditor, base::Message{base::MessageId::SerialTooLong, {}});
     serialValue_ = *value;
     return true;
 }
 
 bool CMInvP1::TakeAddress() {
     const PromptField field = PromptFieldOf(mp1::kAddressEditor);
-    const ParsedField parsed = ParseEditorText(FieldType::Int, view().Text(mp1::kAddressEditor), field);
+    const ParsedField parsed =
+        ParseEditorText(FieldType::Int, view().Text(mp1::kAddressEditor), field);
     if (!parsed.value) return Refuse(mp1::kAddressEditor, parsed.prompt);
     if (*parsed.value < kLowestAddress || *parsed.value > kHighestAddress) {
-        return Refuse(mp1::kAddressEditor, RangePrompt(RangeKind::Whole, kLowestAddress, kHighestAddress, field));
+        return Refuse(mp1::kAddressEditor,
+                      RangePrompt(RangeKind::Whole, kLowestAddress, kHighestAddress, field));
     }
     modbusAddress_ = static_cast<int>(*parsed.value);
     return true;
 }
 
-WriteResult CMInvP1::SetAllParameters() { return SendAtOnce(mp1::kSetButton); }
-WriteResult CMInvP1::StartClearEnergy() { return SendAtOnce(mp1::kClearEnergyButton); }
-WriteResult CMInvP1::StartSelfTest() { return SendAtOnce(mp1::kSelfTestButton); }
+WriteResult CMInvP1::SetAllParameters() {
+    return SendAtOnce(mp1::kSetButton);
+}
+WriteResult CMInvP1::StartClearEnergy() {
+    return SendAtOnce(mp1::kClearEnergyButton);
+}
+WriteResult CMInvP1::StartSelfTest() {
+    return SendAtOnce(mp1::kSelfTestButton);
+}
 
 PlanResult CMInvP1::Prepare(int control) {
     switch (control) {
-        case mp1::kSetButton: return PrepareSet();
-        case mp1::kClearEnergyButton: return PrepareCommand(kClearEnergy);
-        case mp1::kSelfTestButton: return PrepareCommand(kSelfTest);
-        default: return {};
+        case mp1::kSetButton:
+            return PrepareSet();
+        case mp1::kClearEnergyButton:
+            return PrepareCommand(kClearEnergy);
+        case mp1::kSelfTestButton:
+            return PrepareCommand(kSelfTest);
+        default:
+            return {};
     }
 }
 
@@ -263,8 +306,9 @@ PlanResult CMInvP1::PrepareSet() {
     if (!Transfer()) return Refusal(refusal());
     WritePlan plan;
     plan.action = "Set";
-    plan.requests.push_back({RegisterWriteText(true, kWriteEnableRegister, 1),
-                             {{kWriteEnableRegister, -1, kWriteEnableWord, std::nullopt, WordRole::Control}}});
+    plan.requests.push_back(
+        {RegisterWriteText(true, kWriteEnableRegister, 1),
+         {{kWriteEnableRegister, -1, kWriteEnableWord, std::nullopt, WordRole::Control}}});
     {
         // Only this thread starts writes and none runs: ExecuteStep is not reading these.
         std::lock_guard lock(writeLock_);
@@ -292,8 +336,8 @@ PlanResult CMInvP1::PrepareSet() {
 PlanResult CMInvP1::PrepareCommand(int operation) {
     if (operation == kSelfTest) return KeepCommand(operation, "Self test", kSelfTestNote);
     return KeepCommand(operation, "Clear energy",
-                       "Clears today production(kWh) " + view().Text(1074) + " and total production(kWh) " +
-                           view().Text(1075) + ".");
+                       "Clears today production(kWh) " + view().Text(1074) +
+                           " and total production(kWh) " + view().Text(1075) + ".");
 }
 
 SettingSpan CMInvP1::SettingAt(int readAddress) const {
@@ -322,7 +366,8 @@ bool CMInvP1::SetFieldText(std::string_view field, const std::string& text) {
 std::vector<DisplayEntry> CMInvP1::Displays() const {
     std::vector<DisplayEntry> entries;
     for (const ParameterRow& row : mp1::Rows()) {
-        const auto kind = row.show == Show::Faults ? DisplayEntry::Kind::List : DisplayEntry::Kind::Text;
+        const auto kind =
+            row.show == Show::Faults ? DisplayEntry::Kind::List : DisplayEntry::Kind::Text;
         entries.push_back({BareLabel(row.label), row.display, kind});
     }
     return entries;

@@ -70,7 +70,6 @@ private:
     PlanResult PrepareSet();
     PlanResult PrepareCommand(int operation);
 
-
     // User interface thread.
     WordAssembly assembly_;
     uint64_t serialValue_ = 0;

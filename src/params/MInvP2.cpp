@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "link/RegisterMap.h"
 #include "base/SystemClock.h"
+#include "link/RegisterMap.h"
 #include "params/ClockWords.h"
 #include "params/FieldParsing.h"
-#include "workbook/GridStandards.h"
 #include "params/ScheduleTime.h"
 #include "params/StandardSelection.h"
 #include "params/WriteEnable.h"
+#include "workbook/GridStandards.h"
 #include "workbook/ModelWorkbook.h"
 
 namespace pelorane::params {
@@ -33,7 +33,9 @@ std::string PlainNumber(double value) {
     return text;
 }
 
-bool IsNumber(const ParameterRow& row) { return row.show == Show::Number && row.field; }
+bool IsNumber(const ParameterRow& row) {
+    return row.show == Show::Number && row.field;
+}
 
 const base::Clock& MachineClock() {
     static const base::SystemClock clock;
@@ -57,7 +59,8 @@ CMInvP2::CMInvP2(ExchangeLink& link, PageView& view, const workbook::ModelWorkbo
 
 void CMInvP2::InitialiseControls() {
     for (const ParameterRow& row : mp2::Rows()) {
-        if (row.editor >= 0 && row.defaultText && row.type != FieldType::Text) view().SetText(row.editor, row.defaultText);
+        if (row.editor >= 0 && row.defaultText && row.type != FieldType::Text)
+            view().SetText(row.editor, row.defaultText);
         if (row.show == Show::ScheduleTime) view().SetText(row.editor, row.defaultText);
     }
     ShowTime(Now());
@@ -90,11 +93,15 @@ bool CMInvP2::Send(const Request& request) {
     using Kind = Request::Kind;
     const bool on = !request.words.empty() && request.words.front() != 0;
     switch (request.kind) {
-        case Kind::Registers: return link().RequestWrite(request.first, request.words);
-        case Kind::Gfci: return link().SetGfciFunction(on);
-        case Kind::Iso: return link().SetIsoFunction(on);
+        case Kind::Registers:
+            return link().RequestWrite(request.first, request.words);
+        case Kind::Gfci:
+            return link().SetGfciFunction(on);
+        case Kind::Iso:
+            return link().SetIsoFunction(on);
         // The link's flag says the box is not ticked; it stores the register's sense.
-        case Kind::Island: return link().SetIslandTest(!on);
+        case Kind::Island:
+            return link().SetIslandTest(!on);
     }
     return false;
 }
@@ -102,10 +109,14 @@ bool CMInvP2::Send(const Request& request) {
 std::string CMInvP2::RequestText(const Request& request) const {
     using Kind = Request::Kind;
     switch (request.kind) {
-        case Kind::Registers: return RegisterWriteText(true, request.first, request.words.size());
-        case Kind::Gfci: return "GFCI switch";
-        case Kind::Iso: return "ISO switch";
-        case Kind::Island: return "island test switch";
+        case Kind::Registers:
+            return RegisterWriteText(true, request.first, request.words.size());
+        case Kind::Gfci:
+            return "GFCI switch";
+        case Kind::Iso:
+            return "ISO switch";
+        case Kind::Island:
+            return "island test switch";
     }
     return {};
 }
@@ -117,7 +128,9 @@ std::vector<std::string> CMInvP2::RequestTexts() const {
     return texts;
 }
 
-std::span<const int> CMInvP2::CommandControls() const { return mp2::CommandControls(); }
+std::span<const int> CMInvP2::CommandControls() const {
+    return mp2::CommandControls();
+}
 
 void CMInvP2::DecodeWord(int reg, uint16_t value) {
     const ParameterRow* row = mp2::RowOfRegister(reg);
@@ -141,19 +154,22 @@ std::string CMInvP2::Display(const ParameterRow& row, int reg, uint16_t value) {
         case Show::Check:
             view().SetChecked(row.display, value != 0);
             // The rest of a reply that a write waits for must not enable its box again.
-            if (commandsAllowed() && pendingOperation() == kReadCycle) view().SetEnabled(row.display, true);
+            if (commandsAllowed() && pendingOperation() == kReadCycle)
+                view().SetEnabled(row.display, true);
             return {};
         case Show::StandardName:
             text = link::AsciiPairText(assembly_.words());
             break;
         case Show::Clock:
-            text = mp2::ClockText({assembly_.word(0), assembly_.word(1), assembly_.word(2), assembly_.word(3)});
+            text = mp2::ClockText(
+                {assembly_.word(0), assembly_.word(1), assembly_.word(2), assembly_.word(3)});
             break;
         case Show::ScheduleTime:
             text = mp2::ScheduleTextOf(value);
             break;
         default:
-            text = link::FormatScaled(value, link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, reg));
+            text = link::FormatScaled(
+                value, link::ScaleOf(ModelFamily::ThreePhase, kRegisterNumbering, reg));
     }
     view().SetText(row.display, text);
     return text;
@@ -161,8 +177,12 @@ std::string CMInvP2::Display(const ParameterRow& row, int reg, uint16_t value) {
 
 void CMInvP2::LoadEditor(const ParameterRow& row, const std::string& text, uint16_t value) {
     switch (row.show) {
-        case Show::Check: switchStates_[row.display] = value != 0; return;
-        case Show::StandardCode: standardCode_ = value; return;
+        case Show::Check:
+            switchStates_[row.display] = value != 0;
+            return;
+        case Show::StandardCode:
+            standardCode_ = value;
+            return;
         case Show::StandardName: {
             const int entry = SelectThreePhaseStandard(text, standardNames_);
             view().SelectComboItem(mp2::kStandardCombo, entry);
@@ -181,10 +201,14 @@ void CMInvP2::LoadEditor(const ParameterRow& row, const std::string& text, uint1
 
 WriteResult CMInvP2::OnClicked(int control) {
     switch (control) {
-        case mp2::kSetAllButton: return SetAllParameters();
-        case mp2::kClockSetButton: return SetClock();
-        case mp2::kHiddenSetButton: return SetStartAndLanguage();
-        default: return mp2::SwitchWriteOf(control) ? WriteSwitch(control) : WriteResult::None;
+        case mp2::kSetAllButton:
+            return SetAllParameters();
+        case mp2::kClockSetButton:
+            return SetClock();
+        case mp2::kHiddenSetButton:
+            return SetStartAndLanguage();
+        default:
+            return mp2::SwitchWriteOf(control) ? WriteSwitch(control) : WriteResult::None;
     }
 }
 
@@ -238,9 +262,10 @@ bool CMInvP2::TakeField(const ParameterRow& row) {
     std::optional<double> lowerField;
     if (row.range.lowerField) lowerField = fields_[row.range.lowerField];
     const float scale = ScaleOfRow(row);
-    const RangeKind widthKind = row.range.kind == RangeKind::Whole ? RangeKind::Whole : RangeKind::Real;
-    const ParsedField parsed =
-        CheckEditorText(row, view().Text(row.editor), PromptFieldOf(row), lowerField, WordWidth{scale, widthKind});
+    const RangeKind widthKind =
+        row.range.kind == RangeKind::Whole ? RangeKind::Whole : RangeKind::Real;
+    const ParsedField parsed = CheckEditorText(row, view().Text(row.editor), PromptFieldOf(row),
+                                               lowerField, WordWidth{scale, widthKind});
     if (!parsed.value) return Refuse(row.editor, parsed.prompt);
     fields_[row.field] = *parsed.value;
     return true;
@@ -250,7 +275,8 @@ bool CMInvP2::TakeField(const ParameterRow& row) {
 bool CMInvP2::CheckScheduleTimes() {
     for (const ParameterRow& row : mp2::Rows()) {
         if (row.show != Show::ScheduleTime) continue;
-        if (!mp2::ScheduleWordOf(scheduleTexts_[row.field])) return Refuse(row.editor, mp2::kTimeFormatInvalid);
+        if (!mp2::ScheduleWordOf(scheduleTexts_[row.field]))
+            return Refuse(row.editor, mp2::kTimeFormatInvalid);
     }
     return true;
 }
@@ -263,14 +289,16 @@ void CMInvP2::FieldToControl(const ParameterRow& row) {
     const auto field = fields_.find(row.field);
     if (field == fields_.end()) return;
     const auto word = WordOf(row, field->second);
-    view().SetText(row.editor, word ? link::FormatScaled(*word, ScaleOfRow(row)) : PlainNumber(field->second));
+    view().SetText(row.editor,
+                   word ? link::FormatScaled(*word, ScaleOfRow(row)) : PlainNumber(field->second));
 }
 
 // Every editor shows its field as it goes out, every switch its remembered state.
 void CMInvP2::FieldsToControls() {
     for (const ParameterRow& row : mp2::Rows()) {
         if (row.show == Show::Check) view().SetChecked(row.display, switchStates_[row.display]);
-        if (row.editor >= 0 && (IsNumber(row) || row.show == Show::ScheduleTime)) FieldToControl(row);
+        if (row.editor >= 0 && (IsNumber(row) || row.show == Show::ScheduleTime))
+            FieldToControl(row);
     }
     view().SelectComboItem(mp2::kStandardCombo, IndexOfStandard(standardName_, standardNames_));
 }
@@ -288,7 +316,8 @@ void CMInvP2::LoadStandardValues() {
         const ParameterRow* row = mp2::RowOfWorkbookName(names[p]);
         double value = 0;
         // A parameter the workbook lacks keeps its field's value.
-        if (!row || workbook_->ParameterDefault(static_cast<int>(p), standard, value) != 0) continue;
+        if (!row || workbook_->ParameterDefault(static_cast<int>(p), standard, value) != 0)
+            continue;
         if (ApplyStandardValue(*row, value)) changed.push_back(row);
     }
     if (transferred) {
@@ -304,7 +333,9 @@ void CMInvP2::LoadStandardValues() {
 // One workbook value into its field; false when the field has no editor or box to show.
 bool CMInvP2::ApplyStandardValue(const ParameterRow& row, double value) {
     switch (row.show) {
-        case Show::Check: switchStates_[row.display] = value != 0; return true;
+        case Show::Check:
+            switchStates_[row.display] = value != 0;
+            return true;
         case Show::StandardCode:
             if (value >= 0 && value <= 0xFFFF) standardCode_ = static_cast<int>(value);
             return false;
@@ -337,11 +368,16 @@ std::optional<uint16_t> CMInvP2::WordAt(int reg) const {
     const ParameterRow* row = mp2::RowOfRegister(reg);
     if (!row) return std::nullopt;
     switch (row->show) {
-        case Show::Check: return switchStates_.at(row->display) ? 1 : 0;
-        case Show::StandardCode: return static_cast<uint16_t>(standardCode_);
-        case Show::StandardName: return NameWords()[static_cast<size_t>(reg - row->reg.first)];
-        case Show::ScheduleTime: return mp2::ScheduleWordOf(scheduleTexts_.at(row->field));
-        default: return row->field ? FieldWord(row->field) : std::nullopt;
+        case Show::Check:
+            return switchStates_.at(row->display) ? 1 : 0;
+        case Show::StandardCode:
+            return static_cast<uint16_t>(standardCode_);
+        case Show::StandardName:
+            return NameWords()[static_cast<size_t>(reg - row->reg.first)];
+        case Show::ScheduleTime:
+            return mp2::ScheduleWordOf(scheduleTexts_.at(row->field));
+        default:
+            return row->field ? FieldWord(row->field) : std::nullopt;
     }
 }
 
@@ -359,17 +395,29 @@ std::optional<CMInvP2::Plan> CMInvP2::PlanOfAll() const {
     return plan;
 }
 
-WriteResult CMInvP2::SetAllParameters() { return SendAtOnce(mp2::kSetAllButton); }
-WriteResult CMInvP2::SetClock() { return SendAtOnce(mp2::kClockSetButton); }
-WriteResult CMInvP2::SetStartAndLanguage() { return SendAtOnce(mp2::kHiddenSetButton); }
-WriteResult CMInvP2::WriteSwitch(int check) { return SendAtOnce(check); }
+WriteResult CMInvP2::SetAllParameters() {
+    return SendAtOnce(mp2::kSetAllButton);
+}
+WriteResult CMInvP2::SetClock() {
+    return SendAtOnce(mp2::kClockSetButton);
+}
+WriteResult CMInvP2::SetStartAndLanguage() {
+    return SendAtOnce(mp2::kHiddenSetButton);
+}
+WriteResult CMInvP2::WriteSwitch(int check) {
+    return SendAtOnce(check);
+}
 
 PlanResult CMInvP2::Prepare(int control) {
     switch (control) {
-        case mp2::kSetAllButton: return PrepareAll();
-        case mp2::kClockSetButton: return PrepareClock();
-        case mp2::kHiddenSetButton: return PrepareStartAndLanguage();
-        default: return mp2::SwitchWriteOf(control) ? PrepareSwitch(control) : PlanResult{};
+        case mp2::kSetAllButton:
+            return PrepareAll();
+        case mp2::kClockSetButton:
+            return PrepareClock();
+        case mp2::kHiddenSetButton:
+            return PrepareStartAndLanguage();
+        default:
+            return mp2::SwitchWriteOf(control) ? PrepareSwitch(control) : PlanResult{};
     }
 }
 
@@ -394,7 +442,8 @@ PlanResult CMInvP2::PrepareWords(const std::map<int, uint16_t>& words) {
             } else if (word != words.end()) {
                 request.words.push_back(word->second);
             } else {
-                return Refusal("The inverter has not reported register " + std::to_string(reg) + ".");
+                return Refusal("The inverter has not reported register " + std::to_string(reg) +
+                               ".");
             }
         }
         plan.push_back(std::move(request));
@@ -423,8 +472,10 @@ PlanResult CMInvP2::PrepareStartAndLanguage() {
     const auto start = FieldWord("startTime");
     const auto language = FieldWord("language");
     if (!start || !language) return Refusal("A value to write is missing.");
-    Plan plan{{Request::Kind::Registers, 40105, {*start}}, {Request::Kind::Registers, 40305, {*language}}};
-    return KeepPlan(kWriteSet, mp2::kWriteStartAndLanguage, std::move(plan), "Set start time and language");
+    Plan plan{{Request::Kind::Registers, 40105, {*start}},
+              {Request::Kind::Registers, 40305, {*language}}};
+    return KeepPlan(kWriteSet, mp2::kWriteStartAndLanguage, std::move(plan),
+                    "Set start time and language");
 }
 
 PlanResult CMInvP2::PrepareSwitch(int check) {
@@ -443,7 +494,8 @@ PlanResult CMInvP2::PrepareSwitch(int check) {
     const ParameterRow* row = mp2::RowOfRegister(write->reg);
     const std::string label = row ? BareLabel(row->label) : RequestText({kind, write->reg, {}});
     PlanResult kept = KeepPlan(write->operation, write->subOperation,
-                               {{kind, write->reg, {static_cast<uint16_t>(on ? 1 : 0)}}}, label + (on ? " on" : " off"));
+                               {{kind, write->reg, {static_cast<uint16_t>(on ? 1 : 0)}}},
+                               label + (on ? " on" : " off"));
     preparedSwitch_ = check;
     return kept;
 }
@@ -480,7 +532,8 @@ PlannedRequest CMInvP2::Describe(const Request& request) const {
         WordRole role = WordRole::Setting;
         if (reg == kWriteEnableRegister) role = WordRole::Control;
         if (row && row->show == Show::Clock) role = WordRole::Clock;
-        described.words.push_back({reg, reg == kWriteEnableRegister ? -1 : reg, request.words[i], std::nullopt, role});
+        described.words.push_back(
+            {reg, reg == kWriteEnableRegister ? -1 : reg, request.words[i], std::nullopt, role});
     }
     return described;
 }
@@ -489,19 +542,24 @@ SettingSpan CMInvP2::SettingAt(int readAddress) const {
     const ParameterRow* row = mp2::RowOfRegister(readAddress);
     if (!row || row->show == Show::Version) return {};
     std::string label = BareLabel(row->label);
-    if (label == "Time(ms)" || label.rfind("Power factor", 0) == 0 || label == "Enable" || label == "control mode") {
+    if (label == "Time(ms)" || label.rfind("Power factor", 0) == 0 || label == "Enable" ||
+        label == "control mode") {
         label = std::string(row->group) + " " + label;
     }
-    return {label, row->reg.first, row->reg.words, row->show == Show::Clock ? WordRole::Clock : WordRole::Setting};
+    return {label, row->reg.first, row->reg.words,
+            row->show == Show::Clock ? WordRole::Clock : WordRole::Setting};
 }
 
 std::string CMInvP2::TextOfWords(int first, std::span<const uint16_t> words) {
     const ParameterRow* row = mp2::RowOfRegister(first);
     if (!row || words.empty()) return CParameterPage::TextOfWords(first, words);
     switch (row->show) {
-        case Show::Check: return words[0] != 0 ? "on" : "off";
-        case Show::StandardCode: return std::to_string(words[0]);
-        case Show::ScheduleTime: return mp2::ScheduleTextOf(words[0]);
+        case Show::Check:
+            return words[0] != 0 ? "on" : "off";
+        case Show::StandardCode:
+            return std::to_string(words[0]);
+        case Show::ScheduleTime:
+            return mp2::ScheduleTextOf(words[0]);
         case Show::StandardName: {
             StandardNameWords name{};
             for (size_t i = 0; i < name.size() && i < words.size(); ++i) name[i] = words[i];
@@ -512,7 +570,8 @@ std::string CMInvP2::TextOfWords(int first, std::span<const uint16_t> words) {
             for (size_t i = 0; i < clock.size() && i < words.size(); ++i) clock[i] = words[i];
             return mp2::ClockText(clock);
         }
-        default: return link::FormatScaled(words[0], ScaleOfRow(*row));
+        default:
+            return link::FormatScaled(words[0], ScaleOfRow(*row));
     }
 }
 
@@ -520,8 +579,10 @@ ParsedWords CMInvP2::WordsOfText(int first, const std::string& text) {
     const ParameterRow* row = mp2::RowOfRegister(first);
     if (!row) return CParameterPage::WordsOfText(first, text);
     switch (row->show) {
-        case Show::Check: return SwitchWords(text);
-        case Show::StandardCode: return NumberWords(FieldType::Unsigned, {}, 1, text, SettingAt(row->reg.first).label);
+        case Show::Check:
+            return SwitchWords(text);
+        case Show::StandardCode:
+            return NumberWords(FieldType::Unsigned, {}, 1, text, SettingAt(row->reg.first).label);
         case Show::ScheduleTime: {
             const auto word = mp2::ScheduleWordOf(text);
             if (!word) return {{}, mp2::kTimeFormatInvalid};
@@ -532,8 +593,10 @@ ParsedWords CMInvP2::WordsOfText(int first, const std::string& text) {
             return {{name.begin(), name.end()}, {}};
         }
         case Show::Number:
-            return NumberWords(row->type, row->range, ScaleOfRow(*row), text, SettingAt(row->reg.first).label);
-        default: return CParameterPage::WordsOfText(first, text);
+            return NumberWords(row->type, row->range, ScaleOfRow(*row), text,
+                               SettingAt(row->reg.first).label);
+        default:
+            return CParameterPage::WordsOfText(first, text);
     }
 }
 
@@ -542,7 +605,9 @@ int CMInvP2::FieldRegister(std::string_view field) {
     return row ? row->reg.first : -1;
 }
 
-std::tm CMInvP2::Now() const { return (localClock_ ? *localClock_ : MachineClock()).LocalTime(); }
+std::tm CMInvP2::Now() const {
+    return (localClock_ ? *localClock_ : MachineClock()).LocalTime();
+}
 
 void CMInvP2::ShowTime(const std::tm& time) {
     shownDate_ = mp2::DatePickerText(time);
@@ -564,7 +629,8 @@ void CMInvP2::DiscardEdits() {
 }
 
 void CMInvP2::FollowClock() {
-    if (view().Text(mp2::kDatePicker) != shownDate_ || view().Text(mp2::kTimePicker) != shownTime_) return;
+    if (view().Text(mp2::kDatePicker) != shownDate_ || view().Text(mp2::kTimePicker) != shownTime_)
+        return;
     ShowTime(Now());
 }
 
@@ -589,7 +655,8 @@ std::vector<DisplayEntry> CMInvP2::Displays() const {
     std::vector<DisplayEntry> entries;
     for (const ParameterRow& row : mp2::Rows()) {
         if (std::find(hidden.begin(), hidden.end(), row.display) != hidden.end()) continue;
-        const auto kind = row.show == Show::Check ? DisplayEntry::Kind::Check : DisplayEntry::Kind::Text;
+        const auto kind =
+            row.show == Show::Check ? DisplayEntry::Kind::Check : DisplayEntry::Kind::Text;
         entries.push_back({BareLabel(row.label), row.display, kind});
     }
     return entries;
@@ -601,7 +668,8 @@ std::vector<FieldEntry> CMInvP2::Fields() const {
     for (const ParameterRow& row : mp2::Rows()) {
         if (!row.field || row.editor < 0) continue;
         if (std::find(hidden.begin(), hidden.end(), row.editor) != hidden.end()) continue;
-        entries.push_back({row.workbookName ? row.workbookName : row.field, BareLabel(row.label), row.display, row.editor});
+        entries.push_back({row.workbookName ? row.workbookName : row.field, BareLabel(row.label),
+                           row.display, row.editor});
     }
     return entries;
 }

@@ -80,7 +80,9 @@ public:
     int standardCode() const { return standardCode_; }
     const std::string& standardName() const { return standardName_; }
     const std::vector<std::string>& standardNames() const { return standardNames_; }
-    std::optional<StandardChoice> standard() const override { return StandardChoice{standardName_, standardCode_}; }
+    std::optional<StandardChoice> standard() const override {
+        return StandardChoice{standardName_, standardCode_};
+    }
     std::vector<std::string> RequestTexts() const override;
     // The state of a switch check box that the next "Set All Pars" writes.
     bool switchState(int check) const;

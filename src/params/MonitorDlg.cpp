@@ -8,7 +8,9 @@ CMonitorDlg::CMonitorDlg(ExchangeLink& link, base::UiQueue& queue,
                          controller::MessageSink& messages)
     : link_(link), messages_(messages), poster_(queue) {}
 
-CMonitorDlg::~CMonitorDlg() { Close(); }
+CMonitorDlg::~CMonitorDlg() {
+    Close();
+}
 
 void CMonitorDlg::Adopt(std::unique_ptr<CInvComSet> page) {
     // The poll thread holds the controller's tick lock: the box is shown later, on the

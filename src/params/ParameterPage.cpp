@@ -72,7 +72,8 @@ bool CParameterPage::Refuse(int editor, const std::string& prompt) {
 }
 
 WriteResult CParameterPage::Begin(int operation, int subOperation, int count) {
-    if (!RequestOperation(operation, subOperation, count)) return Refused("A write or command is still running.");
+    if (!RequestOperation(operation, subOperation, count))
+        return Refused("A write or command is still running.");
     Accepted();
     OperationDone(false);
     return WriteResult::Running;
@@ -122,8 +123,8 @@ void CParameterPage::Finished() {
 }
 
 std::string ExceptionText(uint16_t code) {
-    static const char* const kNames[] = {"", "illegal function", "illegal data address", "illegal data value",
-                                         "device failure"};
+    static const char* const kNames[] = {"", "illegal function", "illegal data address",
+                                         "illegal data value", "device failure"};
     const std::string number = "exception " + std::to_string(code);
     if (code >= 1 && code <= 4) return std::string(kNames[code]) + " (" + number + ")";
     return number;
@@ -134,8 +135,8 @@ void CParameterPage::OperationRefused(uint16_t code) {
     Tell(WriteResult::Rejected);
 }
 
-ParsedWords CParameterPage::NumberWords(FieldType type, const Range& range, float scale, const std::string& text,
-                                        const std::string& name) const {
+ParsedWords CParameterPage::NumberWords(FieldType type, const Range& range, float scale,
+                                        const std::string& text, const std::string& name) const {
     const PromptField field{name, link::DecimalsOfScale(scale)};
     const ParsedField parsed = ParseEditorText(type, text, field);
     if (!parsed.value) return {{}, catalogue().Text(parsed.prompt)};
@@ -149,7 +150,9 @@ ParsedWords CParameterPage::NumberWords(FieldType type, const Range& range, floa
     }
     const auto word = WordOfValue(value, scale == 0 ? 1 : scale, scale < 0);
     if (!word) {
-        return {{}, catalogue().Text(RangePrompt(RangeKind::Real, WordLow(scale, scale < 0), WordHigh(scale, scale < 0), field))};
+        return {{},
+                catalogue().Text(RangePrompt(RangeKind::Real, WordLow(scale, scale < 0),
+                                             WordHigh(scale, scale < 0), field))};
     }
     return {{*word}, {}};
 }
@@ -160,17 +163,25 @@ ParsedWords SwitchWords(const std::string& text) {
     return {{}, "a switch is on or off"};
 }
 
-ParsedWords CParameterPage::WordsOfText(int, const std::string&) { return {{}, "this page does not write it"}; }
+ParsedWords CParameterPage::WordsOfText(int, const std::string&) {
+    return {{}, "this page does not write it"};
+}
 
-int CParameterPage::FieldRegister(std::string_view) { return -1; }
+int CParameterPage::FieldRegister(std::string_view) {
+    return -1;
+}
 
-PlanResult CParameterPage::Prepare(int) { return {}; }
+PlanResult CParameterPage::Prepare(int) {
+    return {};
+}
 
 PlanResult CParameterPage::PrepareWords(const std::map<int, uint16_t>&) {
     return Refusal("This page has no settings to load.");
 }
 
-SettingSpan CParameterPage::SettingAt(int) const { return {}; }
+SettingSpan CParameterPage::SettingAt(int) const {
+    return {};
+}
 
 std::string CParameterPage::TextOfWords(int, std::span<const uint16_t> words) {
     std::string text;
@@ -204,11 +215,16 @@ std::vector<SettingWords> GatherSettings(const WritePlan& plan, const CParameter
         for (const PlannedWord& word : request.words) {
             if (word.role == WordRole::Control || word.readAddress < 0) continue;
             SettingSpan span = page.SettingAt(word.readAddress);
-            if (span.first < 0) span = {"register " + std::to_string(word.readAddress), word.readAddress, 1, word.role};
+            if (span.first < 0)
+                span = {"register " + std::to_string(word.readAddress), word.readAddress, 1,
+                        word.role};
             const auto [at, added] = byFirst.try_emplace(span.first, settings.size());
-            if (added) settings.push_back({span, std::vector<std::optional<uint16_t>>(static_cast<size_t>(span.words))});
+            if (added)
+                settings.push_back(
+                    {span, std::vector<std::optional<uint16_t>>(static_cast<size_t>(span.words))});
             const auto offset = static_cast<size_t>(word.readAddress - span.first);
-            if (offset < settings[at->second].planned.size()) settings[at->second].planned[offset] = word.word;
+            if (offset < settings[at->second].planned.size())
+                settings[at->second].planned[offset] = word.word;
         }
     }
     return settings;
@@ -228,7 +244,8 @@ PlanResult CParameterPage::Keep(int operation, int subOperation, WritePlan plan)
         bool known = true;
         bool differs = setting.span.role == WordRole::Clock;
         for (size_t i = 0; i < setting.planned.size(); ++i) {
-            const std::optional<uint16_t> reported = Reported(setting.span.first + static_cast<int>(i));
+            const std::optional<uint16_t> reported =
+                Reported(setting.span.first + static_cast<int>(i));
             const std::optional<uint16_t>& planned = setting.planned[i];
             known = known && reported.has_value();
             differs = differs || (planned && reported != planned);
@@ -236,7 +253,8 @@ PlanResult CParameterPage::Keep(int operation, int subOperation, WritePlan plan)
             after.push_back(planned ? *planned : reported.value_or(0));
         }
         if (!differs) continue;
-        plan.changes.push_back({setting.span.label, known ? TextOfWords(setting.span.first, before) : "not read",
+        plan.changes.push_back({setting.span.label,
+                                known ? TextOfWords(setting.span.first, before) : "not read",
                                 TextOfWords(setting.span.first, after)});
     }
     prepared_ = Kept{operation, subOperation, static_cast<int>(plan.requests.size())};
@@ -247,7 +265,8 @@ PlanResult CParameterPage::KeepCommand(int operation, std::string action, std::s
     if (const char* why = NotReady()) return Refusal(why);
     WritePlan plan;
     plan.action = std::move(action);
-    plan.requests.push_back({operation == kSelfTest ? "self-test command" : "clear energy command", {}});
+    plan.requests.push_back(
+        {operation == kSelfTest ? "self-test command" : "clear energy command", {}});
     plan.command = true;
     plan.irreversible = true;
     plan.note = std::move(note);

@@ -2,13 +2,12 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <map>
 
 #include "params/InvComSet.h"
 #include "params/PageView.h"
@@ -143,7 +142,8 @@ public:
     // Sends what Prepare kept: Running, or Refused when nothing is kept or the page cannot
     // send now.
     WriteResult Commit();
-    // Forgets what Prepare kept (the user cancelled); a switch box shows the inverter's state again.
+    // Forgets what Prepare kept (the user cancelled); a switch box shows the inverter's state
+    // again.
     void Discard();
     // Prepare and Commit at once, without asking anyone: what a click did before plans.
     WriteResult SendAtOnce(int control);
@@ -195,13 +195,15 @@ protected:
     const char* NotReady() const;
     // The editor's value is refused: the prompt is shown and kept as the refusal; false.
     bool Refuse(int editor, const std::string& prompt);
-    bool Refuse(int editor, const base::Message& prompt) { return Refuse(editor, catalogue().Text(prompt)); }
+    bool Refuse(int editor, const base::Message& prompt) {
+        return Refuse(editor, catalogue().Text(prompt));
+    }
     // The language of the page's user.
     const base::MessageCatalogue& catalogue() const { return view_.catalogue(); }
     // A number typed for a register of the scale (negative: signed) of the field named
     // `name`, checked as its editor would check it (the bound from another field left out).
-    ParsedWords NumberWords(FieldType type, const Range& range, float scale, const std::string& text,
-                            const std::string& name) const;
+    ParsedWords NumberWords(FieldType type, const Range& range, float scale,
+                            const std::string& text, const std::string& name) const;
     // A write or command of `count` requests starts at the next idle point: Running, or
     // Refused when another one runs or waits.
     WriteResult Begin(int operation, int subOperation, int count);

@@ -51,15 +51,15 @@ struct Span {
 // is the check box itself.
 struct ParameterRow {
     int display;
-    int editor = -1;  // -1: shown only
+    int editor = -1;              // -1: shown only
     const char* label = nullptr;  // English; a front end shows MessageCatalogue::Label of it
     const char* field = nullptr;  // editor field, nullptr when there is none
     FieldType type = FieldType::None;
     Show show = Show::Number;
-    Span index{};         // protocol types 0 and 1, read
-    int writeIndex = -1;  // protocol types 0 and 1, written; -1 when not written by index
-    Span reg{};           // protocol type 2
-    int alsoRead = -1;    // protocol type 2: another register shown in the same boxes, or -1
+    Span index{};             // protocol types 0 and 1, read
+    int writeIndex = -1;      // protocol types 0 and 1, written; -1 when not written by index
+    Span reg{};               // protocol type 2
+    int alsoRead = -1;        // protocol type 2: another register shown in the same boxes, or -1
     bool regWritten = false;  // protocol type 2: false for a register that is only read
     Range range{};
     const char* defaultText = nullptr;   // the editor's text before the inverter is read

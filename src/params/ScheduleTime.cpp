@@ -35,7 +35,8 @@ std::optional<uint16_t> ScheduleWordOf(std::string_view text) {
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
     const auto hours = TwoDigits(t.substr(0, colon));
     const auto minutes = TwoDigits(t.substr(colon + 1));
-    if (!hours || !minutes || *minutes > 59 || *hours * 60 + *minutes > kMinutesPerDay) return std::nullopt;
+    if (!hours || !minutes || *minutes > 59 || *hours * 60 + *minutes > kMinutesPerDay)
+        return std::nullopt;
     return link::ToBcdWord(static_cast<int16_t>(*hours * 100 + *minutes));
 }
 

@@ -27,6 +27,7 @@ constexpr double kFromField = -1e18;
 
 // display, editor, label, field, type, show, index, write index, register, also read,
 // register written, range, default
+// clang-format off
 constexpr std::array kRows = std::to_array<ParameterRow>({
     // Grid protection.
     {1086, 1100, "Vpv-start(V)", "vpvStart", F::Real, S::Number, {46}, 92, {40101}, kNone, true, Whole(150, 300), "150"},
@@ -110,54 +111,101 @@ constexpr std::array kRows = std::to_array<ParameterRow>({
     {1174, kNone, "ISO sample", nullptr, F::None, S::Number, {78}, kNone, {30036}, kNone, false, kNoRange, nullptr},
     {1184, kNone, "AC Current(A)", nullptr, F::None, S::Number, kAbsent, kNone, {30010}, kNone, false, kNoRange, nullptr},
 });
+// clang-format on
 
 constexpr auto kHiddenAlways = std::to_array<int>({1020, kSiteCombo});
-constexpr auto kHiddenType0 = std::to_array<int>({1020, kSiteCombo, 1018, 1212, 1021, 1184, 1019, 1185, 1186,
-                                  kModbusCheck, 1022, 1182, kAddressEditor});
-constexpr auto kHiddenType1 = std::to_array<int>({1020, kSiteCombo, 1018, 1212, 1021, 1184, 1019, 1185, 1186});
-constexpr auto kHiddenType2 = std::to_array<int>({1020, kSiteCombo, 1025, 1079, 1026, 1082, 1027,
-                                  kIsMinBox, 1028, 1097, 1109});
-constexpr auto kDisabledType2 = std::to_array<int>({1150, 1151, 1152, 1153, 1154, 1155, 1167, 1168});
-constexpr auto kCommandControls = std::to_array<int>({kSetAllButton, kAutoTestButton, kClearEnergyButton,
-                                      kGfciCheck,    kIsoCheck,       kIslandCheck,
-                                      kStandardCombo});
+constexpr auto kHiddenType0 =
+    std::to_array<int>({1020, kSiteCombo, 1018, 1212, 1021, 1184, 1019, 1185, 1186, kModbusCheck,
+                        1022, 1182, kAddressEditor});
+constexpr auto kHiddenType1 =
+    std::to_array<int>({1020, kSiteCombo, 1018, 1212, 1021, 1184, 1019, 1185, 1186});
+constexpr auto kHiddenType2 = std::to_array<int>(
+    {1020, kSiteCombo, 1025, 1079, 1026, 1082, 1027, kIsMinBox, 1028, 1097, 1109});
+constexpr auto kDisabledType2 =
+    std::to_array<int>({1150, 1151, 1152, 1153, 1154, 1155, 1167, 1168});
+constexpr auto kCommandControls =
+    std::to_array<int>({kSetAllButton, kAutoTestButton, kClearEnergyButton, kGfciCheck, kIsoCheck,
+                        kIslandCheck, kStandardCombo});
 constexpr auto kSmallModelEditors = std::to_array<int>({1191, 1193, 1195, 1197, 1199, 1201, 1203});
 
-constexpr auto kTransferOrder = std::to_array<int>({
-    1100, 1101, 1134, 1102, 1103, 1137, 1140, 1104, 1105, 1143, 1106, 1107, 1109, 1108,
-    kStandardCombo, kSerialEditor, 1135, 1136, 1138, 1139, 1141, 1142, 1144, 1145,
-    1146, 1147, 1148, 1149, 1150, 1151, 1152, 1153, 1154, 1155,
-    1163, 1167, 1171, 1164, 1168, 1172, 1179, kAddressEditor,
-    1191, 1193, 1195, 1197, 1199, 1201, 1203});
+constexpr auto kTransferOrder = std::to_array<int>(
+    {1100, 1101,           1134, 1102, 1103,           1137,          1140, 1104, 1105, 1143,
+     1106, 1107,           1109, 1108, kStandardCombo, kSerialEditor, 1135, 1136, 1138, 1139,
+     1141, 1142,           1144, 1145, 1146,           1147,          1148, 1149, 1150, 1151,
+     1152, 1153,           1154, 1155, 1163,           1167,          1171, 1164, 1168, 1172,
+     1179, kAddressEditor, 1191, 1193, 1195,           1197,          1199, 1201, 1203});
 
 constexpr auto kStandardParameters = std::to_array<StandardParameter>({
-    {"vpvStart", false},   {"tStart", true},        {"vacLow", false},      {"vacLower", false},
-    {"tVacLow", true},     {"tVacLower", true},     {"vacHigh", false},     {"vacHigher", false},
-    {"tVacHigh", true},    {"tVacHigher", true},    {"fLow", false},        {"fLower", false},
-    {"tFLow", true},       {"tFLower", true},       {"fHigh", false},       {"fHigher", false},
-    {"tFHigh", true},      {"tFHigher", true},      {"dciLimit", true},     {nullptr, false},
-    {"language", true},    {"contrast", true},      {nullptr, false},       {nullptr, false},
-    {nullptr, false},      {"standardCode", true},  {"powerReductionRate", false},
-    {"facHighSpi2", false}, {"facLowSpi2", false},  {"timeFacHighSpi2", true},
-    {"timeFacLowSpi2", true}, {"connectingFacHigh", false}, {"connectingFacLow", false},
+    {"vpvStart", false},
+    {"tStart", true},
+    {"vacLow", false},
+    {"vacLower", false},
+    {"tVacLow", true},
+    {"tVacLower", true},
+    {"vacHigh", false},
+    {"vacHigher", false},
+    {"tVacHigh", true},
+    {"tVacHigher", true},
+    {"fLow", false},
+    {"fLower", false},
+    {"tFLow", true},
+    {"tFLower", true},
+    {"fHigh", false},
+    {"fHigher", false},
+    {"tFHigh", true},
+    {"tFHigher", true},
+    {"dciLimit", true},
+    {nullptr, false},
+    {"language", true},
+    {"contrast", true},
+    {nullptr, false},
+    {nullptr, false},
+    {nullptr, false},
+    {"standardCode", true},
+    {"powerReductionRate", false},
+    {"facHighSpi2", false},
+    {"facLowSpi2", false},
+    {"timeFacHighSpi2", true},
+    {"timeFacLowSpi2", true},
+    {"connectingFacHigh", false},
+    {"connectingFacLow", false},
 });
 
-constexpr std::array<ReadBlock, kIndexBlocks> kIndexReads{{{11, 24}, {35, 24}, {120, 23}, {59, 23}, {1, 3}}};
+constexpr std::array<ReadBlock, kIndexBlocks> kIndexReads{
+    {{11, 24}, {35, 24}, {120, 23}, {59, 23}, {1, 3}}};
 constexpr std::array<ReadBlock, kRegisterBlocks> kRegisterReads{{
-    {30001, 20}, {30021, 17}, {31001, 20}, {40001, 12}, {40101, 9},  {40201, 18}, {40221, 2},
-    {40301, 6},  {40401, 20}, {41001, 20}, {41041, 20}, {41061, 5},  {41101, 20}, {40502, 6},
+    {30001, 20},
+    {30021, 17},
+    {31001, 20},
+    {40001, 12},
+    {40101, 9},
+    {40201, 18},
+    {40221, 2},
+    {40301, 6},
+    {40401, 20},
+    {41001, 20},
+    {41041, 20},
+    {41061, 5},
+    {41101, 20},
+    {40502, 6},
 }};
 
 }  // namespace
 
-std::span<const ParameterRow> Rows() { return kRows; }
+std::span<const ParameterRow> Rows() {
+    return kRows;
+}
 
 std::span<const int> HiddenControls(int protocolType) {
     switch (protocolType) {
-        case 0: return kHiddenType0;
-        case 1: return kHiddenType1;
-        case 2: return kHiddenType2;
-        default: return kHiddenAlways;
+        case 0:
+            return kHiddenType0;
+        case 1:
+            return kHiddenType1;
+        case 2:
+            return kHiddenType2;
+        default:
+            return kHiddenAlways;
     }
 }
 
@@ -165,10 +213,16 @@ std::span<const int> DisabledEditors(int protocolType) {
     return protocolType == 2 ? std::span<const int>(kDisabledType2) : std::span<const int>();
 }
 
-std::span<const int> CommandControls() { return kCommandControls; }
-std::span<const int> SmallModelEditors() { return kSmallModelEditors; }
+std::span<const int> CommandControls() {
+    return kCommandControls;
+}
+std::span<const int> SmallModelEditors() {
+    return kSmallModelEditors;
+}
 
-std::span<const int> TransferOrder() { return kTransferOrder; }
+std::span<const int> TransferOrder() {
+    return kTransferOrder;
+}
 
 const ParameterRow* RowOfEditor(int editor) {
     for (const ParameterRow& row : kRows) {
@@ -184,12 +238,15 @@ const ParameterRow* RowOfField(std::string_view field) {
     return nullptr;
 }
 
-std::span<const StandardParameter> StandardParameters() { return kStandardParameters; }
+std::span<const StandardParameter> StandardParameters() {
+    return kStandardParameters;
+}
 
-int BlockCount(int protocolType) { return protocolType == 2 ? kRegisterBlocks : kIndexBlocks; }
+int BlockCount(int protocolType) {
+    return protocolType == 2 ? kRegisterBlocks : kIndexBlocks;
+}
 
-ReadBlock ReadBlockOf(int protocolType, int block, std::string_view firmwareText,
-                      bool largeModel) {
+ReadBlock ReadBlockOf(int protocolType, int block, std::string_view firmwareText, bool largeModel) {
     if (protocolType != 2) {
         const ReadBlock read = kIndexReads.at(static_cast<size_t>(block));
         // These releases end their register list at index 140.
@@ -201,6 +258,8 @@ ReadBlock ReadBlockOf(int protocolType, int block, std::string_view firmwareText
     return kRegisterReads.at(static_cast<size_t>(block));
 }
 
-bool IsLargeModel(std::string_view modelText) { return modelText > std::string_view("3K"); }
+bool IsLargeModel(std::string_view modelText) {
+    return modelText > std::string_view("3K");
+}
 
 }  // namespace pelorane::params::p1

@@ -59,11 +59,11 @@ private:
 
 constexpr std::initializer_list<const char*> kGridFields = {
     "vacLow", "vacLower", "tVacLow", "tVacLower", "vacHigh", "vacHigher", "tVacHigh", "tVacHigher",
-    "fLow",   "fLower",   "tFLow",   "tFLower",   "fHigh",   "fHigher",   "tFHigh",  "tFHigher"};
+    "fLow",   "fLower",   "tFLow",   "tFLower",   "fHigh",   "fHigher",   "tFHigh",   "tFHigher"};
 
 constexpr std::initializer_list<const char*> kCalibrationFields = {
-    "kpvOffset1", "kpvGain1",    "kacOffset1",   "kacGain1",   "kpvOffset2",    "kpvGain2",
-    "kacOffset2", "kacGain2",    "kacOffset3",   "kacGain3",   "kaBusOffset",   "kaBusGain",
+    "kpvOffset1",   "kpvGain1",   "kacOffset1",    "kacGain1",   "kpvOffset2",  "kpvGain2",
+    "kacOffset2",   "kacGain2",   "kacOffset3",    "kacGain3",   "kaBusOffset", "kaBusGain",
     "kaCpupOffset", "kaCpupGain", "kbCpuacOffset", "kbCpuacGain"};
 
 WriteRequest WriteEnable() {
@@ -72,7 +72,10 @@ WriteRequest WriteEnable() {
 
 std::optional<WritePlan> IndexPlan(const WriteAllInput& input) {
     Words grid(input);
-    grid.Fields({"vpvStart", "tStart"}).Fields(kGridFields).Fields({"dciLimit", "dciShift", "language", "contrast"}).Name(0, 1);
+    grid.Fields({"vpvStart", "tStart"})
+        .Fields(kGridFields)
+        .Fields({"dciLimit", "dciShift", "language", "contrast"})
+        .Name(0, 1);
     Words name(input);
     name.Name(1, 5);
     Words calibration(input);
@@ -102,8 +105,11 @@ std::optional<WritePlan> RegisterPlan(const WriteAllInput& input) {
     Words limit(input);
     limit.Field("powerLimit");
     Words calibration(input);
-    calibration.Fields({"kpvGain1", "kpvOffset1"}).Kept(41009, 41014).Fields({"kaBusGain", "kaBusOffset"})
-        .Kept(41017, 41018).Fields({"kacGain1", "kacOffset1"});
+    calibration.Fields({"kpvGain1", "kpvOffset1"})
+        .Kept(41009, 41014)
+        .Fields({"kaBusGain", "kaBusOffset"})
+        .Kept(41017, 41018)
+        .Fields({"kacGain1", "kacOffset1"});
     Words cpu(input);
     cpu.Fields({"kbCpuacGain", "kbCpuacOffset"}).Kept(41049, 41064).Field("dciShift");
     Words name(input);
@@ -128,9 +134,9 @@ std::optional<WritePlan> RegisterPlan(const WriteAllInput& input) {
         if (words->missing()) return std::nullopt;
     }
 
-    WritePlan plan{start.At(40101), grid.At(40201), language.At(40305), limit.At(40403),
-                   WriteEnable(),   calibration.At(41007), cpu.At(41047), name.At(41101),
-                   identity.At(40007)};
+    WritePlan plan{start.At(40101), grid.At(40201), language.At(40305),
+                   limit.At(40403), WriteEnable(),  calibration.At(41007),
+                   cpu.At(41047),   name.At(41101), identity.At(40007)};
     plan[8].slaveAddressAfter = static_cast<uint8_t>(input.words.at("modbusAddress") & 0xFF);
     // Larger models lack these registers; the write-enable word keeps the count of requests.
     plan.push_back(input.largeModel ? WriteEnable() : reduction.At(40405));
@@ -149,9 +155,18 @@ WritePlan SwitchPlan(int protocolType, bool withWriteEnable, int writeKind, bool
     if (protocolType == 2 && withWriteEnable) plan.push_back(WriteEnable());
     WriteRequest request;
     switch (writeKind) {
-        case kWriteGfci: request.kind = Kind::Gfci; request.flag = ticked; break;
-        case kWriteIso: request.kind = Kind::Iso; request.flag = ticked; break;
-        default: request.kind = Kind::Island; request.flag = !ticked; break;
+        case kWriteGfci:
+            request.kind = Kind::Gfci;
+            request.flag = ticked;
+            break;
+        case kWriteIso:
+            request.kind = Kind::Iso;
+            request.flag = ticked;
+            break;
+        default:
+            request.kind = Kind::Island;
+            request.flag = !ticked;
+            break;
     }
     plan.push_back(request);
     return plan;

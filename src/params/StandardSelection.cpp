@@ -25,7 +25,8 @@ std::optional<int> SelectSinglePhaseStandard(std::string_view nameRead, int last
     return std::nullopt;
 }
 
-int SelectThreePhaseStandard(std::string_view nameRead, const std::vector<std::string>& standardNames) {
+int SelectThreePhaseStandard(std::string_view nameRead,
+                             const std::vector<std::string>& standardNames) {
     for (std::size_t i = 0; i < standardNames.size(); ++i) {
         if (StartsWithEntry(nameRead, standardNames[i])) {
             return static_cast<int>(i);

@@ -14,7 +14,8 @@ std::optional<int> SelectSinglePhaseStandard(std::string_view nameRead, int last
 
 // Combo entry for a name read from a three-phase inverter, by position in the workbook's
 // list; -1 clears the selection.
-int SelectThreePhaseStandard(std::string_view nameRead, const std::vector<std::string>& standardNames);
+int SelectThreePhaseStandard(std::string_view nameRead,
+                             const std::vector<std::string>& standardNames);
 
 // Index of the first entry equal to a name chosen by hand, -1 when none is.
 int IndexOfStandard(std::string_view name, const std::vector<std::string>& standardNames);

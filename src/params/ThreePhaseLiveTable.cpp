@@ -14,13 +14,19 @@ constexpr const char* kSlaveCpu = "Slave CPU";
 constexpr const char* kIdentity = "Identity";
 
 // A row of register numbering only; the page writes none of its registers by row.
-constexpr ParameterRow Live(int display, int editor, const char* label, const char* field, int first,
-                            int words, Show show, const char* group) {
-    return {.display = display, .editor = editor, .label = label, .field = field, .show = show,
-            .reg = {first, words}, .group = group};
+constexpr ParameterRow Live(int display, int editor, const char* label, const char* field,
+                            int first, int words, Show show, const char* group) {
+    return {.display = display,
+            .editor = editor,
+            .label = label,
+            .field = field,
+            .show = show,
+            .reg = {first, words},
+            .group = group};
 }
 
 // display, editor, label, field, first register, words, shown as, group
+// clang-format off
 constexpr auto kRows = std::to_array<ParameterRow>({
     Live(1070, kNone, "PV1 Vol.(V)", nullptr, 30001, 1, S::Number, kMeasurements),
     Live(1079, kNone, "PV1 current(A)", nullptr, 30002, 1, S::Number, kMeasurements),
@@ -79,14 +85,18 @@ constexpr auto kRows = std::to_array<ParameterRow>({
     Live(kSerialBox, kSerialEditor, "S.N.", "serial", 40007, 3, S::Serial, kIdentity),
     Live(kAddressBox, kAddressEditor, "Adr.", "address", 40012, 1, S::Number, kIdentity),
 });
+// clang-format on
 
 constexpr auto kReadBlocks = std::to_array<ReadBlock>({{30001, 37}, {31001, 21}, {40001, 12}});
-constexpr auto kCommandControls = std::to_array<int>({kClearEnergyButton, kSetButton, kSelfTestButton});
+constexpr auto kCommandControls =
+    std::to_array<int>({kClearEnergyButton, kSetButton, kSelfTestButton});
 constexpr auto kHiddenControls = std::to_array<int>({kDefaultsButton, kSpareButton, kCancelButton});
 
 }  // namespace
 
-std::span<const ParameterRow> Rows() { return kRows; }
+std::span<const ParameterRow> Rows() {
+    return kRows;
+}
 
 const ParameterRow* RowOfRegister(int reg) {
     for (const ParameterRow& row : kRows) {
@@ -102,8 +112,14 @@ const ParameterRow* RowOfField(std::string_view field) {
     return nullptr;
 }
 
-std::span<const ReadBlock> ReadBlocks() { return kReadBlocks; }
-std::span<const int> CommandControls() { return kCommandControls; }
-std::span<const int> HiddenControls() { return kHiddenControls; }
+std::span<const ReadBlock> ReadBlocks() {
+    return kReadBlocks;
+}
+std::span<const int> CommandControls() {
+    return kCommandControls;
+}
+std::span<const int> HiddenControls() {
+    return kHiddenControls;
+}
 
 }  // namespace pelorane::params::mp1

@@ -75,8 +75,8 @@ MqttMessage Config(const Sensor& sensor, const DeviceInfo& device, const Topics&
     if (!sensor.deviceClass.empty()) config["device_class"] = sensor.deviceClass;
     if (!sensor.stateClass.empty()) config["state_class"] = sensor.stateClass;
     if (!sensor.unit.empty()) config["unit_of_measurement"] = sensor.unit;
-    const std::string topic = discoveryPrefix + "/sensor/" + objectId + "/" +
-                              std::string(sensor.key) + "/config";
+    const std::string topic =
+        discoveryPrefix + "/sensor/" + objectId + "/" + std::string(sensor.key) + "/config";
     return {topic, config.dump(-1, ' ', false, json::error_handler_t::replace), true};
 }
 

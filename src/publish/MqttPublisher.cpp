@@ -1,9 +1,10 @@
 #include "publish/MqttPublisher.h"
 
+#include <mosquitto.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mosquitto.h>
 
 #include "base/SignalMask.h"
 #include "publish/DiscoveryMessages.h"
@@ -62,7 +63,9 @@ void CMqttPublisher::SetDevice(const DeviceInfo& device) {
     wake_.notify_all();
 }
 
-void CMqttPublisher::Publish(const CycleState& state) { queue_.Push(StateJson(state)); }
+void CMqttPublisher::Publish(const CycleState& state) {
+    queue_.Push(StateJson(state));
+}
 
 PublisherStatus CMqttPublisher::status() const {
     PublisherStatus status;
@@ -150,7 +153,8 @@ void CMqttPublisher::UseDevice(const DeviceInfo& device) {
     const std::string availability = topics_.Availability();
     const int code = mosquitto_will_set(client_, availability.c_str(), 7, "offline", kOnce, true);
     if (code != MOSQ_ERR_SUCCESS && setupError_.empty()) {
-        setupError_ = "the MQTT library refused the last will on " + availability + ": " + mosquitto_strerror(code);
+        setupError_ = "the MQTT library refused the last will on " + availability + ": " +
+                      mosquitto_strerror(code);
     }
 }
 
@@ -171,8 +175,8 @@ void CMqttPublisher::Connect() {
     }
     SetConnection(Connection::Connecting);
     refusal_.clear();
-    const int code =
-        mosquitto_connect(client_, settings_.url.host.c_str(), settings_.url.port, kKeepAliveSeconds);
+    const int code = mosquitto_connect(client_, settings_.url.host.c_str(), settings_.url.port,
+                                       kKeepAliveSeconds);
     if (code != MOSQ_ERR_SUCCESS) {
         Retry(FailureText(code));
         return;
@@ -221,7 +225,8 @@ bool CMqttPublisher::ConnackOverdue() const {
 // sent again at every connect, since a broker without persistence forgets them.
 void CMqttPublisher::Announce() {
     Send(topics_.Availability(), "online", kOnce, true);
-    for (const MqttMessage& message : DiscoveryMessages(current_, topics_, settings_.discoveryPrefix)) {
+    for (const MqttMessage& message :
+         DiscoveryMessages(current_, topics_, settings_.discoveryPrefix)) {
         Send(message.topic, message.payload, kOnce, message.retain);
     }
 }
@@ -244,9 +249,11 @@ void CMqttPublisher::Drain() {
 
 // A message the library refuses for what it is, rather than for the connection, is
 // reported; sending it again would fail the same way.
-int CMqttPublisher::Send(const std::string& topic, const std::string& payload, int qos, bool retain) {
-    const int code = mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                                       payload.data(), qos, retain);
+int CMqttPublisher::Send(const std::string& topic, const std::string& payload, int qos,
+                         bool retain) {
+    const int code =
+        mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), qos, retain);
     if (code != MOSQ_ERR_SUCCESS && code != MOSQ_ERR_NO_CONN && code != MOSQ_ERR_CONN_LOST) {
         ReportRefusal(topic, code);
     }
@@ -260,7 +267,8 @@ void CMqttPublisher::ReportRefusal(const std::string& topic, int code) {
     refusedCode_ = code;
     {
         const std::lock_guard lock(mutex_);
-        status_.refusal = "the MQTT library refused a message to " + topic + ": " + mosquitto_strerror(code);
+        status_.refusal =
+            "the MQTT library refused a message to " + topic + ": " + mosquitto_strerror(code);
     }
     if (listener_) listener_(status());
 }
@@ -315,10 +323,12 @@ std::string CMqttPublisher::FailureText(int code) const {
         return connected_ ? "the broker stopped answering (keep-alive time-out)"
                           : "the broker took the connection but did not accept it (no CONNACK)";
     }
-    const std::string detail = code == MOSQ_ERR_ERRNO ? std::strerror(error) : mosquitto_strerror(code);
+    const std::string detail =
+        code == MOSQ_ERR_ERRNO ? std::strerror(error) : mosquitto_strerror(code);
     // A broker that goes away shows as a reset, a broken pipe or an end of stream.
     if (connected_) {
-        return code == MOSQ_ERR_CONN_LOST ? "lost the connection" : "lost the connection (" + detail + ")";
+        return code == MOSQ_ERR_CONN_LOST ? "lost the connection"
+                                          : "lost the connection (" + detail + ")";
     }
     return detail;
 }

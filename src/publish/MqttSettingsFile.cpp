@@ -36,7 +36,8 @@ SavedMqttSettings FromJson(const nlohmann::json& json) {
     ReadText(json, "passwordFile", options.passwordFile);
     ReadText(json, "topicPrefix", options.topicPrefix);
     const nlohmann::json& bound = base::Member(json, "queueBound");
-    if (!bound.is_null()) options.queueBound = base::WholeNumber(bound, 1, INT_MAX, "its queueBound");
+    if (!bound.is_null())
+        options.queueBound = base::WholeNumber(bound, 1, INT_MAX, "its queueBound");
     return settings;
 }
 
@@ -65,7 +66,8 @@ CMqttSettingsFile::Loaded CMqttSettingsFile::Load() const {
     return FromText(file.bytes, file_);
 }
 
-CMqttSettingsFile::Loaded CMqttSettingsFile::FromText(std::string_view text, const std::string& name) {
+CMqttSettingsFile::Loaded CMqttSettingsFile::FromText(std::string_view text,
+                                                      const std::string& name) {
     const base::JsonParse parsed = base::ParseJson(text);
     if (!parsed.ok()) return {std::nullopt, Unusable(name, parsed.problem)};
     try {
@@ -88,11 +90,11 @@ std::string CMqttSettingsFile::Save(const SavedMqttSettings& settings) const {
                                             {"passwordFile", options.passwordFile},
                                             {"topicPrefix", options.topicPrefix},
                                             {"queueBound", options.queueBound}}
-                                 .dump(2) + "\n";
-    const base::Status status =
-        base::CSafeFileWriter().Write(path, [&text](base::IByteSink& sink) {
-            return sink.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-        });
+                                 .dump(2) +
+                             "\n";
+    const base::Status status = base::CSafeFileWriter().Write(path, [&text](base::IByteSink& sink) {
+        return sink.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    });
     return status.ok() ? std::string() : status.message();
 }
 

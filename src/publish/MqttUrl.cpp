@@ -8,7 +8,9 @@ namespace {
 constexpr int kPlainPort = 1883;
 constexpr int kTlsPort = 8883;
 
-MqttUrlParse Refused(const std::string& why) { return {{}, "--mqtt: " + why}; }
+MqttUrlParse Refused(const std::string& why) {
+    return {{}, "--mqtt: " + why};
+}
 
 // The authority after the scheme: [user@]host[:port], with [v6 address] allowed for host.
 MqttUrlParse ParseAuthority(std::string rest, MqttUrl url) {
@@ -17,8 +19,9 @@ MqttUrlParse ParseAuthority(std::string rest, MqttUrl url) {
         url.user = rest.substr(0, at);
         rest = rest.substr(at + 1);
         if (url.user.find(':') != std::string::npos) {
-            return Refused("no password in the URL; give it in PELORANE_MQTT_PASSWORD or "
-                           "with --mqtt-password-file FILE");
+            return Refused(
+                "no password in the URL; give it in PELORANE_MQTT_PASSWORD or "
+                "with --mqtt-password-file FILE");
         }
         if (url.user.empty()) return Refused("the user name before @ is empty");
     }

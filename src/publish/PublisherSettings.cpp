@@ -16,7 +16,8 @@ constexpr base::FileLimit kCaFile{4 * 1024 * 1024};
 std::optional<std::string> ReadPassword(const std::string& path, std::string& error) {
     const base::FileBytes file = base::ReadBoundedFile(path, kPasswordFile);
     if (!file.ok() || file.bytes.empty()) {
-        error = "Cannot read the MQTT password file " + path + ": " + (file.ok() ? "it is empty" : file.problem);
+        error = "Cannot read the MQTT password file " + path + ": " +
+                (file.ok() ? "it is empty" : file.problem);
         return std::nullopt;
     }
     std::string line = file.bytes.substr(0, file.bytes.find('\n'));
@@ -41,14 +42,17 @@ PublisherChoice ChoosePublisher(const MqttOptions& options, const char* environm
         return {std::nullopt, "--mqtt-ca goes with an mqtts:// URL"};
     }
     // The TLS library reads the file whole; a missing one is said when the client is made.
-    const base::FileBytes ca = settings.caFile.empty() ? base::FileBytes{} : base::CheckFile(settings.caFile, kCaFile);
+    const base::FileBytes ca =
+        settings.caFile.empty() ? base::FileBytes{} : base::CheckFile(settings.caFile, kCaFile);
     if (!ca.ok() && !ca.missing) {
-        return {std::nullopt, "--mqtt-ca: the CA file " + settings.caFile + " cannot be used: " + ca.problem};
+        return {std::nullopt,
+                "--mqtt-ca: the CA file " + settings.caFile + " cannot be used: " + ca.problem};
     }
     if (!options.passwordFile.empty()) {
         if (settings.url.user.empty()) {
-            return {std::nullopt, "--mqtt-password-file: a password needs a user name in the "
-                                  "URL, as in mqtt://user@host"};
+            return {std::nullopt,
+                    "--mqtt-password-file: a password needs a user name in the "
+                    "URL, as in mqtt://user@host"};
         }
         std::string error;
         settings.password = ReadPassword(options.passwordFile, error);

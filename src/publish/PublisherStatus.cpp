@@ -13,21 +13,24 @@ std::string QueueText(const PublisherStatus& status) {
 
 std::string StatusSummary(const PublisherStatus& status) {
     switch (status.connection) {
-    case Connection::WaitingForInverter:
-        return "MQTT: waiting for the inverter's serial number before connecting to " + status.broker;
-    case Connection::Connecting:
-        return "MQTT: connecting to " + status.broker;
-    case Connection::Connected:
-        return "MQTT: connected to " + status.broker + (status.refusal.empty() ? "" : "; " + status.refusal);
-    case Connection::Retrying:
-        return "MQTT: retrying " + status.broker + " in " + std::to_string(status.retryInSeconds) +
-               " s: " + status.lastError;
+        case Connection::WaitingForInverter:
+            return "MQTT: waiting for the inverter's serial number before connecting to " +
+                   status.broker;
+        case Connection::Connecting:
+            return "MQTT: connecting to " + status.broker;
+        case Connection::Connected:
+            return "MQTT: connected to " + status.broker +
+                   (status.refusal.empty() ? "" : "; " + status.refusal);
+        case Connection::Retrying:
+            return "MQTT: retrying " + status.broker + " in " +
+                   std::to_string(status.retryInSeconds) + " s: " + status.lastError;
     }
     return {};
 }
 
 std::string StatusText(const PublisherStatus& status) {
-    const bool queueing = status.connection == Connection::Connected || status.connection == Connection::Retrying;
+    const bool queueing =
+        status.connection == Connection::Connected || status.connection == Connection::Retrying;
     return StatusSummary(status) + (queueing ? QueueText(status) : std::string());
 }
 

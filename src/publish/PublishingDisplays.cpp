@@ -34,8 +34,7 @@ CycleState NothingTaken(const std::tm& time) {
 }  // namespace
 
 CPublishingDisplays::CPublishingDisplays(controller::Displays& shown, base::UiQueue& queue,
-                                         StatePublisher& publisher,
-                                         base::ModelFamily family)
+                                         StatePublisher& publisher, base::ModelFamily family)
     : shown_(shown), queue_(queue), publisher_(publisher), family_(family) {}
 
 void CPublishingDisplays::SetInverterStatus(const controller::InverterStatus& status) {
@@ -91,8 +90,8 @@ void CPublishingDisplays::ShowMonitoringResumed(uint32_t tick) {
 }
 
 std::string ModelText(base::ModelFamily family, int ratedPowerWatts) {
-    std::string text = family == base::ModelFamily::ThreePhase ? "Three-phase inverter"
-                                                               : "Single-phase inverter";
+    std::string text =
+        family == base::ModelFamily::ThreePhase ? "Three-phase inverter" : "Single-phase inverter";
     if (ratedPowerWatts > 0) text += ", " + std::to_string(ratedPowerWatts) + " W";
     return text;
 }

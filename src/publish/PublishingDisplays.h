@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "base/ModelFamily.h"
 #include "base/UiQueue.h"
 #include "controller/Displays.h"
-#include "base/ModelFamily.h"
 #include "publish/StatePublisher.h"
 #include "store/TestResult.h"
 

@@ -3,7 +3,8 @@
 namespace pelorane::publish {
 
 Topics Topics::For(const std::string& configured, const std::string& serialNumber) {
-    std::string prefix = configured.empty() ? "pelorane/" + TopicSafe(serialNumber) + "/" : configured;
+    std::string prefix =
+        configured.empty() ? "pelorane/" + TopicSafe(serialNumber) + "/" : configured;
     if (prefix.back() != '/') prefix += '/';
     return {prefix};
 }

@@ -20,7 +20,7 @@ public:
         QString version;
         QString notice;
         QPixmap logo = {};  // none when null
-        QIcon icon;    // drawn at most 32 x 32 pixels
+        QIcon icon;         // drawn at most 32 x 32 pixels
     };
 
     // The form in dialog units of its font.

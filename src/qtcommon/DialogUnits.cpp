@@ -30,13 +30,21 @@ QRect CDialogUnits::Rect(int x, int y, int width, int height) const {
     return {Point(x, y), Size(width, height)};
 }
 
-QSize CDialogUnits::Size(int width, int height) const { return {X(width), Y(height)}; }
+QSize CDialogUnits::Size(int width, int height) const {
+    return {X(width), Y(height)};
+}
 
-QPoint CDialogUnits::Point(int x, int y) const { return {X(x), Y(y)}; }
+QPoint CDialogUnits::Point(int x, int y) const {
+    return {X(x), Y(y)};
+}
 
-int CDialogUnits::X(int units) const { return ScaleRounded(units, charWidth_, 4); }
+int CDialogUnits::X(int units) const {
+    return ScaleRounded(units, charWidth_, 4);
+}
 
-int CDialogUnits::Y(int units) const { return ScaleRounded(units, charHeight_, 8); }
+int CDialogUnits::Y(int units) const {
+    return ScaleRounded(units, charHeight_, 8);
+}
 
 QFont CDialogUnits::FormFont(int pointSize) {
     QFont font = QApplication::font();

@@ -29,7 +29,9 @@ public:
     void U32(uint32_t value);
     void F64(double value);
     void Zeros(size_t count) { bytes_.insert(bytes_.end(), count, 0); }
-    void Bytes(std::span<const uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+    void Bytes(std::span<const uint8_t> data) {
+        bytes_.insert(bytes_.end(), data.begin(), data.end());
+    }
     void PatchU32(size_t position, uint32_t value);
 
     // A whole record with fixed data, for the many records that are a few numbers.

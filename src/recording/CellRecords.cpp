@@ -1,10 +1,10 @@
 #include "recording/CellRecords.h"
 
-#include "recording/BiffBuffer.h"
-#include "recording/RkNumber.h"
-
 #include <bit>
 #include <span>
+
+#include "recording/BiffBuffer.h"
+#include "recording/RkNumber.h"
 
 namespace pelorane::recording {
 namespace {
@@ -80,8 +80,8 @@ CCellRecords::CCellRecords(const CSheet& sheet, uint16_t textXf, uint16_t firstN
     numbers_.reserve(sheet.Numbers().size());
     for (const CSheet::Number& n : sheet.Numbers()) {
         const std::optional<uint32_t> rk = RkNumberOf(n.value);
-        numbers_.push_back({rk.value_or(0), static_cast<uint16_t>(firstNumberXf + n.decimals),
-                            rk.has_value()});
+        numbers_.push_back(
+            {rk.value_or(0), static_cast<uint16_t>(firstNumberXf + n.decimals), rk.has_value()});
     }
     for (int row = 0; row < sheet.RowCount(); ++row) {
         ForEachGroup(row, [this](const Group& group) { size_ += RecordSize(group); });
@@ -95,9 +95,12 @@ bool CCellRecords::IsRk(uint32_t value) const {
 
 size_t CCellRecords::RecordSize(const Group& group) {
     switch (group.kind) {
-        case Group::Kind::Text: return kLabelSstSize;
-        case Group::Kind::Number: return kNumberSize;
-        case Group::Kind::RkRun: break;
+        case Group::Kind::Text:
+            return kLabelSstSize;
+        case Group::Kind::Number:
+            return kNumberSize;
+        case Group::Kind::RkRun:
+            break;
     }
     return group.count == 1 ? kRkSize : kMulRkFixedSize + group.count * kMulRkCellSize;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "recording/Sheet.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "recording/Sheet.h"
 
 namespace pelorane::recording {
 

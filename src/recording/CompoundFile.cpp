@@ -49,7 +49,9 @@ private:
     uint64_t count_ = 0;
 };
 
-size_t DivideUp(size_t value, size_t divisor) { return (value + divisor - 1) / divisor; }
+size_t DivideUp(size_t value, size_t divisor) {
+    return (value + divisor - 1) / divisor;
+}
 
 // The FAT covers every sector, itself and the DIFAT included, so its size is found by
 // growing it until it covers what it needs to.
@@ -60,8 +62,9 @@ Layout PlanLayout(size_t streamSize) {
     for (;;) {
         const size_t sectors = layout.streamSectors + 1 + layout.fatSectors + layout.difatSectors;
         const size_t fat = DivideUp(sectors, kEntriesPerSector);
-        const size_t difat =
-            fat > kHeaderDifatEntries ? DivideUp(fat - kHeaderDifatEntries, kDifatEntriesPerSector) : 0;
+        const size_t difat = fat > kHeaderDifatEntries
+                                 ? DivideUp(fat - kHeaderDifatEntries, kDifatEntriesPerSector)
+                                 : 0;
         if (fat == layout.fatSectors && difat == layout.difatSectors) {
             return layout;
         }
@@ -97,22 +100,23 @@ std::vector<uint8_t> Header(const Layout& layout) {
     PutU32(header, 68, layout.difatSectors ? layout.FirstDifatSector() : kEndOfChain);
     PutU32(header, 72, static_cast<uint32_t>(layout.difatSectors));
     for (size_t i = 0; i < kHeaderDifatEntries; ++i) {
-        const uint32_t entry =
-            i < layout.fatSectors ? layout.FirstFatSector() + static_cast<uint32_t>(i) : kFreeSector;
+        const uint32_t entry = i < layout.fatSectors
+                                   ? layout.FirstFatSector() + static_cast<uint32_t>(i)
+                                   : kFreeSector;
         PutU32(header, 76 + 4 * i, entry);
     }
     return header;
 }
 
-void DirectoryEntry(std::vector<uint8_t>& sector, size_t index, std::string_view name,
-                    uint8_t type, uint32_t child, uint32_t start, uint32_t size) {
+void DirectoryEntry(std::vector<uint8_t>& sector, size_t index, std::string_view name, uint8_t type,
+                    uint32_t child, uint32_t start, uint32_t size) {
     const size_t at = index * kDirectoryEntrySize;
     for (size_t k = 0; k < name.size(); ++k) {
         PutU16(sector, at + 2 * k, static_cast<uint8_t>(name[k]));
     }
     PutU16(sector, at + 64, static_cast<uint16_t>(2 * (name.size() + 1)));  // with terminator
     sector[at + 66] = type;
-    sector[at + 67] = 1;  // black: a tree of one node is trivially balanced
+    sector[at + 67] = 1;                 // black: a tree of one node is trivially balanced
     PutU32(sector, at + 68, kNoStream);  // left sibling
     PutU32(sector, at + 72, kNoStream);  // right sibling
     PutU32(sector, at + 76, child);
@@ -161,7 +165,8 @@ std::vector<uint8_t> Difat(const Layout& layout) {
     for (size_t d = 0; d < layout.difatSectors; ++d) {
         const size_t base = d * kSector;
         for (size_t k = 0; k < kDifatEntriesPerSector && fatIndex < layout.fatSectors; ++k) {
-            PutU32(difat, base + 4 * k, layout.FirstFatSector() + static_cast<uint32_t>(fatIndex++));
+            PutU32(difat, base + 4 * k,
+                   layout.FirstFatSector() + static_cast<uint32_t>(fatIndex++));
         }
         const bool last = d + 1 == layout.difatSectors;
         PutU32(difat, base + 4 * kDifatEntriesPerSector,
@@ -172,8 +177,9 @@ std::vector<uint8_t> Difat(const Layout& layout) {
 
 }  // namespace
 
-base::Status CCompoundFile::Write(base::IByteSink& sink, std::string_view streamName, uint64_t streamSize,
-                            const std::function<base::Status(base::IByteSink&)>& writeStream) {
+base::Status CCompoundFile::Write(
+    base::IByteSink& sink, std::string_view streamName, uint64_t streamSize,
+    const std::function<base::Status(base::IByteSink&)>& writeStream) {
     if (streamSize >= kMaxStreamSize) {
         return base::Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
     }
@@ -187,8 +193,9 @@ base::Status CCompoundFile::Write(base::IByteSink& sink, std::string_view stream
     }
     // The allocation table already chains streamSize bytes: any other length is a broken file.
     if (counted.count() != streamSize) {
-        return base::Status::Error("the workbook stream came out at " + std::to_string(counted.count()) +
-                             " bytes instead of the " + std::to_string(streamSize) + " planned");
+        return base::Status::Error("the workbook stream came out at " +
+                                   std::to_string(counted.count()) + " bytes instead of the " +
+                                   std::to_string(streamSize) + " planned");
     }
     const std::vector<uint8_t> filler(layout.streamSectors * kSector - streamSize, 0);
     const std::vector<uint8_t> directory = Directory(layout, streamName);

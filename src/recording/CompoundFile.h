@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/ByteSink.h"
-#include "base/Status.h"
-
 #include <cstdint>
 #include <functional>
 #include <string_view>
+
+#include "base/ByteSink.h"
+#include "base/Status.h"
 
 namespace pelorane::recording {
 
@@ -24,8 +24,9 @@ public:
 
     // `streamName` is ASCII of at most 31 characters. `writeStream` writes the stream's
     // `streamSize` bytes into the sink it is given, in order, while the file is written.
-    static base::Status Write(base::IByteSink& sink, std::string_view streamName, uint64_t streamSize,
-                        const std::function<base::Status(base::IByteSink&)>& writeStream);
+    static base::Status Write(base::IByteSink& sink, std::string_view streamName,
+                              uint64_t streamSize,
+                              const std::function<base::Status(base::IByteSink&)>& writeStream);
 };
 
 }  // namespace pelorane::recording

@@ -26,8 +26,8 @@ using store::CTestResult;
 using store::FloatSeries;
 using store::IntegerSeries;
 
-std::string SampleTime(const base::WorkbookRequest& request,
-                       std::span<const uint32_t> ticks, size_t i) {
+std::string SampleTime(const base::WorkbookRequest& request, std::span<const uint32_t> ticks,
+                       size_t i) {
     const std::time_t time = store::SampleTime(request.startTime, ticks, i);
     std::tm local{};
     localtime_r(&time, &local);
@@ -72,12 +72,17 @@ struct ValueColumn {
     }
 
     std::string Text(uint32_t bits) const {
-        const double value = isFloat ? double{std::bit_cast<float>(bits)} : static_cast<double>(bits);
+        const double value =
+            isFloat ? double{std::bit_cast<float>(bits)} : static_cast<double>(bits);
         switch (print) {
-            case Print::ByScale: return FormatByScale(scale, value);
-            case Print::TwoDecimals: return FixedText(value, 2);
-            case Print::SignedWhole: return std::to_string(static_cast<int32_t>(bits));
-            case Print::Fixed: break;
+            case Print::ByScale:
+                return FormatByScale(scale, value);
+            case Print::TwoDecimals:
+                return FixedText(value, 2);
+            case Print::SignedWhole:
+                return std::to_string(static_cast<int32_t>(bits));
+            case Print::Fixed:
+                break;
         }
         return fixed;
     }
@@ -123,7 +128,7 @@ std::vector<ValueColumn> ThreePhaseColumns(const CTestResult& store) {
 
 // One data cell; a value the column printed before takes the value number it got then.
 base::Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo, CellValues values,
-                 int row, int c, size_t i) {
+                       int row, int c, size_t i) {
     uint32_t bits = 0;
     if (!column.Bits(i, bits) || column.NotAvailable(bits)) return base::Status::Ok();
     uint32_t value = 0;
@@ -132,7 +137,7 @@ base::Status ValueCell(CSheet& sheet, const ValueColumn& column, CTextMemo& memo
         const std::optional<CSheet::Number> number =
             values == CellValues::Numbers ? NumberOfText(text) : std::nullopt;
         const base::Status added = number ? sheet.AddNumber(number->value, number->decimals, value)
-                                    : sheet.AddText(text, value);
+                                          : sheet.AddText(text, value);
         if (!added.ok()) return added;
         memo.Remember(bits, value);
     }
@@ -147,7 +152,7 @@ size_t SampleCount(const CTestResult& store, int protocolType) {
 }
 
 base::Status WriteHeader(const CTestResult& store, const base::WorkbookRequest& request,
-                   CSheet& sheet) {
+                         CSheet& sheet) {
     char a1[64];
     std::snprintf(a1, sizeof a1, "SN: %s,Model: %d", link::SerialText(request.serialNumber).c_str(),
                   request.ratedPower);
@@ -155,8 +160,9 @@ base::Status WriteHeader(const CTestResult& store, const base::WorkbookRequest& 
     const bool single = store.family() == ModelFamily::SinglePhase;
     const int columns = single ? kSinglePhaseColumnCount : kThreePhaseColumnCount;
     for (int c = 0; c < columns && status.ok(); ++c) {
-        status = sheet.SetCell(1, c, single ? (c == 0 ? "Time" : SinglePhaseValueColumns()[c - 1].title)
-                                            : ThreePhaseTitles()[c]);
+        status = sheet.SetCell(1, c,
+                               single ? (c == 0 ? "Time" : SinglePhaseValueColumns()[c - 1].title)
+                                      : ThreePhaseTitles()[c]);
     }
     return status;
 }
@@ -171,7 +177,8 @@ int64_t EdgeOffsetMs(const base::WorkbookRequest& request, int minutes) {
 
 // The samples [start, end) of the request's window, to the sample: an edge before the first
 // sample takes the first one, an edge after the last one the end of the series.
-std::pair<size_t, size_t> Selection(const CTestResult& store, const base::WorkbookRequest& request) {
+std::pair<size_t, size_t> Selection(const CTestResult& store,
+                                    const base::WorkbookRequest& request) {
     const auto ticks = store.sampleTicks();
     const size_t count = std::min(SampleCount(store, request.protocolType), ticks.size());
     const auto edge = [&](int minutes) -> size_t {
@@ -186,7 +193,7 @@ std::pair<size_t, size_t> Selection(const CTestResult& store, const base::Workbo
 }  // namespace
 
 base::Status CDataWorkbook::Fill(const CTestResult& store, const base::WorkbookRequest& request,
-                           CSheet& sheet, const ExportProgress& progress, CellValues values) {
+                                 CSheet& sheet, const ExportProgress& progress, CellValues values) {
     base::Status status = WriteHeader(store, request, sheet);
     const auto ticks = store.sampleTicks();
     const auto [start, end] = Selection(store, request);
@@ -205,7 +212,8 @@ base::Status CDataWorkbook::Fill(const CTestResult& store, const base::WorkbookR
         reference = static_cast<long>(i);
         status = sheet.SetCell(row - 1, 0, SampleTime(request, ticks, i));
         for (size_t c = 0; c < columns.size() && status.ok(); ++c) {
-            status = ValueCell(sheet, columns[c], memos[c], values, row - 1, static_cast<int>(c) + 1, i);
+            status =
+                ValueCell(sheet, columns[c], memos[c], values, row - 1, static_cast<int>(c) + 1, i);
         }
         if (progress && total > 10 && examined % (total / 10) == 0) progress(examined, total);
         if (++row > kLastDataRow) break;
@@ -223,7 +231,7 @@ std::string CDataWorkbook::WithXlsSuffix(const std::string& path) {
 }
 
 base::Status CDataWorkbook::Write(const CTestResult& store, const base::WorkbookRequest& request,
-                            const ExportProgress& progress, CellValues values) {
+                                  const ExportProgress& progress, CellValues values) {
     CSheet sheet;
     base::Status status = Fill(store, request, sheet, progress, values);
     if (!status.ok()) return status;

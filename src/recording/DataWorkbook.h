@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/HistoryWriter.h"
-#include "recording/Sheet.h"
 #include "base/Status.h"
+#include "recording/Sheet.h"
 #include "store/TestResult.h"
 
 namespace pelorane::recording {
@@ -29,16 +29,16 @@ public:
     // Fills `sheet`; progress is reported only when given. The window's minutes count from
     // the clock minute of the series start and select to the sample.
     static base::Status Fill(const store::CTestResult& store, const base::WorkbookRequest& request,
-                       CSheet& sheet, const ExportProgress& progress = nullptr,
-                       CellValues values = CellValues::Texts);
+                             CSheet& sheet, const ExportProgress& progress = nullptr,
+                             CellValues values = CellValues::Texts);
     // Data rows of a filled sheet (rows after the two header rows).
     static size_t DataRows(const CSheet& sheet);
     // The path with ".xls" appended unless it already ends in ".xls" or ".XLS".
     static std::string WithXlsSuffix(const std::string& path);
     // Writes the workbook to the request's path (with the suffix rule) safely.
     static base::Status Write(const store::CTestResult& store, const base::WorkbookRequest& request,
-                        const ExportProgress& progress = nullptr,
-                        CellValues values = CellValues::Texts);
+                              const ExportProgress& progress = nullptr,
+                              CellValues values = CellValues::Texts);
 };
 
 }  // namespace pelorane::recording

@@ -6,8 +6,8 @@
 
 namespace pelorane::recording {
 
-std::string ExportFileName(const base::SerialBytes& serial, std::time_t seriesStart,
-                           int fromHour, int fromMinute, int toHour, int toMinute) {
+std::string ExportFileName(const base::SerialBytes& serial, std::time_t seriesStart, int fromHour,
+                           int fromMinute, int toHour, int toMinute) {
     std::tm day{};
     char date[16] = "unknown-day";
     if (localtime_r(&seriesStart, &day)) std::strftime(date, sizeof date, "%Y-%m-%d", &day);

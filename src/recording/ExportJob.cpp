@@ -1,10 +1,10 @@
 #include "recording/ExportJob.h"
 
+#include <system_error>
+
 #include "base/SignalMask.h"
 #include "recording/DataWorkbook.h"
 #include "recording/XlsWriter.h"
-
-#include <system_error>
 
 namespace pelorane::recording {
 
@@ -31,8 +31,8 @@ bool CExportJob::Start(const store::CTestResult& store, base::WorkbookRequest re
     running_ = true;
     try {
         auto snapshot = std::make_shared<const store::CTestResult>(store);
-        std::function<void()> work = [this, snapshot = std::move(snapshot), request = std::move(request),
-                                      &observer]() mutable {
+        std::function<void()> work = [this, snapshot = std::move(snapshot),
+                                      request = std::move(request), &observer]() mutable {
             Run(std::move(snapshot), std::move(request), observer);
         };
         thread_ = startThread_ ? startThread_(std::move(work)) : std::thread(std::move(work));
@@ -67,9 +67,8 @@ void CExportJob::Run(std::shared_ptr<const store::CTestResult> snapshot,
         base::Status status = CDataWorkbook::Fill(
             *snapshot, request, sheet,
             [this, &observer](size_t examined, size_t total) {
-                poster_.Post([&observer, examined, total] {
-                    observer.OnExportProgress(examined, total);
-                });
+                poster_.Post(
+                    [&observer, examined, total] { observer.OnExportProgress(examined, total); });
             },
             CellValues::Numbers);
         if (status.ok()) status = CXlsWriter().WriteFile(path, sheet);

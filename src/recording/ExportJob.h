@@ -31,8 +31,8 @@ public:
 struct ExportWindow {
     int fromMinute;
     int toMinute;
-    static ExportWindow FromClock(std::time_t seriesStart, int fromHour, int fromMinute,
-                                  int toHour, int toMinute);
+    static ExportWindow FromClock(std::time_t seriesStart, int fromHour, int fromMinute, int toHour,
+                                  int toMinute);
 };
 
 // "Save data": writes a data workbook on a thread of its own from a copy of the store
@@ -61,8 +61,8 @@ public:
     static std::string SavedText(size_t rows, const std::string& path);
 
 private:
-    void Run(std::shared_ptr<const store::CTestResult> snapshot,
-             base::WorkbookRequest request, ExportObserver& observer);
+    void Run(std::shared_ptr<const store::CTestResult> snapshot, base::WorkbookRequest request,
+             ExportObserver& observer);
 
     // `rows` and `path` of a written file, or the reason nothing was written.
     void ReportDone(ExportObserver& observer, std::string error, size_t rows = 0,

@@ -8,7 +8,8 @@ namespace pelorane::recording {
 std::string FixedText(double value, int decimals) {
     // Room for the longest double printed in full (309 digits) and its decimals.
     char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     std::string printed(text, end.ptr);
     if (printed.size() < 3) printed.insert(0, 3 - printed.size(), ' ');
     return printed;

@@ -88,7 +88,8 @@ std::optional<double> NumberOf(const Cell& cell) {
 // Integers come back as the 32 bits the store held: a negative number is a signed state
 // word in two's complement.
 uint32_t IntegerBits(double value) {
-    if (value < 0) return static_cast<uint32_t>(static_cast<int32_t>(std::max(value, -2147483648.0)));
+    if (value < 0)
+        return static_cast<uint32_t>(static_cast<int32_t>(std::max(value, -2147483648.0)));
     return static_cast<uint32_t>(std::min(std::round(value), 4294967295.0));
 }
 
@@ -106,8 +107,8 @@ bool StoreValue(const Cell& cell, const Target& target, store::SampleValues& sam
     return true;
 }
 
-base::Status ReadRows(const workbook::SheetTable& table, const Layout& layout, const std::string& path,
-                HistoryFileContents& contents) {
+base::Status ReadRows(const workbook::SheetTable& table, const Layout& layout,
+                      const std::string& path, HistoryFileContents& contents) {
     for (size_t r = 1; r < table.records.size(); ++r) {
         const std::vector<Cell>& row = table.records[r];
         const std::string where = path + ", row " + std::to_string(r + 2);
@@ -117,7 +118,7 @@ base::Status ReadRows(const workbook::SheetTable& table, const Layout& layout, c
         for (size_t c = 1; c < row.size() && c <= layout.targets.size(); ++c) {
             if (!StoreValue(row[c], layout.targets[c - 1], sample)) {
                 return base::Status::Error(where + ", column " + std::to_string(c + 1) +
-                                     ": the value is not a number.");
+                                           ": the value is not a number.");
             }
         }
         contents.times.push_back(*time);
@@ -144,7 +145,7 @@ constexpr workbook::WorkbookLimits kHistoryLimits{
 }  // namespace
 
 base::Status CHistoryFileReader::Read(const std::string& path, ModelFamily family,
-                                HistoryFileContents& contents) {
+                                      HistoryFileContents& contents) {
     contents = {};
     // FreeXL runs in a child: it takes memory for every cell a file declares before any cell
     // is read.
@@ -152,14 +153,16 @@ base::Status CHistoryFileReader::Read(const std::string& path, ModelFamily famil
     workbook::ReadError error;
     workbook::SheetTable table;
     if (!file.Open(path, {"Sheet1"}, error, kHistoryLimits)) {
-        return base::Status::Error("Cannot read the history file " + path + ": " + error.description);
+        return base::Status::Error("Cannot read the history file " + path + ": " +
+                                   error.description);
     }
     const std::string family_name =
         family == ModelFamily::SinglePhase ? "single-phase" : "three-phase";
     const Layout layout = LayoutOf(family);
     if (!file.ReadSheet("Sheet1", table, error) || table.fieldNames.empty() ||
         !ParseHeader(table.fieldNames[0], contents) || !TitlesMatch(table, layout)) {
-        return base::Status::Error(path + " is not a history file of a " + family_name + " inverter.");
+        return base::Status::Error(path + " is not a history file of a " + family_name +
+                                   " inverter.");
     }
     const base::Status rows = ReadRows(table, layout, path, contents);
     if (!rows.ok()) contents = {};

@@ -24,7 +24,7 @@ struct HistoryFileContents {
 class CHistoryFileReader {
 public:
     static base::Status Read(const std::string& path, base::ModelFamily family,
-                       HistoryFileContents& contents);
+                             HistoryFileContents& contents);
 };
 
 }  // namespace pelorane::recording

@@ -1,9 +1,9 @@
 #include "recording/Sheet.h"
 
+#include <cmath>
+
 #include "recording/CellName.h"
 #include "recording/Utf8.h"
-
-#include <cmath>
 
 namespace pelorane::recording {
 namespace {
@@ -48,10 +48,10 @@ base::Status CSheet::SetName(std::string_view name) {
 
 base::Status CSheet::CheckPlace(int row, int column) {
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) {
-        return base::Status::Error("Cell at row " + std::to_string(row) + ", column " +
-                             std::to_string(column) + " is outside the sheet: rows go from 0 to " +
-                             std::to_string(kMaxRows - 1) + " and columns from 0 to " +
-                             std::to_string(kMaxColumns - 1));
+        return base::Status::Error(
+            "Cell at row " + std::to_string(row) + ", column " + std::to_string(column) +
+            " is outside the sheet: rows go from 0 to " + std::to_string(kMaxRows - 1) +
+            " and columns from 0 to " + std::to_string(kMaxColumns - 1));
     }
     return base::Status::Ok();
 }
@@ -65,8 +65,9 @@ base::Status CSheet::SetCell(int row, int column, std::string_view text) {
         return base::Status::Ok();
     }
     if (const std::string problem = TextProblem(text); !problem.empty()) {
-        return base::Status::Error("Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1) +
-                             ": " + problem);
+        return base::Status::Error(
+            "Cell " + CellName(static_cast<unsigned>(column), static_cast<unsigned>(row) + 1) +
+            ": " + problem);
     }
     Place(static_cast<size_t>(row), static_cast<size_t>(column), texts_.Intern(text));
     return base::Status::Ok();
@@ -89,7 +90,7 @@ base::Status CSheet::AddNumber(double number, int decimals, uint32_t& value) {
     }
     if (decimals < 0 || decimals > kMaxDecimals) {
         return base::Status::Error("A number cell shows 0 to " + std::to_string(kMaxDecimals) +
-                             " decimals, not " + std::to_string(decimals));
+                                   " decimals, not " + std::to_string(decimals));
     }
     if (numbers_.size() >= kNumberBit - 1) {
         return base::Status::Error("The sheet holds as many numbers as it can");

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "base/Status.h"
-#include "recording/TextTable.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/Status.h"
+#include "recording/TextTable.h"
 
 namespace pelorane::recording {
 

@@ -1,8 +1,8 @@
 #include "recording/SstWriter.h"
 
-#include "recording/Utf8.h"
-
 #include <algorithm>
+
+#include "recording/Utf8.h"
 
 namespace pelorane::recording {
 namespace {
@@ -22,7 +22,9 @@ bool NeedsWideCharacters(const std::u16string& units) {
     return std::any_of(units.begin(), units.end(), [](char16_t u) { return u > 0xFF; });
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 // Bytes of the header and the first character, which must share a record.
 size_t FirstPieceSize(const std::u16string& units, bool wide) {

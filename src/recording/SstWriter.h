@@ -1,11 +1,11 @@
 #pragma once
 
-#include "recording/BiffBuffer.h"
-
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "recording/BiffBuffer.h"
 
 namespace pelorane::recording {
 

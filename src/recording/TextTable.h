@@ -25,7 +25,7 @@ private:
     size_t SlotOf(size_t hash) const { return hash & (slots_.size() - 1); }
 
     std::deque<std::string> texts_;
-    std::vector<size_t> hashes_;  // hashes_[n] is the hash of texts_[n]
+    std::vector<size_t> hashes_;   // hashes_[n] is the hash of texts_[n]
     std::vector<uint32_t> slots_;  // a power of two long, at most half full
 };
 

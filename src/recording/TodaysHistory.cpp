@@ -19,7 +19,8 @@ std::optional<std::pair<std::string, long>> StartOf(const std::string& name,
                                                     const std::string& serialText,
                                                     const std::string& day) {
     const std::string suffix = ".xls";
-    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    if (name.size() < suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return std::nullopt;
     }
     const std::string stem = name.substr(0, name.size() - suffix.size());
@@ -39,7 +40,8 @@ std::optional<std::pair<std::string, long>> StartOf(const std::string& name,
     long value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     // A number no series ever got (too long for a long, a sign) makes the name foreign.
-    if (error != std::errc() || end != number.data() + number.size() || value < 0) return std::nullopt;
+    if (error != std::errc() || end != number.data() + number.size() || value < 0)
+        return std::nullopt;
     return std::make_pair(minute, value);
 }
 
@@ -121,10 +123,11 @@ RestoredDay CTodaysHistory::Read(const std::string& folder, const std::string& s
         day.continuedRows = whole ? taken : 0;
     }
     if (otherBuild > 0) {
-        day.skipped.push_back(std::to_string(otherBuild) + " history file" + (otherBuild == 1 ? "" : "s") +
-                              " of this inverter from the " +
-                              (family == base::ModelFamily::SinglePhase ? "three-phase" : "single-phase") +
-                              " build " + (otherBuild == 1 ? "is" : "are") + " left out.");
+        day.skipped.push_back(
+            std::to_string(otherBuild) + " history file" + (otherBuild == 1 ? "" : "s") +
+            " of this inverter from the " +
+            (family == base::ModelFamily::SinglePhase ? "three-phase" : "single-phase") +
+            " build " + (otherBuild == 1 ? "is" : "are") + " left out.");
     }
     std::stable_sort(samples.begin(), samples.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -152,7 +155,8 @@ RestoreOutcome CTodaysHistory::Restore(store::CTestResult& store, const std::str
     const std::time_t now = std::mktime(&local);
     const RestoredDay day = Read(folder, serialText, store.family(), now);
     if (!day.skipped.empty()) {
-        outcome.skipped = "Part of today's history could not be read back and is missing from the curve:";
+        outcome.skipped =
+            "Part of today's history could not be read back and is missing from the curve:";
         for (const std::string& message : day.skipped) outcome.skipped += "\n" + message;
     }
     if (day.times.empty()) return outcome;

@@ -42,8 +42,8 @@ class CTodaysHistory {
 public:
     // The history files in `folder` of this serial number whose series started on the
     // local day of `now`, in the order they were started.
-    static std::vector<std::string> FilesOf(const std::string& folder, const std::string& serialText,
-                                            std::time_t now);
+    static std::vector<std::string> FilesOf(const std::string& folder,
+                                            const std::string& serialText, std::time_t now);
     // Reads those files. Every file of a series holds the series' earlier files too (a
     // restored series is written again whole), so a sample is taken once, by its time.
     // Samples after `now` (a clock set back) and samples dated on another day are left out.

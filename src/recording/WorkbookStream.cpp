@@ -1,11 +1,11 @@
 #include "recording/WorkbookStream.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "recording/BiffBuffer.h"
 #include "recording/SstWriter.h"
 #include "recording/Utf8.h"
-
-#include <algorithm>
-#include <initializer_list>
 
 namespace pelorane::recording {
 namespace {
@@ -78,8 +78,8 @@ void Bof(CBiffBuffer& out, uint16_t substream) {
     out.U16(substream);
     out.U16(0x0DBB);  // build and year of the application that wrote the file
     out.U16(0x07CC);
-    out.U32(0);       // file history flags
-    out.U32(6);       // lowest BIFF version that reads every record: 8
+    out.U32(0);  // file history flags
+    out.U32(6);  // lowest BIFF version that reads every record: 8
     out.EndRecord();
 }
 
@@ -142,7 +142,7 @@ void Xf(CBiffBuffer& out, uint16_t font, uint16_t typeAndParent, uint8_t unusedA
     out.U8(0);     // no rotation
     out.U8(0);     // no indent
     out.U8(unusedAttributes);
-    out.U32(0);    // no borders
+    out.U32(0);  // no borders
     out.U32(0);
     out.U16(0x20C0);  // pattern colours: the system foreground and background
     out.EndRecord();
@@ -151,7 +151,8 @@ void Xf(CBiffBuffer& out, uint16_t font, uint16_t typeAndParent, uint8_t unusedA
 // "0", "0.0", "0.00", ...: a number shows the digits of the text it was read from.
 void NumberFormats(CBiffBuffer& out) {
     for (int decimals = 0; decimals <= CSheet::kMaxDecimals; ++decimals) {
-        const std::string code = decimals == 0 ? "0" : "0." + std::string(static_cast<size_t>(decimals), '0');
+        const std::string code =
+            decimals == 0 ? "0" : "0." + std::string(static_cast<size_t>(decimals), '0');
         out.BeginRecord(kFormat);
         out.U16(static_cast<uint16_t>(kFirstOwnFormat + decimals));
         out.U16(static_cast<uint16_t>(code.size()));
@@ -249,8 +250,8 @@ void Window2(CBiffBuffer& out) {
     out.U16(0);   // left column
     out.U16(64);  // header colour: the system window text
     out.U16(0);
-    out.U16(0);   // zoom of the page break preview: default
-    out.U16(0);   // zoom of the normal view: default
+    out.U16(0);  // zoom of the page break preview: default
+    out.U16(0);  // zoom of the normal view: default
     out.U32(0);
     out.EndRecord();
 }
@@ -273,7 +274,8 @@ CWorkbookStream::CWorkbookStream(const CSheet& sheet)
     CSstWriter(out).Write(sheet.Texts(), sheet.TextCellCount());
     Numbers16(out, kEof, {});
     if (out.Size() >= kMaxStreamSize) {
-        status_ = base::Status::Error("the workbook's texts take more than the 2 GB an .xls file can hold");
+        status_ = base::Status::Error(
+            "the workbook's texts take more than the 2 GB an .xls file can hold");
         return;
     }
     out.PatchU32(sheetPositionField, static_cast<uint32_t>(out.Size()));
@@ -287,7 +289,8 @@ CWorkbookStream::CWorkbookStream(const CSheet& sheet)
     Numbers16(tail, kEof, {});
     tail_ = std::move(tail.Data());
     if (Size() >= kMaxStreamSize) {
-        status_ = base::Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
+        status_ =
+            base::Status::Error("the workbook takes more than the 2 GB an .xls file can hold");
     }
 }
 

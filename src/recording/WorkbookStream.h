@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/ByteSink.h"
-#include "recording/CellRecords.h"
-#include "recording/Sheet.h"
-#include "base/Status.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "base/ByteSink.h"
+#include "base/Status.h"
+#include "recording/CellRecords.h"
+#include "recording/Sheet.h"
 
 namespace pelorane::recording {
 

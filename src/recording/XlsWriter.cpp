@@ -3,7 +3,6 @@
 #include "recording/CompoundFile.h"
 #include "recording/WorkbookStream.h"
 
-
 namespace pelorane::recording {
 
 base::Status CXlsWriter::Write(const CSheet& sheet, base::IByteSink& sink) const {
@@ -11,8 +10,9 @@ base::Status CXlsWriter::Write(const CSheet& sheet, base::IByteSink& sink) const
     if (!stream.status().ok()) {
         return stream.status();
     }
-    return CCompoundFile::Write(sink, "Workbook", stream.Size(),
-                                [&](base::IByteSink& streamSink) { return stream.WriteTo(streamSink); });
+    return CCompoundFile::Write(sink, "Workbook", stream.Size(), [&](base::IByteSink& streamSink) {
+        return stream.WriteTo(streamSink);
+    });
 }
 
 base::Status CXlsWriter::WriteFile(const std::filesystem::path& path, const CSheet& sheet) const {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <filesystem>
+
 #include "base/ByteSink.h"
 #include "base/SafeFileWriter.h"
-#include "recording/Sheet.h"
 #include "base/Status.h"
-
-#include <filesystem>
+#include "recording/Sheet.h"
 
 namespace pelorane::recording {
 

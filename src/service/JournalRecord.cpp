@@ -50,17 +50,26 @@ std::string AfterRequest(const JournalRecord& record) {
 
 std::string JournalRecord::OutcomeText() const {
     switch (outcome) {
-        case WriteOutcome::Verified: return "written and checked";
+        case WriteOutcome::Verified:
+            return "written and checked";
         case WriteOutcome::Mismatch:
             return std::to_string(mismatches.size()) +
-                   (mismatches.size() == 1 ? " setting did not take: " : " settings did not take: ") + Joined(mismatches);
-        case WriteOutcome::Refused: return "refused by the inverter: " + Joined(mismatches);
-        case WriteOutcome::Stopped: return "stopped " + AfterRequest(*this);
-        case WriteOutcome::Interrupted: return "interrupted " + AfterRequest(*this);
-        case WriteOutcome::Done: return "sent and answered";
+                   (mismatches.size() == 1 ? " setting did not take: "
+                                           : " settings did not take: ") +
+                   Joined(mismatches);
+        case WriteOutcome::Refused:
+            return "refused by the inverter: " + Joined(mismatches);
+        case WriteOutcome::Stopped:
+            return "stopped " + AfterRequest(*this);
+        case WriteOutcome::Interrupted:
+            return "interrupted " + AfterRequest(*this);
+        case WriteOutcome::Done:
+            return "sent and answered";
         case WriteOutcome::Intent:
-        case WriteOutcome::Progress: return "running";
-        case WriteOutcome::Saved: return "saved";
+        case WriteOutcome::Progress:
+            return "running";
+        case WriteOutcome::Saved:
+            return "saved";
     }
     return {};
 }
@@ -68,7 +77,8 @@ std::string JournalRecord::OutcomeText() const {
 nlohmann::ordered_json RecordToJson(const JournalRecord& record) {
     nlohmann::ordered_json changes = nlohmann::ordered_json::array();
     for (const FieldChange& c : record.changes) {
-        changes.push_back({{"field", c.field}, {"label", c.label}, {"before", c.before}, {"after", c.after}});
+        changes.push_back(
+            {{"field", c.field}, {"label", c.label}, {"before", c.before}, {"after", c.after}});
     }
     nlohmann::ordered_json object = {{"time", record.time}};
     if (!record.id.empty()) object["id"] = record.id;
@@ -92,8 +102,9 @@ JournalRecord RecordFromJson(const json& object) {
     record.page = object.at("page").get<std::string>();
     record.action = object.value("action", "");
     for (const json& c : object.at("changes")) {
-        record.changes.push_back({c.at("field").get<std::string>(), c.at("label").get<std::string>(),
-                                  c.at("before").get<std::string>(), c.at("after").get<std::string>()});
+        record.changes.push_back(
+            {c.at("field").get<std::string>(), c.at("label").get<std::string>(),
+             c.at("before").get<std::string>(), c.at("after").get<std::string>()});
     }
     record.requestsSent = object.at("requestsSent").get<std::vector<std::string>>();
     record.requestsNotSent = object.at("requestsNotSent").get<std::vector<std::string>>();

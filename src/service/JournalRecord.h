@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "service/DeviceIdentity.h"
 
@@ -43,7 +42,7 @@ struct JournalRecord {
     std::vector<std::string> requestsNotSent;
     WriteOutcome outcome = WriteOutcome::Verified;
     std::vector<std::string> mismatches;  // "Vac high-voltage(V): sent 260.0, reads 250.0"
-    std::string note;  // the backup or settings file, or why there is none
+    std::string note;                     // the backup or settings file, or why there is none
     bool operator==(const JournalRecord&) const = default;
 
     // "written and checked", "1 setting did not take: ...", "stopped after request 3 of 11"...

@@ -10,7 +10,8 @@ namespace pelorane::service {
 namespace {
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -23,7 +24,8 @@ bool IsVersionLabel(const std::string& label) {
 
 }  // namespace
 
-DeviceIdentity IdentityOfPages(const std::vector<ShownPage>& pages, base::ModelFamily family, int protocolType) {
+DeviceIdentity IdentityOfPages(const std::vector<ShownPage>& pages, base::ModelFamily family,
+                               int protocolType) {
     DeviceIdentity identity;
     identity.family = family;
     identity.protocolType = protocolType;

@@ -22,7 +22,8 @@ std::optional<double> Number(std::string_view text) {
     text = Trimmed(text);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
     return value;
 }
 
@@ -41,11 +42,13 @@ std::vector<FieldDifference> CReadBackCheck::Differences(const params::CParamete
     std::vector<FieldDifference> differences;
     for (const params::FieldEntry& entry : page.Fields()) {
         if (entry.display < 0 || entry.field == kStandardField) continue;
-        if (!fields.empty() && std::find(fields.begin(), fields.end(), entry.field) == fields.end()) continue;
+        if (!fields.empty() && std::find(fields.begin(), fields.end(), entry.field) == fields.end())
+            continue;
         const std::string editor = view.Text(entry.editor);
         const std::string inverter = view.Text(entry.display);
         // An empty display has not been read (this protocol type does not read it).
-        if (!inverter.empty() && !SameValue(editor, inverter)) differences.push_back({entry.field, entry.label, editor, inverter});
+        if (!inverter.empty() && !SameValue(editor, inverter))
+            differences.push_back({entry.field, entry.label, editor, inverter});
     }
     return differences;
 }

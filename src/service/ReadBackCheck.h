@@ -28,7 +28,8 @@ public:
     static bool SameValue(const std::string& a, const std::string& b);
 
     // Fields with a filled display whose editor differs from it; with `fields` only those.
-    static std::vector<FieldDifference> Differences(const params::CParameterPage& page, const params::PageView& view,
+    static std::vector<FieldDifference> Differences(const params::CParameterPage& page,
+                                                    const params::PageView& view,
                                                     const std::vector<std::string>& fields = {});
 };
 

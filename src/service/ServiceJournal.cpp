@@ -77,11 +77,13 @@ std::vector<JournalRecord> Folded(std::vector<JournalRecord> steps) {
         }
     }
     for (JournalRecord& record : records) {
-        if (record.outcome != WriteOutcome::Intent && record.outcome != WriteOutcome::Progress) continue;
+        if (record.outcome != WriteOutcome::Intent && record.outcome != WriteOutcome::Progress)
+            continue;
         record.outcome = WriteOutcome::Interrupted;
         std::string unsure = "the program stopped before the outcome was recorded";
         if (!record.requestsNotSent.empty()) {
-            unsure += "; " + record.requestsNotSent.front() + " may have gone out without its answer";
+            unsure +=
+                "; " + record.requestsNotSent.front() + " may have gone out without its answer";
         }
         record.note = record.note.empty() ? unsure : record.note + "; " + unsure;
     }
@@ -90,7 +92,8 @@ std::vector<JournalRecord> Folded(std::vector<JournalRecord> steps) {
 
 // Adds the line's record, or says why it is none.
 std::string RecordProblem(std::string_view line, std::vector<JournalRecord>& records) {
-    if (line.size() > kMaxRecordBytes) return "it is longer than " + base::SizeText(kMaxRecordBytes);
+    if (line.size() > kMaxRecordBytes)
+        return "it is longer than " + base::SizeText(kMaxRecordBytes);
     const base::JsonParse parsed = base::ParseJson(line);
     if (!parsed.ok()) return parsed.problem;
     try {
@@ -109,7 +112,7 @@ std::filesystem::path CServiceJournal::InDataFolder(const std::filesystem::path&
 
 base::Status CServiceJournal::Failure(const std::string& what, int error) const {
     return base::Status::Error("The service journal " + file_.string() + " " + what + ": " +
-                                    std::strerror(error) + ". Earlier records are kept.");
+                               std::strerror(error) + ". Earlier records are kept.");
 }
 
 base::Status CServiceJournal::Append(const JournalRecord& record) const {
@@ -122,14 +125,16 @@ base::Status CServiceJournal::Append(const JournalRecord& record) const {
     if (::fstat(fd.get(), &before) != 0) return Failure("cannot be examined", errno);
 
     // Texts read from the inverter (a standard's name) need not be UTF-8.
-    std::string line = RecordToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string line =
+        RecordToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     // A crash in the middle of the last record left it without its newline.
     if (!EndsInNewline(fd.get(), before.st_size)) line.insert(line.begin(), '\n');
     const ssize_t written = ::write(fd.get(), line.data(), line.size());
     if (written != static_cast<ssize_t>(line.size())) {
         const int error = written < 0 ? errno : ENOSPC;
         // Part of a line would make the next record unreadable: take it back.
-        if (written > 0 && ::ftruncate(fd.get(), before.st_size) != 0) return Failure("was left with a torn record", errno);
+        if (written > 0 && ::ftruncate(fd.get(), before.st_size) != 0)
+            return Failure("was left with a torn record", errno);
         return Failure("could not take the record", error);
     }
     if (::fsync(fd.get()) != 0) return Failure("could not be flushed to the disk", errno);
@@ -142,14 +147,16 @@ JournalReading CServiceJournal::Read() const {
     const base::FileBytes file = base::ReadFileTail(file_, kMaxReadBytes);
     if (file.missing) return reading;
     if (!file.ok()) {
-        reading.error = "The service journal " + file_.string() + " cannot be read: " + file.problem + ".";
+        reading.error =
+            "The service journal " + file_.string() + " cannot be read: " + file.problem + ".";
         return reading;
     }
     reading = Parse(file.bytes, file.skipped > 0);
     if (file.skipped > 0) {
-        reading.warnings.insert(reading.warnings.begin(), "The service journal " + file_.string() +
-                                                              " is larger than " + base::SizeText(kMaxReadBytes) +
-                                                              "; only its newest records are shown.");
+        reading.warnings.insert(reading.warnings.begin(),
+                                "The service journal " + file_.string() + " is larger than " +
+                                    base::SizeText(kMaxReadBytes) +
+                                    "; only its newest records are shown.");
     }
     return reading;
 }
@@ -176,8 +183,9 @@ JournalReading CServiceJournal::Parse(std::string_view text, bool startsInRecord
     }
     // A file of which no line is a record is no journal: one line says so, not one a line.
     if (reading.records.empty() && reading.warnings.size() > 1) {
-        reading.warnings = {"The service journal " + file_.string() + " holds no record that can be read (" +
-                            std::to_string(reading.warnings.size()) + " damaged lines); it is not shown."};
+        reading.warnings = {
+            "The service journal " + file_.string() + " holds no record that can be read (" +
+            std::to_string(reading.warnings.size()) + " damaged lines); it is not shown."};
     }
     reading.records = Folded(std::move(reading.records));
     return reading;

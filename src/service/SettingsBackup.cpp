@@ -4,7 +4,8 @@
 
 namespace pelorane::service {
 
-std::filesystem::path CSettingsBackup::FreeName(const std::string& serialNumber, const std::tm& localTime) const {
+std::filesystem::path CSettingsBackup::FreeName(const std::string& serialNumber,
+                                                const std::tm& localTime) const {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &localTime);
     const std::string base = (serialNumber.empty() ? "unknown" : serialNumber) + "-" + stamp;
@@ -16,17 +17,19 @@ std::filesystem::path CSettingsBackup::FreeName(const std::string& serialNumber,
     return name;
 }
 
-base::Status CSettingsBackup::BeforeWrite(const CSettingsSnapshot& asRead, const std::tm& localTime) {
+base::Status CSettingsBackup::BeforeWrite(const CSettingsSnapshot& asRead,
+                                          const std::tm& localTime) {
     if (taken()) return base::Status::Ok();
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error) {
         return base::Status::Error("The settings could not be backed up: " + folder_.string() +
-                                        " cannot be created (" + error.message() + ").");
+                                   " cannot be created (" + error.message() + ").");
     }
     const std::filesystem::path file = FreeName(asRead.identity().serialNumber, localTime);
     const base::Status saved = asRead.Save(file);
-    if (!saved.ok()) return base::Status::Error("The settings could not be backed up: " + saved.message());
+    if (!saved.ok())
+        return base::Status::Error("The settings could not be backed up: " + saved.message());
     file_ = file;
     return saved;
 }

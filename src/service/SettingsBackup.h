@@ -13,7 +13,8 @@ namespace pelorane::service {
 // ("123456789012-20261215-213000.json"), so a technician can load it to go back.
 class CSettingsBackup {
 public:
-    explicit CSettingsBackup(std::filesystem::path dataFolder) : folder_(std::move(dataFolder) / "settings-backup") {}
+    explicit CSettingsBackup(std::filesystem::path dataFolder)
+        : folder_(std::move(dataFolder) / "settings-backup") {}
 
     // Before each write of the session: the first call saves, later ones return Ok at once.
     // A failure keeps the backup owed and returns a message naming the folder; the caller

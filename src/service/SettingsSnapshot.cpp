@@ -7,9 +7,9 @@
 
 #include "base/BoundedFile.h"
 #include "base/JsonText.h"
+#include "base/SafeFileWriter.h"
 #include "params/PageView.h"
 #include "params/ParameterPage.h"
-#include "base/SafeFileWriter.h"
 #include "service/ReadBackCheck.h"
 
 namespace pelorane::service {
@@ -24,7 +24,11 @@ constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 ordered_json FieldsToJson(const std::vector<SnapshotField>& fields) {
     ordered_json list = ordered_json::array();
     for (const SnapshotField& f : fields) {
-        list.push_back({{"field", f.field}, {"label", f.label}, {"value", f.value}, {"unit", f.unit}, {"register", f.reg}});
+        list.push_back({{"field", f.field},
+                        {"label", f.label},
+                        {"value", f.value},
+                        {"unit", f.unit},
+                        {"register", f.reg}});
     }
     return list;
 }
@@ -51,15 +55,17 @@ std::map<int, uint16_t> RegistersFromJson(const json& object) {
         if (error != std::errc() || end != key.data() + key.size() || reg < 0) {
             throw base::JsonShapeError("\"" + key + "\" is not a register number");
         }
-        registers[reg] = static_cast<uint16_t>(base::WholeNumber(word, 0, 0xFFFF, "register " + key));
+        registers[reg] =
+            static_cast<uint16_t>(base::WholeNumber(word, 0, 0xFFFF, "register " + key));
     }
     return registers;
 }
 
 SnapshotField FieldFromJson(const json& f) {
     const json& reg = base::Member(f, "register");
-    return {f.at("field").get<std::string>(), f.at("label").get<std::string>(), ValueText(f.at("value")),
-            f.value("unit", ""), reg.is_null() ? -1 : base::WholeNumber(reg, -1, INT_MAX, "a field's register")};
+    return {f.at("field").get<std::string>(), f.at("label").get<std::string>(),
+            ValueText(f.at("value")), f.value("unit", ""),
+            reg.is_null() ? -1 : base::WholeNumber(reg, -1, INT_MAX, "a field's register")};
 }
 
 // A text as it comes back from the file: what is not UTF-8 (a standard's name as the
@@ -68,10 +74,10 @@ std::string AsStored(const std::string& text) {
     return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-
 ordered_json ChecksToJson(const std::vector<SnapshotCheck>& checks) {
     ordered_json list = ordered_json::array();
-    for (const SnapshotCheck& c : checks) list.push_back({{"label", c.label}, {"checked", c.checked}});
+    for (const SnapshotCheck& c : checks)
+        list.push_back({{"label", c.label}, {"checked", c.checked}});
     return list;
 }
 
@@ -80,12 +86,14 @@ ordered_json ChecksToJson(const std::vector<SnapshotCheck>& checks) {
 std::string UnitOfLabel(const std::string& label) {
     const size_t close = label.rfind(')');
     const size_t open = label.rfind('(', close);
-    if (close == std::string::npos || open == std::string::npos || close != label.size() - 1) return {};
+    if (close == std::string::npos || open == std::string::npos || close != label.size() - 1)
+        return {};
     return label.substr(open + 1, close - open - 1);
 }
 
-CSettingsSnapshot CSettingsSnapshot::Capture(params::CParameterPage& page, const params::PageView& view,
-                                             DeviceIdentity identity, std::string localTime) {
+CSettingsSnapshot CSettingsSnapshot::Capture(params::CParameterPage& page,
+                                             const params::PageView& view, DeviceIdentity identity,
+                                             std::string localTime) {
     CSettingsSnapshot snapshot;
     const std::optional<params::StandardChoice> standard = page.standard();
     for (const auto& [reg, read] : page.image()) snapshot.registers_[reg] = read.word;
@@ -94,8 +102,11 @@ CSettingsSnapshot CSettingsSnapshot::Capture(params::CParameterPage& page, const
         // What the inverter holds, as the page shows it: a value edited in the file later
         // is told from one saved by its text.
         std::optional<std::string> value = snapshot.TextOf(page, reg);
-        if (!value) value = entry.field == kStandardField && standard ? standard->name : view.Text(entry.editor);
-        snapshot.fields_.push_back({entry.field, entry.label, *value, UnitOfLabel(entry.label), reg});
+        if (!value)
+            value = entry.field == kStandardField && standard ? standard->name
+                                                              : view.Text(entry.editor);
+        snapshot.fields_.push_back(
+            {entry.field, entry.label, *value, UnitOfLabel(entry.label), reg});
     }
     for (const params::DisplayEntry& display : page.Displays()) {
         if (display.kind == params::DisplayEntry::Kind::Check) {
@@ -132,17 +143,20 @@ SnapshotLoad CSettingsSnapshot::FromJson(const std::string& text, const std::str
     const base::JsonParse parsed = base::ParseJson(text);
     const json& document = parsed.value;
     const json& format = base::Member(document, "format");
-    if (!parsed.ok() || !format.is_string() || format.get_ref<const std::string&>() != kFormatName) {
+    if (!parsed.ok() || !format.is_string() ||
+        format.get_ref<const std::string&>() != kFormatName) {
         const std::string why = parsed.ok() ? std::string() : ": " + parsed.problem;
-        return {std::nullopt, name + " is not a Pelorane settings file, or it is damaged" + why + "."};
+        return {std::nullopt,
+                name + " is not a Pelorane settings file, or it is damaged" + why + "."};
     }
     const json& version = base::Member(document, "version");
     if (!version.is_number_integer() || version.get<long long>() < 1) {
         return {std::nullopt, name + " is damaged: it has no valid format version."};
     }
     if (version.get<long long>() > kFormatVersion) {
-        return {std::nullopt, name + " was saved by a newer Pelorane (file format " + version.dump() +
-                                  "); this program reads format " + std::to_string(kFormatVersion) + " and older."};
+        return {std::nullopt, name + " was saved by a newer Pelorane (file format " +
+                                  version.dump() + "); this program reads format " +
+                                  std::to_string(kFormatVersion) + " and older."};
     }
     CSettingsSnapshot snapshot;
     try {
@@ -151,12 +165,15 @@ SnapshotLoad CSettingsSnapshot::FromJson(const std::string& text, const std::str
         snapshot.localTime_ = document.at("localTime").get<std::string>();
         snapshot.identity_ = IdentityFromJson(document.at("inverter"));
         snapshot.standardName_ = document.at("standard").at("name").get<std::string>();
-        snapshot.standardCode_ = base::WholeNumber(document.at("standard").at("code"), 0, 0xFFFF, "the standard's code");
+        snapshot.standardCode_ =
+            base::WholeNumber(document.at("standard").at("code"), 0, 0xFFFF, "the standard's code");
         for (const json& f : document.at("fields")) snapshot.fields_.push_back(FieldFromJson(f));
         for (const json& c : document.at("checks")) {
-            snapshot.checks_.push_back({c.at("label").get<std::string>(), c.at("checked").get<bool>()});
+            snapshot.checks_.push_back(
+                {c.at("label").get<std::string>(), c.at("checked").get<bool>()});
         }
-        if (document.contains("registers")) snapshot.registers_ = RegistersFromJson(document.at("registers"));
+        if (document.contains("registers"))
+            snapshot.registers_ = RegistersFromJson(document.at("registers"));
     } catch (const std::exception& error) {
         return {std::nullopt, name + " is damaged: " + base::JsonErrorText(error) + "."};
     }
@@ -173,7 +190,8 @@ base::Status CSettingsSnapshot::Save(const std::filesystem::path& file) const {
 
 SnapshotLoad CSettingsSnapshot::Load(const std::filesystem::path& file) {
     const base::FileBytes read = base::ReadBoundedFile(file, {kMaxFileBytes});
-    if (!read.ok()) return {std::nullopt, file.string() + " cannot be loaded: " + read.problem + "."};
+    if (!read.ok())
+        return {std::nullopt, file.string() + " cannot be loaded: " + read.problem + "."};
     return FromJson(read.bytes, file.string());
 }
 
@@ -181,16 +199,18 @@ IdentityVerdict CSettingsSnapshot::Check(const DeviceIdentity& connected) const 
     IdentityVerdict verdict;
     if (connected.family != identity_.family) {
         verdict.refusal = std::string("The settings are of a ") + FamilyName(identity_.family) +
-                          " inverter; this is a " + FamilyName(connected.family) + " one. Nothing was loaded.";
+                          " inverter; this is a " + FamilyName(connected.family) +
+                          " one. Nothing was loaded.";
         return verdict;
     }
     if (connected.model != identity_.model) {
-        verdict.warnings.push_back("The settings are of model " + identity_.model + "; this inverter is " +
-                                   connected.model + ".");
+        verdict.warnings.push_back("The settings are of model " + identity_.model +
+                                   "; this inverter is " + connected.model + ".");
     }
     if (connected.serialNumber != identity_.serialNumber) {
-        verdict.warnings.push_back("The settings were saved from inverter SN " + identity_.serialNumber +
-                                   "; this is SN " + connected.serialNumber + ".");
+        verdict.warnings.push_back("The settings were saved from inverter SN " +
+                                   identity_.serialNumber + "; this is SN " +
+                                   connected.serialNumber + ".");
     }
     return verdict;
 }
@@ -210,13 +230,16 @@ void CSettingsSnapshot::TakeFileWords(params::CParameterPage& page, LoadedWords&
         const params::SettingSpan span = page.SettingAt(reg);
         if (span.first < 0 || span.role == params::WordRole::Clock) continue;
         if (span.role == params::WordRole::Identity) {
-            identityKept = identityKept || (loaded.words.contains(reg) && loaded.words[reg] != word);
+            identityKept =
+                identityKept || (loaded.words.contains(reg) && loaded.words[reg] != word);
             continue;
         }
         loaded.words[reg] = word;
     }
     if (identityKept) {
-        loaded.notes.push_back("The serial number and slave address of the file are not written: the inverter keeps its own.");
+        loaded.notes.push_back(
+            "The serial number and slave address of the file are not written: the inverter keeps "
+            "its own.");
     }
 }
 
@@ -237,7 +260,8 @@ std::optional<std::string> CSettingsSnapshot::TextOf(params::CParameterPage& pag
 bool CSettingsSnapshot::Edited(params::CParameterPage& page, const SnapshotField& field,
                                const params::SettingSpan& span) const {
     const std::optional<std::string> saved = TextOf(page, span.first);
-    return !saved || (!CReadBackCheck::SameValue(*saved, field.value) && AsStored(*saved) != AsStored(field.value));
+    return !saved || (!CReadBackCheck::SameValue(*saved, field.value) &&
+                      AsStored(*saved) != AsStored(field.value));
 }
 
 void CSettingsSnapshot::TakeEditedValues(params::CParameterPage& page, LoadedWords& loaded) const {
@@ -247,23 +271,26 @@ void CSettingsSnapshot::TakeEditedValues(params::CParameterPage& page, LoadedWor
         if (span.first < 0) {
             // An editor this protocol type has no register for was saved without one.
             if (field.reg >= 0 || !page.FieldNamed(field.field)) {
-                loaded.notes.push_back("This page has no setting " + field.label + " (" + field.field +
-                                       "); it was left out.");
+                loaded.notes.push_back("This page has no setting " + field.label + " (" +
+                                       field.field + "); it was left out.");
             }
             continue;
         }
         if (span.role != params::WordRole::Setting || !Edited(page, field, span)) continue;
         const params::ParsedWords parsed = page.WordsOfText(span.first, field.value);
         if (!parsed.refusal.empty() || parsed.words.empty()) {
-            loaded.refusal = name_ + ": " + field.label + " (" + field.field + ") is \"" + field.value +
-                             "\", which cannot be written: " + parsed.refusal + ". Nothing was sent.";
+            loaded.refusal = name_ + ": " + field.label + " (" + field.field + ") is \"" +
+                             field.value + "\", which cannot be written: " + parsed.refusal +
+                             ". Nothing was sent.";
             return;
         }
-        for (size_t i = 0; i < parsed.words.size(); ++i) loaded.words[span.first + static_cast<int>(i)] = parsed.words[i];
+        for (size_t i = 0; i < parsed.words.size(); ++i)
+            loaded.words[span.first + static_cast<int>(i)] = parsed.words[i];
     }
     // An older file keeps the standard's code beside its name.
     const int code = page.FieldRegister("standardCode");
-    if (registers_.empty() && !standardName_.empty() && code >= 0) loaded.words[code] = static_cast<uint16_t>(standardCode_);
+    if (registers_.empty() && !standardName_.empty() && code >= 0)
+        loaded.words[code] = static_cast<uint16_t>(standardCode_);
 }
 
 }  // namespace pelorane::service

@@ -97,7 +97,8 @@ public:
 private:
     void TakeFileWords(params::CParameterPage& page, LoadedWords& loaded) const;
     void TakeEditedValues(params::CParameterPage& page, LoadedWords& loaded) const;
-    bool Edited(params::CParameterPage& page, const SnapshotField& field, const params::SettingSpan& span) const;
+    bool Edited(params::CParameterPage& page, const SnapshotField& field,
+                const params::SettingSpan& span) const;
     // The text of the file's words of the setting at a register, as the page shows them.
     std::optional<std::string> TextOf(params::CParameterPage& page, int reg) const;
 

@@ -58,9 +58,8 @@ WriteStart CWriteSession::Begin(params::CParameterPage& page, const params::Writ
     if (page_) return {WriteObstacle::Busy, "A write is still running."};
     std::string backupProblem;
     if (asRead_) {
-        const base::Status backedUp = hasFolder_
-                                               ? backup_.BeforeWrite(*asRead_, clock_.LocalTime())
-                                               : base::Status::Error(kNoFolder);
+        const base::Status backedUp = hasFolder_ ? backup_.BeforeWrite(*asRead_, clock_.LocalTime())
+                                                 : base::Status::Error(kNoFolder);
         if (!backedUp.ok() && !allowance.withoutBackup)
             return {WriteObstacle::Backup, backedUp.message()};
         if (!backedUp.ok()) backupProblem = backedUp.message();
@@ -211,7 +210,9 @@ WriteVerdict CWriteSession::Refused() {
     std::vector<std::string> lines{request.text + ": " + params::ExceptionText(page_->rejection())};
     std::string settings;
     for (const params::PlannedWord& word : request.words) {
-        if (word.role == params::WordRole::Control || word.readAddress < 0 || word.reported == word.word) continue;
+        if (word.role == params::WordRole::Control || word.readAddress < 0 ||
+            word.reported == word.word)
+            continue;
         const std::string label = page_->SettingAt(word.readAddress).label;
         if (!label.empty() && settings.find(label) == std::string::npos) {
             settings += (settings.empty() ? "" : ", ") + label;
@@ -219,9 +220,10 @@ WriteVerdict CWriteSession::Refused() {
     }
     if (!settings.empty()) lines.push_back("Not taken: " + settings);
     for (size_t i = 0; i < refused; ++i) lines.push_back("Sent: " + plan_.requests[i].text);
-    for (size_t i = refused + 1; i < count; ++i) lines.push_back("Not sent: " + plan_.requests[i].text);
-    const std::string headline =
-        "Refused by the inverter at request " + std::to_string(refused + 1) + " of " + std::to_string(count);
+    for (size_t i = refused + 1; i < count; ++i)
+        lines.push_back("Not sent: " + plan_.requests[i].text);
+    const std::string headline = "Refused by the inverter at request " +
+                                 std::to_string(refused + 1) + " of " + std::to_string(count);
     return Finish(WriteOutcome::Refused, headline, std::move(lines));
 }
 
@@ -238,7 +240,8 @@ WriteVerdict CWriteSession::Finish(WriteOutcome outcome, std::string headline,
     JournalRecord record = std::move(record_);
     std::vector<std::string> all = std::move(record.requestsNotSent);
     size_t sent = all.size();
-    if (outcome == WriteOutcome::Stopped || outcome == WriteOutcome::Interrupted || outcome == WriteOutcome::Refused) {
+    if (outcome == WriteOutcome::Stopped || outcome == WriteOutcome::Interrupted ||
+        outcome == WriteOutcome::Refused) {
         sent = std::min(static_cast<size_t>(answered()), all.size());
         if (outcome == WriteOutcome::Stopped && sent < all.size()) all[sent++] += " (no answer)";
         if (outcome == WriteOutcome::Refused && sent < all.size()) all[sent++] += " (refused)";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "params/WritePlan.h"
 #include "base/Status.h"
+#include "params/WritePlan.h"
 #include "service/JournalRecord.h"
 #include "service/ServiceJournal.h"
 #include "service/SettingsBackup.h"

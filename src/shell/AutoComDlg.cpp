@@ -41,10 +41,14 @@ void CAutoComDlg::AddDetectLine(const std::string& text) {
     repaint();
 }
 
-void CAutoComDlg::Close(int result) { done(result); }
+void CAutoComDlg::Close(int result) {
+    done(result);
+}
 
 // Escape and the close box end the dialog as "Continue" would.
-void CAutoComDlg::reject() { done(kCancel); }
+void CAutoComDlg::reject() {
+    done(kCancel);
+}
 
 QStringList CAutoComDlg::lines() const {
     QStringList texts;

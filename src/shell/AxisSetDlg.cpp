@@ -75,15 +75,19 @@ void CAxisSetDlg::SetSeriesStart(std::time_t start) {
     }
 }
 
-QString CAxisSetDlg::message() const { return message_->isHidden() ? QString() : message_->text(); }
+QString CAxisSetDlg::message() const {
+    return message_->isHidden() ? QString() : message_->text();
+}
 
 void CAxisSetDlg::accept() {
     const int from = fromHour() * 60 + fromMinute();
     const int to = toHour() * 60 + toMinute();
     if (from < to && startHour_ >= 0 && to <= startHour_ * 60 + startMinute_) {
-        const QString start = QStringLiteral("%1:%2").arg(startHour_, 2, 10, QLatin1Char('0'))
-                                                     .arg(startMinute_, 2, 10, QLatin1Char('0'));
-        message_->setText(QStringLiteral("The chart starts at %1: choose a To time after %1.").arg(start));
+        const QString start = QStringLiteral("%1:%2")
+                                  .arg(startHour_, 2, 10, QLatin1Char('0'))
+                                  .arg(startMinute_, 2, 10, QLatin1Char('0'));
+        message_->setText(
+            QStringLiteral("The chart starts at %1: choose a To time after %1.").arg(start));
         message_->show();
         return;
     }
@@ -97,9 +101,17 @@ void CAxisSetDlg::SetTimes(int fromHour, int fromMinute, int toHour, int toMinut
     toMinute_->setValue(toMinute);
 }
 
-int CAxisSetDlg::fromHour() const { return fromHour_->value(); }
-int CAxisSetDlg::fromMinute() const { return fromMinute_->value(); }
-int CAxisSetDlg::toHour() const { return toHour_->value(); }
-int CAxisSetDlg::toMinute() const { return toMinute_->value(); }
+int CAxisSetDlg::fromHour() const {
+    return fromHour_->value();
+}
+int CAxisSetDlg::fromMinute() const {
+    return fromMinute_->value();
+}
+int CAxisSetDlg::toHour() const {
+    return toHour_->value();
+}
+int CAxisSetDlg::toMinute() const {
+    return toMinute_->value();
+}
 
 }  // namespace pelorane::shell

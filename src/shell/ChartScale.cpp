@@ -6,7 +6,9 @@
 namespace pelorane::shell {
 namespace {
 
-double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0; }
+double FiniteOrZero(double v) {
+    return std::isfinite(v) ? v : 0;
+}
 
 // The end of a range from `start` (finite): itself when the range has a finite positive
 // width, else one unit past the start.

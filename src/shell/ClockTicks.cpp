@@ -7,8 +7,8 @@ namespace pelorane::shell {
 namespace {
 
 constexpr long kSecondsPerDay = 86400;
-constexpr int kSteps[] = {1,    2,    5,    10,   15,   30,    60,    120,   300,   600,  900,
-                          1800, 3600, 7200, 10800, 14400, 21600, 43200, 86400};
+constexpr int kSteps[] = {1,   2,    5,    10,   15,    30,    60,    120,   300,  600,
+                          900, 1800, 3600, 7200, 10800, 14400, 21600, 43200, 86400};
 
 int StepFor(double spanSeconds, int maxTicks) {
     for (int step : kSteps) {
@@ -36,11 +36,13 @@ ClockTicks ClockTicks::For(double xStart, double xEnd, long startSecondOfDay, in
 }
 
 std::string ClockTicks::Label(double minute, long startSecondOfDay) const {
-    const long clock = static_cast<long>(std::llround(static_cast<double>(startSecondOfDay) + minute * 60));
+    const long clock =
+        static_cast<long>(std::llround(static_cast<double>(startSecondOfDay) + minute * 60));
     const long second = ((clock % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
     char text[16];
     if (stepSeconds < 60) {
-        std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", second / 3600, second / 60 % 60, second % 60);
+        std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", second / 3600, second / 60 % 60,
+                      second % 60);
     } else {
         std::snprintf(text, sizeof text, "%02ld:%02ld", second / 3600, second / 60 % 60);
     }

@@ -6,11 +6,15 @@
 namespace pelorane::shell {
 namespace {
 
-int64_t FloorDiv(int64_t n, int64_t d) { return n / d - (n % d != 0 && (n < 0) != (d < 0)); }
+int64_t FloorDiv(int64_t n, int64_t d) {
+    return n / d - (n % d != 0 && (n < 0) != (d < 0));
+}
 
 }  // namespace
 
-CColumnPath::CColumnPath(Pixel first) : low_(first.y) { StartColumn(first); }
+CColumnPath::CColumnPath(Pixel first) : low_(first.y) {
+    StartColumn(first);
+}
 
 void CColumnPath::StartColumn(Pixel p) {
     columnStart_ = vertices_.size();

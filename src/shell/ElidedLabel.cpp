@@ -24,8 +24,9 @@ QSize CElidedLabel::sizeHint() const {
 
 // Room for a few characters and the dots, so that the field never vanishes.
 QSize CElidedLabel::minimumSizeHint() const {
-    return {std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("MMMM..."))),
-            QLabel::minimumSizeHint().height()};
+    return {
+        std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("MMMM..."))),
+        QLabel::minimumSizeHint().height()};
 }
 
 void CElidedLabel::resizeEvent(QResizeEvent* event) {

@@ -49,7 +49,9 @@ CExportSetDlg::CExportSetDlg(QWidget* parent) : QDialog(parent) {
     const struct {
         const char* text;
         int x, y, w;
-    } radios[] = {{"By second", 14, 78, 80}, {"1Min", 110, 79, 44}, {"5Min", 164, 79, 44},
+    } radios[] = {{"By second", 14, 78, 80},
+                  {"1Min", 110, 79, 44},
+                  {"5Min", 164, 79, 44},
                   {"10Min", 218, 78, 44}};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(QString::fromUtf8(radios[i].text), this);
@@ -81,11 +83,14 @@ bool CExportSetDlg::fromAfterTo() const {
     return fromHour() * 60 + fromMinute() > toHour() * 60 + toMinute();
 }
 
-QString CExportSetDlg::warning() const { return warning_->isHidden() ? QString() : warning_->text(); }
+QString CExportSetDlg::warning() const {
+    return warning_->isHidden() ? QString() : warning_->text();
+}
 
 void CExportSetDlg::UpdateWarning() {
-    warning_->setText(fromAfterTo() ? QStringLiteral("From is later than To: there would be nothing to export.")
-                                    : QString());
+    warning_->setText(
+        fromAfterTo() ? QStringLiteral("From is later than To: there would be nothing to export.")
+                      : QString());
     warning_->setVisible(fromAfterTo());
     ok_->setEnabled(!fromAfterTo());
 }
@@ -102,13 +107,25 @@ void CExportSetDlg::SetTimes(int fromHour, int fromMinute, int toHour, int toMin
     toMinute_->setValue(toMinute);
 }
 
-void CExportSetDlg::SetChoice(int choice) { spacing_->button(choice)->setChecked(true); }
+void CExportSetDlg::SetChoice(int choice) {
+    spacing_->button(choice)->setChecked(true);
+}
 
-int CExportSetDlg::fromHour() const { return fromHour_->value(); }
-int CExportSetDlg::fromMinute() const { return fromMinute_->value(); }
-int CExportSetDlg::toHour() const { return toHour_->value(); }
-int CExportSetDlg::toMinute() const { return toMinute_->value(); }
-int CExportSetDlg::choice() const { return spacing_->checkedId(); }
+int CExportSetDlg::fromHour() const {
+    return fromHour_->value();
+}
+int CExportSetDlg::fromMinute() const {
+    return fromMinute_->value();
+}
+int CExportSetDlg::toHour() const {
+    return toHour_->value();
+}
+int CExportSetDlg::toMinute() const {
+    return toMinute_->value();
+}
+int CExportSetDlg::choice() const {
+    return spacing_->checkedId();
+}
 
 int CExportSetDlg::IntervalOf(int choice) {
     constexpr int kIntervals[] = {0, 1, 5, 10};

@@ -3,9 +3,9 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QPainter>
 #include <QPolygon>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +81,9 @@ void CFlowPane::BeginPause(uint32_t, const QString& reason) {
 }
 
 // The gap is drawn once the next sample shows where it ends.
-void CFlowPane::EndPause(uint32_t) { pauseReason_.reset(); }
+void CFlowPane::EndPause(uint32_t) {
+    pauseReason_.reset();
+}
 
 void CFlowPane::BreakBefore(uint32_t tick) {
     breaks_.push_back(ticks_.size());
@@ -171,7 +173,8 @@ QString CFlowPane::GapTextAt(int x) const {
         const double to = static_cast<uint32_t>(gap.to - ticks_[0]) / 60000.0;
         if (minutes <= from || minutes >= to) continue;
         const QString span = ClockText(from) + QStringLiteral(" - ") + ClockText(to);
-        const QString why = gap.reason.isEmpty() ? QStringLiteral("no reply from the inverter") : gap.reason;
+        const QString why =
+            gap.reason.isEmpty() ? QStringLiteral("no reply from the inverter") : gap.reason;
         return QStringLiteral("No samples %1: %2").arg(span, why);
     }
     return {};
@@ -239,9 +242,7 @@ void CFlowPane::Redraw() {
 // Samples start..end-1 as runs of the curve that the gaps separate.
 std::vector<CColumnPath> CFlowPane::Runs(size_t start, size_t end) const {
     const ChartScale scale = Scale();
-    const auto map = [&](size_t i) {
-        return Pixel{scale.XOf(OffsetOf(i)), scale.YOf(values_[i])};
-    };
+    const auto map = [&](size_t i) { return Pixel{scale.XOf(OffsetOf(i)), scale.YOf(values_[i])}; };
     std::vector<CColumnPath> runs;
     auto nextBreak = std::upper_bound(breaks_.begin(), breaks_.end(), start);
     runs.emplace_back(map(start));
@@ -413,7 +414,8 @@ void CFlowPane::MoveCursor(long sample) {
 }
 
 void CFlowPane::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) MoveCursor(SampleAtColumn(event->position().toPoint().x()));
+    if (event->button() == Qt::LeftButton)
+        MoveCursor(SampleAtColumn(event->position().toPoint().x()));
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -422,11 +424,20 @@ void CFlowPane::mouseReleaseEvent(QMouseEvent* event) {
 void CFlowPane::keyPressEvent(QKeyEvent* event) {
     const long newest = static_cast<long>(ticks_.size()) - 1;
     switch (event->key()) {
-        case Qt::Key_Left: MoveCursor(cursor_ < 0 ? newest : cursor_ - 1); break;
-        case Qt::Key_Right: MoveCursor(cursor_ < 0 ? newest : cursor_ + 1); break;
-        case Qt::Key_Home: MoveCursor(0); break;
-        case Qt::Key_End: MoveCursor(newest); break;
-        default: QWidget::keyPressEvent(event);
+        case Qt::Key_Left:
+            MoveCursor(cursor_ < 0 ? newest : cursor_ - 1);
+            break;
+        case Qt::Key_Right:
+            MoveCursor(cursor_ < 0 ? newest : cursor_ + 1);
+            break;
+        case Qt::Key_Home:
+            MoveCursor(0);
+            break;
+        case Qt::Key_End:
+            MoveCursor(newest);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
     }
 }
 

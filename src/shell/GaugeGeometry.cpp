@@ -43,7 +43,9 @@ std::array<PointF, 5> GaugeGeometry::NeedleOutline(float angleDegrees) const {
     return outline;
 }
 
-PointF GaugeGeometry::NeedleTip(float angleDegrees) const { return NeedleOutline(angleDegrees)[2]; }
+PointF GaugeGeometry::NeedleTip(float angleDegrees) const {
+    return NeedleOutline(angleDegrees)[2];
+}
 
 std::array<PointF, 4> GaugeGeometry::TickGap(int i) const {
     const auto rim = [this](double degrees) {
@@ -55,7 +57,9 @@ std::array<PointF, 4> GaugeGeometry::TickGap(int i) const {
     const PointF p2 = rim(d + 4);
     const double slope = (p2.y - p1.y) / (p2.x - p1.x);
     if (std::fabs(slope) >= 0.00001) {
-        return {{p1, p2, {double(cx), p2.y - (cx - p2.x) / slope},
+        return {{p1,
+                 p2,
+                 {double(cx), p2.y - (cx - p2.x) / slope},
                  {double(cx), p1.y - (cx - p1.x) / slope}}};
     }
     // The horizontal chord at the top: the band runs straight down.

@@ -12,8 +12,8 @@ struct PointF {
 // Where the parts of the half-circle gauge lie in a panel of the given size. The dial is
 // as wide as the panel less 30 pixels each side; its height does not matter.
 struct GaugeGeometry {
-    int x0, y0, w;     // outer square of the dial
-    int x1, y1, w1;    // inner square: the ring is the band between the two circles
+    int x0, y0, w;   // outer square of the dial
+    int x1, y1, w1;  // inner square: the ring is the band between the two circles
     int radius;
     int cx, cy;
 

@@ -15,7 +15,6 @@ constexpr std::size_t kMaxPageBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
-
 CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("helpViewer"));
     setWindowTitle(QStringLiteral("Pelorane help"));
@@ -30,8 +29,9 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextB
 void CHelpViewer::ShowPage(const QString& path, const QString& chapter) {
     const base::FileBytes page = base::CheckFile(path.toStdString(), {kMaxPageBytes});
     if (!page.ok()) {
-        const QString why = page.missing ? QStringLiteral("The help file help/index.html was not found beside "
-                                                          "the program or in its data folder.")
+        const QString why = page.missing ? QStringLiteral(
+                                               "The help file help/index.html was not found beside "
+                                               "the program or in its data folder.")
                                          : QStringLiteral("The help file %1 cannot be shown: %2.")
                                                .arg(path, QString::fromStdString(page.problem));
         QMessageBox::warning(parentWidget(), QStringLiteral("Pelorane"), why);

@@ -29,7 +29,7 @@ const QSize kButtonImage(85, 60);
 
 struct ToolbarButton {
     int id;
-    const char* image;  // assets/toolbar/<image>.png and <image>-disabled.png
+    const char* image;    // assets/toolbar/<image>.png and <image>-disabled.png
     const char* caption;  // drawn on a stand-in image when the file is missing
     const char* toolTip;
 };
@@ -62,7 +62,9 @@ QPixmap ButtonImage(const ToolbarButton& button, bool enabled) {
     return pixmap.isNull() ? StandIn(button.caption, enabled) : pixmap;
 }
 
-QString DataFilePath(const char* name) { return QString::fromStdString(base::FindDataFile(name)); }
+QString DataFilePath(const char* name) {
+    return QString::fromStdString(base::FindDataFile(name));
+}
 
 // The monitor's About box: its logo above, in the dialog units of a 9-point form.
 void ShowAbout(QWidget* parent) {
@@ -134,7 +136,9 @@ void CMainFrame::Attach(controller::CMonitoringProgram& program) {
     UpdateCommands();
 }
 
-void CMainFrame::Start() { view_->Start(); }
+void CMainFrame::Start() {
+    view_->Start();
+}
 
 QAction* CMainFrame::AddCommand(int id, const QString& text, bool checkable) {
     auto* action = new QAction(text, this);
@@ -234,12 +238,22 @@ void CMainFrame::SetPublisherStatus(const QString& text, const QString& detail) 
     publisherStatus_->setVisible(!text.isEmpty());
 }
 
-QString CMainFrame::publisherStatusText() const { return publisherStatus_->fullText(); }
+QString CMainFrame::publisherStatusText() const {
+    return publisherStatus_->fullText();
+}
 
-QString CMainFrame::connectionText() const { return connection_->text(); }
-QString CMainFrame::inverterStatusText() const { return inverterStatus_->text(); }
-QString CMainFrame::identityText() const { return identity_->fullText(); }
-QString CMainFrame::messageText() const { return message_->fullText(); }
+QString CMainFrame::connectionText() const {
+    return connection_->text();
+}
+QString CMainFrame::inverterStatusText() const {
+    return inverterStatus_->text();
+}
+QString CMainFrame::identityText() const {
+    return identity_->fullText();
+}
+QString CMainFrame::messageText() const {
+    return message_->fullText();
+}
 
 // Two windows on two inverters differ in their titles, on the task bar too.
 void CMainFrame::ShowIdentity(const controller::InverterIdentity& identity) {
@@ -287,14 +301,16 @@ void CMainFrame::UpdateCommands() {
 // "Com" opens the search or closes the line: its look and tooltip say which it will do.
 void CMainFrame::UpdateComState(bool linkOpen) {
     QAction* com = action(kIdCom);
-    const QString tip = linkOpen ? QStringLiteral("Connected on %1: click to close the line")
-                                       .arg(portName_)
-                                 : QStringLiteral("Not connected: click to search the serial ports "
-                                                  "for the inverter");
+    const QString tip =
+        linkOpen ? QStringLiteral("Connected on %1: click to close the line").arg(portName_)
+                 : QStringLiteral(
+                       "Not connected: click to search the serial ports "
+                       "for the inverter");
     if (com->toolTip() != tip) com->setToolTip(tip);
     if (auto* button = toolbar_->widgetForAction(com)) {
-        const QString style = linkOpen ? QStringLiteral("QToolButton { border-bottom: 3px solid #1a9a1a; }")
-                                       : QString();
+        const QString style =
+            linkOpen ? QStringLiteral("QToolButton { border-bottom: 3px solid #1a9a1a; }")
+                     : QString();
         if (button->styleSheet() != style) button->setStyleSheet(style);
     }
 }

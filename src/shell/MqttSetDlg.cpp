@@ -17,8 +17,8 @@ namespace {
 // ("--mqtt: the URL ..."); here the sentence starts with what it is about.
 QString WithoutOptionName(const std::string& message) {
     const size_t colon = message.find(": ");
-    const bool named = message.rfind("--", 0) == 0 && colon != std::string::npos &&
-                       message.find(' ') == colon + 1;
+    const bool named =
+        message.rfind("--", 0) == 0 && colon != std::string::npos && message.find(' ') == colon + 1;
     QString text = QString::fromStdString(named ? message.substr(colon + 2) : message);
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
@@ -39,7 +39,8 @@ CMqttSetDlg::CMqttSetDlg(const publish::SavedMqttSettings& settings, QWidget* pa
     url_->setPlaceholderText(QStringLiteral("mqtt://user@host:1883 or mqtts://host:8883"));
     url_->setMinimumWidth(url_->fontMetrics().averageCharWidth() * 44);
     form->addRow(QStringLiteral("Broker URL:"), url_);
-    caFile_ = AddFileRow(*form, QStringLiteral("CA file (mqtts):"), QString::fromStdString(options.caFile));
+    caFile_ = AddFileRow(*form, QStringLiteral("CA file (mqtts):"),
+                         QString::fromStdString(options.caFile));
     passwordFile_ = AddFileRow(*form, QStringLiteral("Password file:"),
                                QString::fromStdString(options.passwordFile));
     topicPrefix_ = new QLineEdit(QString::fromStdString(options.topicPrefix));
@@ -88,7 +89,9 @@ publish::SavedMqttSettings CMqttSetDlg::settings() const {
     return settings;
 }
 
-QString CMqttSetDlg::message() const { return message_->isHidden() ? QString() : message_->text(); }
+QString CMqttSetDlg::message() const {
+    return message_->isHidden() ? QString() : message_->text();
+}
 
 void CMqttSetDlg::accept() {
     const publish::SavedMqttSettings chosen = settings();
@@ -98,7 +101,8 @@ void CMqttSetDlg::accept() {
         error = publish::ParseMqttUrl(chosen.options.url).error;
     }
     // The files are read now, so that a wrong path is told here and not by the status bar.
-    if (error.empty() && chosen.enabled) error = publish::ChoosePublisher(chosen.options, nullptr).error;
+    if (error.empty() && chosen.enabled)
+        error = publish::ChoosePublisher(chosen.options, nullptr).error;
     if (!error.empty()) {
         message_->setText(WithoutOptionName(error));
         message_->show();

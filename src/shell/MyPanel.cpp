@@ -8,13 +8,19 @@
 namespace pelorane::shell {
 namespace {
 
-QPointF ToQt(PointF p) { return {p.x, p.y}; }
+QPointF ToQt(PointF p) {
+    return {p.x, p.y};
+}
 
-QColor BandColour(int k) { return QColor(0, 255, 255 - 60 * k); }
+QColor BandColour(int k) {
+    return QColor(0, 255, 255 - 60 * k);
+}
 
 // Start angles of the four bands, counter-clockwise from the right: the bands run from
 // the left end over the top, 42 degrees each with the tick gaps between them.
-int BandStart(int k) { return -(180 + 46 * k); }
+int BandStart(int k) {
+    return -(180 + 46 * k);
+}
 constexpr int kBandSweep = -42;
 
 constexpr int kLabelRoom = 20;
@@ -105,13 +111,15 @@ void CMyPanel::DrawDial(QPainter& painter) const {
     painter.setPen(Qt::NoPen);
     for (int k = 0; k < 4; ++k) {
         painter.setBrush(BandColourOf(k));
-        painter.drawPie(QRectF(g.x0 + 1, g.y0 + 1, g.w - 2, g.w - 2), BandStart(k) * 16, kBandSweep * 16);
+        painter.drawPie(QRectF(g.x0 + 1, g.y0 + 1, g.w - 2, g.w - 2), BandStart(k) * 16,
+                        kBandSweep * 16);
     }
     painter.setClipPath(outer.subtracted(gaps));
     painter.setBrush(Qt::NoBrush);
     for (int k = 0; k < 4; ++k) {
         painter.setPen(QPen(BandColourOf(k), 12, Qt::SolidLine, Qt::FlatCap));
-        painter.drawArc(QRectF(g.x1 - 6, g.y1 - 6, g.w1 + 12, g.w1 + 12), BandStart(k) * 16, kBandSweep * 16);
+        painter.drawArc(QRectF(g.x1 - 6, g.y1 - 6, g.w1 + 12, g.w1 + 12), BandStart(k) * 16,
+                        kBandSweep * 16);
     }
     painter.restore();
 }

@@ -36,8 +36,8 @@ void CMyTextBox::paintEvent(QPaintEvent*) {
     const auto widthOf = [&metrics](const std::string& piece) {
         return metrics.horizontalAdvance(QString::fromStdString(piece));
     };
-    for (const PlacedText& piece : LayOutTextBox(text_.toStdString(), lines_, 0, 0, width(), height(),
-                                                 metrics.height(), widthOf)) {
+    for (const PlacedText& piece : LayOutTextBox(text_.toStdString(), lines_, 0, 0, width(),
+                                                 height(), metrics.height(), widthOf)) {
         painter.drawText(QPoint(piece.x, piece.y + metrics.ascent()),
                          QString::fromStdString(piece.text));
     }

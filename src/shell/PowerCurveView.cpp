@@ -112,7 +112,8 @@ void CPowerCurveView::CreateWidgets() {
     pauseNote_->setObjectName(QStringLiteral("pauseNote"));
     Place(pauseNote_, du.Rect(16, 1, 425, 10));
     pauseNote_->setAlignment(Qt::AlignCenter);
-    pauseNote_->setStyleSheet(QStringLiteral("background: #fff0c0; color: #604000; border-radius: 3px"));
+    pauseNote_->setStyleSheet(
+        QStringLiteral("background: #fff0c0; color: #604000; border-radius: 3px"));
     pauseNote_->hide();
 
     auto* xAxis = new QPushButton(QStringLiteral("X Axis"), this);
@@ -172,7 +173,9 @@ void CPowerCurveView::Shutdown() {
     queue_.Discard();
 }
 
-QSize CPowerCurveView::sizeHint() const { return CDialogUnits(font()).Size(469, 296); }
+QSize CPowerCurveView::sizeHint() const {
+    return CDialogUnits(font()).Size(469, 296);
+}
 
 void CPowerCurveView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -200,8 +203,12 @@ void CPowerCurveView::OnDetectLine(const std::string& text) {
     detectDialog_->AddDetectLine(text);
 }
 
-bool CPowerCurveView::linkOpen() const { return program_->controller().linkOpen(); }
-bool CPowerCurveView::exportRunning() const { return program_->controller().exportRunning(); }
+bool CPowerCurveView::linkOpen() const {
+    return program_->controller().linkOpen();
+}
+bool CPowerCurveView::exportRunning() const {
+    return program_->controller().exportRunning();
+}
 bool CPowerCurveView::holdsSamples() const {
     return !program_->controller().store().sampleTicks().empty();
 }
@@ -239,8 +246,9 @@ void CPowerCurveView::OnXScopeCommand() {
     if (dialog.fromHour() * 60 + dialog.fromMinute() >= dialog.toHour() * 60 + dialog.toMinute()) {
         return;
     }
-    const auto window = recording::ExportWindow::FromClock(
-        chart_->startTime, dialog.fromHour(), dialog.fromMinute(), dialog.toHour(), dialog.toMinute());
+    const auto window =
+        recording::ExportWindow::FromClock(chart_->startTime, dialog.fromHour(),
+                                           dialog.fromMinute(), dialog.toHour(), dialog.toMinute());
     chart_->SetXRange(window.fromMinute, window.toMinute);
     update();
 }
@@ -265,14 +273,15 @@ bool CPowerCurveView::AskExportWindow(base::WorkbookRequest& request, std::strin
     const ClockTime to = LocalClock(At(chart_->startTime, chart_->xEnd()));
     dialog.SetTimes(from.hour, from.minute, to.hour, to.minute);
     if (dialog.exec() != QDialog::Accepted) return false;
-    const auto window = recording::ExportWindow::FromClock(
-        chart_->startTime, dialog.fromHour(), dialog.fromMinute(), dialog.toHour(), dialog.toMinute());
+    const auto window =
+        recording::ExportWindow::FromClock(chart_->startTime, dialog.fromHour(),
+                                           dialog.fromMinute(), dialog.toHour(), dialog.toMinute());
     request.fromMinute = window.fromMinute;
     request.toMinute = window.toMinute;
     request.intervalMinutes = CExportSetDlg::IntervalOf(dialog.choice());
-    proposedName = recording::ExportFileName(program_->controller().Identity().serialNumber,
-                                             chart_->startTime, dialog.fromHour(), dialog.fromMinute(),
-                                             dialog.toHour(), dialog.toMinute());
+    proposedName = recording::ExportFileName(
+        program_->controller().Identity().serialNumber, chart_->startTime, dialog.fromHour(),
+        dialog.fromMinute(), dialog.toHour(), dialog.toMinute());
     return true;
 }
 
@@ -315,12 +324,24 @@ void CPowerCurveView::OnExportDone(const std::string& error) {
 
 // ------------------------------------------------------------------ displays
 
-void CPowerCurveView::SetChartStart(std::time_t start) { chart_->startTime = start; }
-void CPowerCurveView::SetYRange(int low, int high) { chart_->SetYRange(low, high); }
-void CPowerCurveView::StartCurveRun(const controller::CurveRun& run) { chart_->StartRun(run); }
-void CPowerCurveView::AddSample(uint32_t tick, float watts) { chart_->AddSample(tick, watts); }
-void CPowerCurveView::ClearSamples() { chart_->ClearSamples(); }
-void CPowerCurveView::SetGaugePercent(int percent) { gauge_->SetPercent(percent); }
+void CPowerCurveView::SetChartStart(std::time_t start) {
+    chart_->startTime = start;
+}
+void CPowerCurveView::SetYRange(int low, int high) {
+    chart_->SetYRange(low, high);
+}
+void CPowerCurveView::StartCurveRun(const controller::CurveRun& run) {
+    chart_->StartRun(run);
+}
+void CPowerCurveView::AddSample(uint32_t tick, float watts) {
+    chart_->AddSample(tick, watts);
+}
+void CPowerCurveView::ClearSamples() {
+    chart_->ClearSamples();
+}
+void CPowerCurveView::SetGaugePercent(int percent) {
+    gauge_->SetPercent(percent);
+}
 
 void CPowerCurveView::SetPowerText(const std::string& text) {
     powerBox_->SetText(QString::fromStdString(text), 1);
@@ -377,7 +398,9 @@ void CPowerCurveView::ShowMonitoringResumed(uint32_t tick) {
     emit monitoringPauseChanged(QString());
 }
 
-void CPowerCurveView::SetCo2(float kilograms) { emit co2Changed(kilograms); }
+void CPowerCurveView::SetCo2(float kilograms) {
+    emit co2Changed(kilograms);
+}
 
 void CPowerCurveView::SetInverterStatus(const controller::InverterStatus& status) {
     stateText_ = status.stateText;
@@ -409,7 +432,9 @@ void CPowerCurveView::SetHistoryStatus(const std::string& text) {
                                                  QString::fromStdString(text));
 }
 
-void CPowerCurveView::Repaint() { update(); }
+void CPowerCurveView::Repaint() {
+    update();
+}
 
 void CPowerCurveView::ShowMessage(const std::string& title, const std::string& text) {
     QMessageBox::warning(this, QString::fromStdString(title), QString::fromStdString(text));

@@ -34,6 +34,8 @@ void CProgressDlg::ShowPercent(int percent) {
     repaint();
 }
 
-QString CProgressDlg::text() const { return text_->text(); }
+QString CProgressDlg::text() const {
+    return text_->text();
+}
 
 }  // namespace pelorane::shell

@@ -9,7 +9,9 @@
 namespace pelorane::shell {
 namespace {
 
-const char* EnvironmentPassword() { return std::getenv("PELORANE_MQTT_PASSWORD"); }
+const char* EnvironmentPassword() {
+    return std::getenv("PELORANE_MQTT_PASSWORD");
+}
 
 }  // namespace
 
@@ -30,9 +32,8 @@ std::string CPublishingControl::Start() {
     }
     const bool fromCommandLine = current_.enabled;
     if (!fromCommandLine && saved) current_ = *saved;
-    const std::string failure = Restart(
-        publish::ChooseWindowPublisher(fromCommandLine ? current_.options : publish::MqttOptions{},
-                                       saved, EnvironmentPassword()));
+    const std::string failure = Restart(publish::ChooseWindowPublisher(
+        fromCommandLine ? current_.options : publish::MqttOptions{}, saved, EnvironmentPassword()));
     if (!problem.empty() && !failure.empty()) problem += "\n\n";
     return problem + failure;
 }
@@ -40,14 +41,16 @@ std::string CPublishingControl::Start() {
 std::string CPublishingControl::Apply(const publish::SavedMqttSettings& settings) {
     current_ = settings;
     std::string failure = file_.path().empty() ? std::string() : file_.Save(settings);
-    const std::string started = Restart(settings.enabled
-                                            ? publish::ChoosePublisher(settings.options, EnvironmentPassword())
-                                            : publish::PublisherChoice{});
+    const std::string started =
+        Restart(settings.enabled ? publish::ChoosePublisher(settings.options, EnvironmentPassword())
+                                 : publish::PublisherChoice{});
     if (!failure.empty() && !started.empty()) failure += "\n\n";
     return failure + started;
 }
 
-publish::SavedMqttSettings CPublishingControl::Current() const { return current_; }
+publish::SavedMqttSettings CPublishingControl::Current() const {
+    return current_;
+}
 
 void CPublishingControl::OpenDialog() {
     CMqttSetDlg dialog(current_, &frame_);
@@ -74,7 +77,8 @@ std::string CPublishingControl::Restart(const publish::PublisherChoice& choice) 
     // inverter. Without a publisher the field goes.
     publish::PublisherStatus waiting;
     if (choice.settings) waiting.broker = choice.settings->url.Endpoint();
-    frame_.SetPublisherStatus(choice.settings ? QString::fromStdString(publish::StatusText(waiting)) : QString());
+    frame_.SetPublisherStatus(choice.settings ? QString::fromStdString(publish::StatusText(waiting))
+                                              : QString());
     return choice.error;
 }
 

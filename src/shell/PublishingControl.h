@@ -17,7 +17,8 @@ class CPublishingControl final : public QObject {
 public:
     // `settingsFile` empty: nothing is kept between runs. Outlives the displays that
     // publish through it.
-    CPublishingControl(CMainFrame& frame, std::string settingsFile, publish::MqttOptions commandLine);
+    CPublishingControl(CMainFrame& frame, std::string settingsFile,
+                       publish::MqttOptions commandLine);
 
     // What the program's displays hand their cycles to.
     publish::StatePublisher& publisher() { return publisher_; }

@@ -51,7 +51,9 @@ CQtFrontEnd::CQtFrontEnd(const QtProgramStart& start, int& argc, char** argv)
 
 CQtFrontEnd::~CQtFrontEnd() = default;
 
-bool CQtFrontEnd::ready() const { return windows_->fatal.empty(); }
+bool CQtFrontEnd::ready() const {
+    return windows_->fatal.empty();
+}
 
 int CQtFrontEnd::ShowFailure() {
     QMessageBox::critical(nullptr, QStringLiteral("Pelorane"),
@@ -63,7 +65,9 @@ controller::CMonitoringProgram::FrontEnd CQtFrontEnd::views() {
     return windows_->frame->powerView().frontEnd();
 }
 
-publish::StatePublisher& CQtFrontEnd::publisher() { return windows_->publishing->publisher(); }
+publish::StatePublisher& CQtFrontEnd::publisher() {
+    return windows_->publishing->publisher();
+}
 
 int CQtFrontEnd::Run(controller::CMonitoringProgram& program) {
     CMainFrame& frame = *windows_->frame;

@@ -13,10 +13,14 @@ namespace {
 
 Qt::Alignment ToQtAlignment(RtfAlignment alignment) {
     switch (alignment) {
-        case RtfAlignment::Center: return Qt::AlignHCenter;
-        case RtfAlignment::Right: return Qt::AlignRight;
-        case RtfAlignment::Justify: return Qt::AlignJustify;
-        case RtfAlignment::Left: break;
+        case RtfAlignment::Center:
+            return Qt::AlignHCenter;
+        case RtfAlignment::Right:
+            return Qt::AlignRight;
+        case RtfAlignment::Justify:
+            return Qt::AlignJustify;
+        case RtfAlignment::Left:
+            break;
     }
     return Qt::AlignLeft;
 }
@@ -47,8 +51,9 @@ void FillTextDocument(const RtfText& text, QTextDocument& document) {
             cursor.insertBlock(block);
         }
         for (const RtfRun& run : paragraph.runs) {
-            cursor.insertText(QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size())),
-                              ToQtFormat(run.format));
+            cursor.insertText(
+                QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size())),
+                ToQtFormat(run.format));
         }
     }
 }

@@ -14,10 +14,9 @@ constexpr char32_t lineSeparator = 0x2028;  // a line break inside the paragraph
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; its five unassigned bytes map to
 // the replacement character rather than to C1 controls nobody can see.
 constexpr std::array<char16_t, 32> cp1252High = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
 char32_t FromCp1252(unsigned char byte) {
@@ -25,8 +24,12 @@ char32_t FromCp1252(unsigned char byte) {
     return byte;
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (IsDigit(c)) return c - '0';
@@ -55,17 +58,30 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 // Destinations whose content is never text to show.
 constexpr std::array<std::string_view, 26> skippedDestinations = {
-    "fonttbl",   "stylesheet", "info",      "pict",       "shppict",   "nonshppict", "object",
-    "header",    "headerl",    "headerr",   "headerf",    "footer",    "footerl",    "footerr",
-    "footerf",   "footnote",   "listtable", "listoverridetable", "rsidtbl", "generator",
-    "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "fldinst",
+    "fonttbl",      "stylesheet",
+    "info",         "pict",
+    "shppict",      "nonshppict",
+    "object",       "header",
+    "headerl",      "headerr",
+    "headerf",      "footer",
+    "footerl",      "footerr",
+    "footerf",      "footnote",
+    "listtable",    "listoverridetable",
+    "rsidtbl",      "generator",
+    "themedata",    "colorschememapping",
+    "latentstyles", "datastore",
+    "xmlnstbl",     "fldinst",
 };
 
 }  // namespace
 
-RtfParseResult CRtfParser::Parse(std::string_view rtf) { return CRtfParser(rtf).Run(); }
+RtfParseResult CRtfParser::Parse(std::string_view rtf) {
+    return CRtfParser(rtf).Run();
+}
 
-CRtfParser::CRtfParser(std::string_view rtf) : input_(rtf) { groups_.emplace_back(); }
+CRtfParser::CRtfParser(std::string_view rtf) : input_(rtf) {
+    groups_.emplace_back();
+}
 
 RtfParseResult CRtfParser::Run() {
     RtfParseResult result;
@@ -132,7 +148,8 @@ CRtfParser::ControlWord CRtfParser::ReadControlWord() {
     const std::size_t start = pos_;
     while (pos_ < input_.size() && IsLetter(input_[pos_])) ++pos_;
     word.name = input_.substr(start, pos_ - start);
-    const bool negative = pos_ + 1 < input_.size() && input_[pos_] == '-' && IsDigit(input_[pos_ + 1]);
+    const bool negative =
+        pos_ + 1 < input_.size() && input_[pos_] == '-' && IsDigit(input_[pos_ + 1]);
     if (negative) ++pos_;
     int64_t value = 0;
     while (pos_ < input_.size() && IsDigit(input_[pos_])) {
@@ -161,12 +178,26 @@ void CRtfParser::ReadControlSymbol(char symbol) {
     }
     if (ConsumeFallback()) return;
     switch (symbol) {
-        case '\\': case '{': case '}': Character(static_cast<unsigned char>(symbol)); break;
-        case '~': Character(0x00A0); break;
-        case '_': Character(0x2011); break;
-        case '*': Current().destination = Destination::Skip; break;
-        case '\r': case '\n': HandleWord({"par", false, 0}); break;
-        default: break;  // \- (optional hyphen) and unknown symbols show nothing
+        case '\\':
+        case '{':
+        case '}':
+            Character(static_cast<unsigned char>(symbol));
+            break;
+        case '~':
+            Character(0x00A0);
+            break;
+        case '_':
+            Character(0x2011);
+            break;
+        case '*':
+            Current().destination = Destination::Skip;
+            break;
+        case '\r':
+        case '\n':
+            HandleWord({"par", false, 0});
+            break;
+        default:
+            break;  // \- (optional hyphen) and unknown symbols show nothing
     }
 }
 
@@ -245,9 +276,18 @@ bool CRtfParser::HandleParagraphWord(std::string_view name) {
 
 bool CRtfParser::HandleSpecialCharacter(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, char32_t>, 12> table = {{
-        {"line", lineSeparator}, {"tab", U'\t'}, {"emdash", 0x2014}, {"endash", 0x2013},
-        {"emspace", 0x2003}, {"enspace", 0x2002}, {"bullet", 0x2022}, {"lquote", 0x2018},
-        {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"qmspace", 0x2005},
+        {"line", lineSeparator},
+        {"tab", U'\t'},
+        {"emdash", 0x2014},
+        {"endash", 0x2013},
+        {"emspace", 0x2003},
+        {"enspace", 0x2002},
+        {"bullet", 0x2022},
+        {"lquote", 0x2018},
+        {"rquote", 0x2019},
+        {"ldblquote", 0x201C},
+        {"rdblquote", 0x201D},
+        {"qmspace", 0x2005},
     }};
     for (const auto& [word, code] : table) {
         if (word == name) {
@@ -328,9 +368,10 @@ void CRtfParser::Character(char32_t code) {
     Group& group = Current();
     if (group.destination == Destination::ColorTable) {
         if (code == U';') {
-            colorTable_.push_back(colorSet_ ? std::optional<uint32_t>(static_cast<uint32_t>(
-                                                  colorParts_[0] << 16 | colorParts_[1] << 8 | colorParts_[2]))
-                                            : std::nullopt);
+            colorTable_.push_back(
+                colorSet_ ? std::optional<uint32_t>(static_cast<uint32_t>(
+                                colorParts_[0] << 16 | colorParts_[1] << 8 | colorParts_[2]))
+                          : std::nullopt);
             colorParts_[0] = colorParts_[1] = colorParts_[2] = 0;
             colorSet_ = false;
         }

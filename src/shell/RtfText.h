@@ -11,9 +11,9 @@ struct RtfCharFormat {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int halfPoints = 24;      // \fsN; 24 half-points is the 12-point default
-    bool hasColor = false;    // false: the automatic (default) text colour
-    uint32_t color = 0;       // 0xRRGGBB when hasColor
+    int halfPoints = 24;    // \fsN; 24 half-points is the 12-point default
+    bool hasColor = false;  // false: the automatic (default) text colour
+    uint32_t color = 0;     // 0xRRGGBB when hasColor
 
     bool operator==(const RtfCharFormat&) const = default;
 };

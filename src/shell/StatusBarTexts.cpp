@@ -25,10 +25,14 @@ QString Joined(const QStringList& parts, const QString& separator) {
 
 QColor ToneColour(controller::StateTone tone) {
     switch (tone) {
-        case controller::StateTone::Producing: return {0, 128, 0};
-        case controller::StateTone::Warning: return {190, 110, 0};
-        case controller::StateTone::Fault: return kFaultText;
-        case controller::StateTone::Idle: break;
+        case controller::StateTone::Producing:
+            return {0, 128, 0};
+        case controller::StateTone::Warning:
+            return {190, 110, 0};
+        case controller::StateTone::Fault:
+            return kFaultText;
+        case controller::StateTone::Idle:
+            break;
     }
     return {70, 90, 120};
 }
@@ -59,13 +63,13 @@ QString FaultListText(const controller::InverterStatus& status) {
 }
 
 QString IdentityText(const controller::InverterIdentity& identity) {
-    const QString line = Joined({QString::fromStdString(identity.portName),
-                                 QString::fromStdString(identity.device)},
-                                QStringLiteral(" "));
-    return Joined({QStringLiteral("SN ") + QString::fromStdString(identity.serialNumber),
-                   Rated(identity), QStringLiteral("protocol type %1").arg(identity.protocolType),
-                   line},
-                  QStringLiteral(" | "));
+    const QString line =
+        Joined({QString::fromStdString(identity.portName), QString::fromStdString(identity.device)},
+               QStringLiteral(" "));
+    return Joined(
+        {QStringLiteral("SN ") + QString::fromStdString(identity.serialNumber), Rated(identity),
+         QStringLiteral("protocol type %1").arg(identity.protocolType), line},
+        QStringLiteral(" | "));
 }
 
 QString WindowTitle(const controller::InverterIdentity& identity) {

@@ -1,11 +1,10 @@
 #include "shell/SysNoteView.h"
 
-#include <string_view>
-#include <utility>
-
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <string_view>
+#include <utility>
 
 #include "base/BoundedFile.h"
 #include "qtcommon/DialogUnits.h"
@@ -40,7 +39,8 @@ constexpr QRect co2IconUnits(81, 245, 24, 29);
 int MulDiv(int value, int numerator, int denominator) {
     if (denominator == 0) return 0;
     const long long product = static_cast<long long>(value) * numerator;
-    return static_cast<int>((product + (product >= 0 ? denominator : -denominator) / 2) / denominator);
+    return static_cast<int>((product + (product >= 0 ? denominator : -denominator) / 2) /
+                            denominator);
 }
 
 }  // namespace
@@ -76,13 +76,21 @@ QRect CSysNoteView::DialogRect(const QRect& units) const {
     return CDialogUnits(font()).Rect(units.x(), units.y(), units.width(), units.height());
 }
 
-QSize CSysNoteView::sizeHint() const { return CDialogUnits(font()).Size(formWidth, formHeight); }
+QSize CSysNoteView::sizeHint() const {
+    return CDialogUnits(font()).Size(formWidth, formHeight);
+}
 
-QRect CSysNoteView::PictureArea() const { return DialogRect(pictureUnits); }
+QRect CSysNoteView::PictureArea() const {
+    return DialogRect(pictureUnits);
+}
 
-QRect CSysNoteView::Co2Box() const { return DialogRect(co2BoxUnits); }
+QRect CSysNoteView::Co2Box() const {
+    return DialogRect(co2BoxUnits);
+}
 
-QRect CSysNoteView::Co2IconArea() const { return DialogRect(co2IconUnits); }
+QRect CSysNoteView::Co2IconArea() const {
+    return DialogRect(co2IconUnits);
+}
 
 void CSysNoteView::SetCo2(float kilograms) {
     co2Text_ = QString::asprintf("%s%3.1f Kg", "CO2 reduction  ", static_cast<double>(kilograms));
@@ -138,21 +146,25 @@ void CSysNoteView::LoadText() {
     const QString name = QString::fromStdString(path);
     const base::FileBytes file = base::ReadBoundedFile(path, {textFileLimit});
     if (!file.ok()) {
-        textInfo_->setPlainText(QStringLiteral("The system description \"%1\" could not be opened: %2")
-                                    .arg(name, QString::fromStdString(file.problem)));
+        textInfo_->setPlainText(
+            QStringLiteral("The system description \"%1\" could not be opened: %2")
+                .arg(name, QString::fromStdString(file.problem)));
         return;
     }
     const RtfParseResult result = CRtfParser::Parse(file.bytes);
     if (result.error != RtfError::None) {
-        textInfo_->setPlainText(QStringLiteral("The system description \"%1\" could not be shown. %2")
-                                    .arg(name, QString::fromStdString(result.message)));
+        textInfo_->setPlainText(
+            QStringLiteral("The system description \"%1\" could not be shown. %2")
+                .arg(name, QString::fromStdString(result.message)));
         return;
     }
     FillTextDocument(result.text, *textInfo_->document());
 }
 
 QString CSysNoteView::MissingFileNote(const QString& name) const {
-    return QStringLiteral("The file \"%1\" was not found in the working folder or in the program's data folder.")
+    return QStringLiteral(
+               "The file \"%1\" was not found in the working folder or in the program's data "
+               "folder.")
         .arg(name);
 }
 
@@ -186,7 +198,8 @@ void CSysNoteView::PaintPicture(QPainter& painter) const {
     painter.setBrush(palette().color(QPalette::Base));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, pictureNote_);
+    painter.drawText(area.adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                     pictureNote_);
     painter.restore();
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 class QPushButton;
 class QTextBrowser;

@@ -5,7 +5,9 @@
 
 namespace pelorane::shell {
 
-QWidget* CreateSystemPage(QWidget* parent) { return new CSysNoteView(parent, base::FindDataFile); }
+QWidget* CreateSystemPage(QWidget* parent) {
+    return new CSysNoteView(parent, base::FindDataFile);
+}
 
 void ShowCo2OnSystemPage(QWidget* page, float kilograms) {
     static_cast<CSysNoteView*>(page)->SetCo2(kilograms);

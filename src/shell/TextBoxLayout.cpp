@@ -14,7 +14,6 @@ std::string LineAt(const std::string& text, int index) {
     return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-
 std::vector<std::string> TabFields(const std::string& line) {
     std::vector<std::string> fields;
     size_t begin = 0;

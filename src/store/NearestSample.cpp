@@ -33,7 +33,10 @@ long NearestSampleAt(std::span<const uint32_t> ticks, int64_t offsetMs) {
     size_t high = ticks.size();
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        if (offset(mid) > offsetMs) high = mid; else low = mid + 1;
+        if (offset(mid) > offsetMs)
+            high = mid;
+        else
+            low = mid + 1;
     }
     if (low == ticks.size()) return static_cast<long>(low - 1);
     const bool laterIsNearer = offset(low) - offsetMs <= offsetMs - offset(low - 1);

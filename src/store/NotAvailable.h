@@ -14,7 +14,11 @@ inline constexpr uint32_t kNotAvailable = 0xFFFF'FFFF;
 inline constexpr float kNotAvailableFloat = std::numeric_limits<float>::quiet_NaN();
 
 // Any NaN counts: a value with no number is not shown as one either.
-inline bool IsNotAvailable(float value) { return std::isnan(value); }
-inline bool IsNotAvailable(uint32_t value) { return value == kNotAvailable; }
+inline bool IsNotAvailable(float value) {
+    return std::isnan(value);
+}
+inline bool IsNotAvailable(uint32_t value) {
+    return value == kNotAvailable;
+}
 
 }  // namespace pelorane::store

@@ -34,19 +34,54 @@ constexpr Range kPowerFactor{-1.0f, 1.0f};
 
 std::optional<Range> SensorRange(FloatSeries series) {
     switch (series) {
-    case F::Vpv1: case F::Vpv2: case F::Vbus: case F::Vbus_i: return kVoltsDc;
-    case F::Vmid: case F::VbusDiff: case F::Vmid_i: return kVoltsDcSigned;
-    case F::Vac1: case F::Vac2: case F::Vac3: case F::Ur_i: case F::Us_i: case F::Ut_i: return kVoltsAc;
-    case F::Ipv1: case F::Ipv2: case F::Iac1: case F::Iac2: case F::Iac3:
-    case F::Ir_i: case F::Is_i: case F::It_i: return kAmps;
-    case F::Fr: case F::Fs: case F::Ft: case F::Fr_i: case F::Fs_i: case F::Ft_i: return kHertz;
-    case F::Tambt: case F::Tboost: case F::Tr: case F::Ts: case F::Tt: return kCelsius;
-    case F::Pfactor: return kPowerFactor;
-    default: return std::nullopt;
+        case F::Vpv1:
+        case F::Vpv2:
+        case F::Vbus:
+        case F::Vbus_i:
+            return kVoltsDc;
+        case F::Vmid:
+        case F::VbusDiff:
+        case F::Vmid_i:
+            return kVoltsDcSigned;
+        case F::Vac1:
+        case F::Vac2:
+        case F::Vac3:
+        case F::Ur_i:
+        case F::Us_i:
+        case F::Ut_i:
+            return kVoltsAc;
+        case F::Ipv1:
+        case F::Ipv2:
+        case F::Iac1:
+        case F::Iac2:
+        case F::Iac3:
+        case F::Ir_i:
+        case F::Is_i:
+        case F::It_i:
+            return kAmps;
+        case F::Fr:
+        case F::Fs:
+        case F::Ft:
+        case F::Fr_i:
+        case F::Fs_i:
+        case F::Ft_i:
+            return kHertz;
+        case F::Tambt:
+        case F::Tboost:
+        case F::Tr:
+        case F::Ts:
+        case F::Tt:
+            return kCelsius;
+        case F::Pfactor:
+            return kPowerFactor;
+        default:
+            return std::nullopt;
     }
 }
 
-bool Within(float value, Range range) { return value >= range.low && value <= range.high; }
+bool Within(float value, Range range) {
+    return value >= range.low && value <= range.high;
+}
 
 }  // namespace
 
@@ -54,11 +89,15 @@ float CPlausibility::Check(FloatSeries series, float value, uint32_t tick) {
     if (IsNotAvailable(value)) return value;
     const float ceilingKw = kCeilingWatts / 1000.0f;
     switch (series) {
-    case F::Pac:
-        return Within(value, {kLowestPowerShare * kCeilingWatts, kCeilingWatts}) ? value : Refuse();
-    case F::Etoday: return Within(value, {0.0f, ceilingKw * 25.0f}) ? value : Refuse();
-    case F::Etotal: return CheckEnergyTotal(value, tick);
-    default: break;
+        case F::Pac:
+            return Within(value, {kLowestPowerShare * kCeilingWatts, kCeilingWatts}) ? value
+                                                                                     : Refuse();
+        case F::Etoday:
+            return Within(value, {0.0f, ceilingKw * 25.0f}) ? value : Refuse();
+        case F::Etotal:
+            return CheckEnergyTotal(value, tick);
+        default:
+            break;
     }
     const std::optional<Range> range = SensorRange(series);
     return !range || Within(value, *range) ? value : Refuse();
@@ -84,7 +123,8 @@ float CPlausibility::CheckEnergyTotal(float kwh, uint32_t tick) {
         TakeTotal(kwh, tick);
         return kwh;
     }
-    agreeing_ = candidate_ && FollowsOn(candidate_->kwh, candidate_->tick, kwh, tick) ? agreeing_ + 1 : 1;
+    agreeing_ =
+        candidate_ && FollowsOn(candidate_->kwh, candidate_->tick, kwh, tick) ? agreeing_ + 1 : 1;
     candidate_ = Reading{kwh, tick};
     if (agreeing_ < kReadingsToAcceptReset) return Refuse();
     TakeTotal(kwh, tick);

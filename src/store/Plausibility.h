@@ -17,7 +17,6 @@ namespace pelorane::store {
 // its power, which is how that mistake is told.
 class CPlausibility {
 public:
-
     // The value, or not available. `tick` is the sample's start, for the energy total,
     // which may neither fall nor grow faster than the ceiling power can feed it.
     float Check(FloatSeries series, float value, uint32_t tick);

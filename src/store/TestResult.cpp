@@ -1,9 +1,9 @@
 #include "store/TestResult.h"
 
-#include "store/SampleValues.h"
-
 #include <cmath>
 #include <limits>
+
+#include "store/SampleValues.h"
 
 namespace pelorane::store {
 
@@ -41,9 +41,15 @@ using detail::WordRule;
 using F = FloatSeries;
 using U = IntegerSeries;
 
-constexpr WordRule To(int reg, Action action, FloatSeries s) { return {reg, action, static_cast<int>(s)}; }
-constexpr WordRule To(int reg, Action action, IntegerSeries s) { return {reg, action, static_cast<int>(s)}; }
-constexpr WordRule Only(int reg, Action action) { return {reg, action, 0}; }
+constexpr WordRule To(int reg, Action action, FloatSeries s) {
+    return {reg, action, static_cast<int>(s)};
+}
+constexpr WordRule To(int reg, Action action, IntegerSeries s) {
+    return {reg, action, static_cast<int>(s)};
+}
+constexpr WordRule Only(int reg, Action action) {
+    return {reg, action, 0};
+}
 
 // Sparse rules spread into an array indexed by register, so that a word finds its rule
 // in constant time. A rule outside First..Last fails to compile.
@@ -166,27 +172,38 @@ struct SlotSource {
     int target;
 };
 
-constexpr SlotSource Col(FloatSeries s) { return {SlotSource::Kind::Float, static_cast<int>(s)}; }
-constexpr SlotSource Col(IntegerSeries s) { return {SlotSource::Kind::Integer, static_cast<int>(s)}; }
+constexpr SlotSource Col(FloatSeries s) {
+    return {SlotSource::Kind::Float, static_cast<int>(s)};
+}
+constexpr SlotSource Col(IntegerSeries s) {
+    return {SlotSource::Kind::Integer, static_cast<int>(s)};
+}
 
 // Three-phase workbook columns after "Time", in order; "FaultState3" has no series.
 constexpr std::array<SlotSource, CTestResult::kColumnSlots> kSlots{{
-    Col(F::Vpv1), Col(F::Ipv1), Col(F::Vpv2), Col(F::Ipv2), Col(U::Pdc),
-    Col(F::Vac1), Col(F::Vac2), Col(F::Vac3), Col(F::Iac1), Col(F::Iac2), Col(F::Iac3),
-    Col(F::Fr), Col(F::Fs), Col(F::Ft), Col(F::Pfactor),
-    Col(F::Pac), Col(F::Etoday), Col(F::Etotal), Col(U::TToday), Col(U::TTotal),
+    Col(F::Vpv1),        Col(F::Ipv1),        Col(F::Vpv2),        Col(F::Ipv2),
+    Col(U::Pdc),         Col(F::Vac1),        Col(F::Vac2),        Col(F::Vac3),
+    Col(F::Iac1),        Col(F::Iac2),        Col(F::Iac3),        Col(F::Fr),
+    Col(F::Fs),          Col(F::Ft),          Col(F::Pfactor),     Col(F::Pac),
+    Col(F::Etoday),      Col(F::Etotal),      Col(U::TToday),      Col(U::TTotal),
     Col(U::SystemState), Col(U::FaultState1), Col(U::FaultState2), {SlotSource::Kind::None, 0},
-    Col(F::Tambt), Col(F::Vbus), Col(F::DCIl), Col(U::ACIl), Col(U::Riso1), Col(U::Riso2),
-    Col(F::Tboost), Col(F::Tr), Col(F::Ts), Col(F::Tt), Col(F::Vmid), Col(F::VbusDiff),
-    Col(F::Ur_i), Col(F::Us_i), Col(F::Ut_i), Col(F::Ir_i), Col(F::Is_i), Col(F::It_i),
-    Col(F::Vbus_i), Col(F::Vmid_i), Col(U::Il_i), Col(F::Fr_i), Col(F::Fs_i), Col(F::Ft_i),
-    Col(F::DCIr), Col(U::DCIs), Col(U::DCIt),
+    Col(F::Tambt),       Col(F::Vbus),        Col(F::DCIl),        Col(U::ACIl),
+    Col(U::Riso1),       Col(U::Riso2),       Col(F::Tboost),      Col(F::Tr),
+    Col(F::Ts),          Col(F::Tt),          Col(F::Vmid),        Col(F::VbusDiff),
+    Col(F::Ur_i),        Col(F::Us_i),        Col(F::Ut_i),        Col(F::Ir_i),
+    Col(F::Is_i),        Col(F::It_i),        Col(F::Vbus_i),      Col(F::Vmid_i),
+    Col(U::Il_i),        Col(F::Fr_i),        Col(F::Fs_i),        Col(F::Ft_i),
+    Col(F::DCIr),        Col(U::DCIs),        Col(U::DCIt),
 }};
 
-int32_t AsSigned(uint16_t word) { return static_cast<int16_t>(word); }
+int32_t AsSigned(uint16_t word) {
+    return static_cast<int16_t>(word);
+}
 
 // Double division, then rounded once to the float the series keeps.
-float FloatQuotient(double value, float divisor) { return static_cast<float>(value / divisor); }
+float FloatQuotient(double value, float divisor) {
+    return static_cast<float>(value / divisor);
+}
 
 // Truncates the float quotient, so that 125 / 0.1f gives 1250 rather than 1249. A divisor
 // of 1 keeps 32-bit values exact beyond float precision. A zero divisor gives an infinite
@@ -251,50 +268,54 @@ void CTestResult::Apply(const WordRule& rule, uint16_t word, float divisor, bool
     const bool plainMissing = word == (signedWord ? kMissingSigned16 : kMissingUnsigned16);
     const uint32_t pair = WithHighWord(word);
     switch (rule.action) {
-    case Action::Ignore:
-        break;
-    case Action::StartSample:
-        StartSample();
-        Of(f).push_back(Checked(f, FloatOrMissing(plain, plainMissing, divisor)));
-        break;
-    case Action::Float:
-        Of(f).push_back(Checked(f, FloatOrMissing(plain, plainMissing, divisor)));
-        break;
-    case Action::FloatSigned:
-        Of(f).push_back(Checked(f, FloatOrMissing(AsSigned(word), word == kMissingSigned16, divisor)));
-        break;
-    case Action::FloatWithHigh:
-        Of(f).push_back(Checked(f, FloatOrMissing(pair, pair == kMissingUnsigned32, divisor)));
-        break;
-    case Action::FloatWithHighSigned:
-        Of(f).push_back(Checked(
-            f, FloatOrMissing(static_cast<int32_t>(pair),
-                              pair == kMissingSigned32 || pair == kMissingUnsigned32, divisor)));
-        break;
-    case Action::Quotient:
-        Of(u).push_back(Checked(u, IntegerOrMissing(word, word == kMissingUnsigned16, divisor)));
-        break;
-    case Action::QuotientWithHigh:
-        Of(u).push_back(Checked(u, IntegerOrMissing(pair, pair == kMissingUnsigned32, divisor)));
-        break;
-    case Action::Raw:
-        Of(u).push_back(word == kMissingUnsigned16 ? kNotAvailable : word);
-        break;
-    case Action::HighWord:
-        pendingHighWord_ = word;
-        break;
-    case Action::StateHigh:
-        pendingStateHigh_ = AsSigned(word) * 65536;
-        break;
-    case Action::StateLow:
-        Of(u).push_back(StateWord(word));
-        break;
-    case Action::ModelWord:
-        modelWord_ = word;
-        break;
-    case Action::ModelWordWithHigh:
-        modelWord_ = static_cast<int32_t>(pair);
-        break;
+        case Action::Ignore:
+            break;
+        case Action::StartSample:
+            StartSample();
+            Of(f).push_back(Checked(f, FloatOrMissing(plain, plainMissing, divisor)));
+            break;
+        case Action::Float:
+            Of(f).push_back(Checked(f, FloatOrMissing(plain, plainMissing, divisor)));
+            break;
+        case Action::FloatSigned:
+            Of(f).push_back(
+                Checked(f, FloatOrMissing(AsSigned(word), word == kMissingSigned16, divisor)));
+            break;
+        case Action::FloatWithHigh:
+            Of(f).push_back(Checked(f, FloatOrMissing(pair, pair == kMissingUnsigned32, divisor)));
+            break;
+        case Action::FloatWithHighSigned:
+            Of(f).push_back(Checked(
+                f,
+                FloatOrMissing(static_cast<int32_t>(pair),
+                               pair == kMissingSigned32 || pair == kMissingUnsigned32, divisor)));
+            break;
+        case Action::Quotient:
+            Of(u).push_back(
+                Checked(u, IntegerOrMissing(word, word == kMissingUnsigned16, divisor)));
+            break;
+        case Action::QuotientWithHigh:
+            Of(u).push_back(
+                Checked(u, IntegerOrMissing(pair, pair == kMissingUnsigned32, divisor)));
+            break;
+        case Action::Raw:
+            Of(u).push_back(word == kMissingUnsigned16 ? kNotAvailable : word);
+            break;
+        case Action::HighWord:
+            pendingHighWord_ = word;
+            break;
+        case Action::StateHigh:
+            pendingStateHigh_ = AsSigned(word) * 65536;
+            break;
+        case Action::StateLow:
+            Of(u).push_back(StateWord(word));
+            break;
+        case Action::ModelWord:
+            modelWord_ = word;
+            break;
+        case Action::ModelWordWithHigh:
+            modelWord_ = static_cast<int32_t>(pair);
+            break;
     }
 }
 
@@ -312,7 +333,9 @@ uint32_t CTestResult::WithHighWord(uint16_t word) const {
     return (static_cast<uint32_t>(pendingHighWord_) << 16) | word;
 }
 
-void CTestResult::StartSample() { sampleTicks_.push_back(clock_->TickMs()); }
+void CTestResult::StartSample() {
+    sampleTicks_.push_back(clock_->TickMs());
+}
 
 float CTestResult::Checked(FloatSeries series, float value) {
     const uint64_t before = plausibility_.refused();
@@ -357,12 +380,12 @@ ColumnSource CTestResult::ColumnSourceOf(base::ModelFamily family, int slot) {
     }
     const SlotSource source = kSlots[static_cast<std::size_t>(slot)];
     switch (source.kind) {
-    case SlotSource::Kind::Float:
-        return static_cast<FloatSeries>(source.target);
-    case SlotSource::Kind::Integer:
-        return static_cast<IntegerSeries>(source.target);
-    case SlotSource::Kind::None:
-        break;
+        case SlotSource::Kind::Float:
+            return static_cast<FloatSeries>(source.target);
+        case SlotSource::Kind::Integer:
+            return static_cast<IntegerSeries>(source.target);
+        case SlotSource::Kind::None:
+            break;
     }
     return std::monostate{};
 }

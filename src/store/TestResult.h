@@ -1,17 +1,17 @@
 #pragma once
 
-#include "base/Clock.h"
-#include "base/ModelFamily.h"
-#include "store/NotAvailable.h"
-#include "store/Plausibility.h"
-#include "store/Series.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <variant>
 #include <vector>
+
+#include "base/Clock.h"
+#include "base/ModelFamily.h"
+#include "store/NotAvailable.h"
+#include "store/Plausibility.h"
+#include "store/Series.h"
 
 namespace pelorane::store {
 
@@ -92,7 +92,9 @@ private:
     void NoteRefusal(uint64_t refusedBefore);
 
     const std::vector<float>& Of(FloatSeries s) const { return floats_[static_cast<int>(s)]; }
-    const std::vector<uint32_t>& Of(IntegerSeries s) const { return integers_[static_cast<int>(s)]; }
+    const std::vector<uint32_t>& Of(IntegerSeries s) const {
+        return integers_[static_cast<int>(s)];
+    }
     std::vector<float>& Of(FloatSeries s) { return floats_[static_cast<int>(s)]; }
     std::vector<uint32_t>& Of(IntegerSeries s) { return integers_[static_cast<int>(s)]; }
 

@@ -20,7 +20,8 @@ constexpr int kOldCodeColumn = 5;
 
 std::string TwoDecimals(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     if (result.ec != std::errc{}) {
         return {};
     }
@@ -52,7 +53,8 @@ const std::vector<std::string>& ModelWorkbook::parameterNames() const {
 
 const std::vector<std::string>& ModelWorkbook::sheetColumn(int index) const {
     static const std::vector<std::string> none;
-    return index >= 0 && index < kColumnCount ? sheetColumns_[static_cast<std::size_t>(index)] : none;
+    return index >= 0 && index < kColumnCount ? sheetColumns_[static_cast<std::size_t>(index)]
+                                              : none;
 }
 
 void ModelWorkbook::NoteStatus(const std::string& status) {
@@ -68,7 +70,8 @@ bool ModelWorkbook::Open(const std::vector<std::filesystem::path>& dataFolders) 
 }
 
 bool ModelWorkbook::OpenFile(const std::filesystem::path& path) {
-    const bool opened = connection_.OpenWorkbook(path.string(), {sheetNames_.begin(), sheetNames_.end()});
+    const bool opened =
+        connection_.OpenWorkbook(path.string(), {sheetNames_.begin(), sheetNames_.end()});
     NoteStatus(connection_.statusText());
     return opened;
 }
@@ -83,8 +86,8 @@ RecordsetCursor ModelWorkbook::QuerySheet(const std::string& sheetName) {
 }
 
 void ModelWorkbook::LoadParameterSheet() {
-    std::vector<ColumnSpec> specs = {{"Parameter", ColumnSpec::Text}, {"min", ColumnSpec::Number},
-                                     {"max", ColumnSpec::Number}};
+    std::vector<ColumnSpec> specs = {
+        {"Parameter", ColumnSpec::Text}, {"min", ColumnSpec::Number}, {"max", ColumnSpec::Number}};
     for (const auto& name : standardNames_) {
         specs.push_back({name, ColumnSpec::Number});
     }
@@ -93,9 +96,10 @@ void ModelWorkbook::LoadParameterSheet() {
 }
 
 void ModelWorkbook::LoadModelSheet() {
-    const std::vector<ColumnSpec> specs = {{"Model", ColumnSpec::Text},    {"Name", ColumnSpec::Text},
-                                           {"Code", ColumnSpec::Number},   {"Power", ColumnSpec::Number},
-                                           {"Standard", ColumnSpec::Text}, {"Code-Old", ColumnSpec::Text}};
+    const std::vector<ColumnSpec> specs = {
+        {"Model", ColumnSpec::Text},    {"Name", ColumnSpec::Text},
+        {"Code", ColumnSpec::Number},   {"Power", ColumnSpec::Number},
+        {"Standard", ColumnSpec::Text}, {"Code-Old", ColumnSpec::Text}};
     RecordsetCursor cursor = QuerySheet(sheetNames_[1]);
     ReadSheet(kModelSlot, cursor, specs);
 }
@@ -113,7 +117,8 @@ bool ModelWorkbook::Load(const std::vector<std::filesystem::path>& dataFolders) 
     return statusText_ == kSuccess;
 }
 
-void ModelWorkbook::ReadSheet(int slot, RecordsetCursor& cursor, std::span<const ColumnSpec> specs) {
+void ModelWorkbook::ReadSheet(int slot, RecordsetCursor& cursor,
+                              std::span<const ColumnSpec> specs) {
     if (cursor.AtEnd() == 0) {
         cursor.MoveFirst();
     }
@@ -130,7 +135,8 @@ void ModelWorkbook::ReadSheet(int slot, RecordsetCursor& cursor, std::span<const
 
 // False stops the reading of the sheet: a missing text field means the sheet is not the
 // one expected. A missing number field only ends this record.
-bool ModelWorkbook::ReadRecord(int slot, RecordsetCursor& cursor, std::span<const ColumnSpec> specs) {
+bool ModelWorkbook::ReadRecord(int slot, RecordsetCursor& cursor,
+                               std::span<const ColumnSpec> specs) {
     for (std::size_t i = 0; i < specs.size(); ++i) {
         std::string buffer;
         if (specs[i].kind == ColumnSpec::Text) {
@@ -186,7 +192,9 @@ int ModelWorkbook::ParameterDefault(int parameter, int standard, double& value) 
 }
 
 int ModelWorkbook::ModelCodeOf(std::string_view text, int schemeYear) const {
-    const int keyIndex = schemeYear == 2011 ? kOldCodeColumn : schemeYear == 2010 ? kNameColumn : -1;
+    const int keyIndex = schemeYear == 2011   ? kOldCodeColumn
+                         : schemeYear == 2010 ? kNameColumn
+                                              : -1;
     if (keyIndex < 0) {
         return kNotFound;
     }
@@ -204,8 +212,9 @@ int ModelWorkbook::ModelCodeOf(std::string_view text, int schemeYear) const {
 }
 
 ProductCodeResult ModelWorkbook::DecodeProductCode(std::string& code) const {
-    return workbook::DecodeProductCode(
-        code, [this](std::string_view text, int schemeYear) { return ModelCodeOf(text, schemeYear); });
+    return workbook::DecodeProductCode(code, [this](std::string_view text, int schemeYear) {
+        return ModelCodeOf(text, schemeYear);
+    });
 }
 
 }  // namespace pelorane::workbook

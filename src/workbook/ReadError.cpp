@@ -16,7 +16,8 @@ const char* OrNull(const std::string& text) {
 std::string ErrorDescription(const ReadError& error) {
     // The code is shown as the 32-bit word a status register would hold, so -1 is ffffffff.
     char code[16];
-    std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(static_cast<std::uint32_t>(error.code)));
+    std::snprintf(code, sizeof code, "%08lx",
+                  static_cast<unsigned long>(static_cast<std::uint32_t>(error.code)));
     std::string text = "Error:\n";
     text += "Code = " + std::string(code) + "\n";
     text += "Code meaning = " + std::string(OrNull(error.meaning)) + "\n";

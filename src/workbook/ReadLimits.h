@@ -41,7 +41,7 @@ struct WorkbookLimits {
     std::chrono::milliseconds deadline;
 };
 
-inline constexpr WorkbookLimits kModelWorkbookLimits{kMaxFileBytes, kMaxCellsPerSheet, kMaxResultBytes,
-                                                     kChildAddressSpace, kReadDeadline};
+inline constexpr WorkbookLimits kModelWorkbookLimits{
+    kMaxFileBytes, kMaxCellsPerSheet, kMaxResultBytes, kChildAddressSpace, kReadDeadline};
 
 }  // namespace pelorane::workbook

@@ -65,7 +65,8 @@ void LimitAddressSpace(std::size_t extra) {
     }
 }
 
-[[noreturn]] void RunChild(const std::function<void(int fd)>& work, int fd, std::size_t addressSpace) {
+[[noreturn]] void RunChild(const std::function<void(int fd)>& work, int fd,
+                           std::size_t addressSpace) {
     // The program's own handlers only raise a flag for its main loop, which the child does
     // not run: a stop signal must end the child itself.
     for (const int stop : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) ::signal(stop, SIG_DFL);
@@ -85,7 +86,8 @@ enum class ReadEnd { Closed, TooSlow, TooMuch, Broken };
 
 // Everything the child writes until it closes the pipe, at most one byte more than
 // maxBytes, and no later than the deadline.
-ReadEnd ReadUntilClosed(int fd, Clock::time_point deadline, std::size_t maxBytes, std::string& bytes) {
+ReadEnd ReadUntilClosed(int fd, Clock::time_point deadline, std::size_t maxBytes,
+                        std::string& bytes) {
     char buffer[65536];
     for (;;) {
         const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
@@ -154,8 +156,10 @@ std::string ExitText(int status) {
         return "ended with signal " + std::to_string(WTERMSIG(status));
     }
     switch (WEXITSTATUS(status)) {
-    case kExitException: return "ended on an unexpected exception";
-    default: return "ended with exit code " + std::to_string(WEXITSTATUS(status));
+        case kExitException:
+            return "ended on an unexpected exception";
+        default:
+            return "ended with exit code " + std::to_string(WEXITSTATUS(status));
     }
 }
 
@@ -209,11 +213,14 @@ ChildOutcome RunInChild(const std::function<void(int fd)>& work, const ChildLimi
     if (read != ReadEnd::Closed || !WaitUntil(child, deadline, status)) {
         KillAndReap(child);
         switch (read) {
-        case ReadEnd::TooMuch:
-            return Ended(End::TooMuch, "sent more than " + std::to_string(limits.maxBytes) + " bytes");
-        case ReadEnd::Broken: return Ended(End::Failed, "could not be followed: its pipe failed");
-        case ReadEnd::Closed:
-        case ReadEnd::TooSlow: break;
+            case ReadEnd::TooMuch:
+                return Ended(End::TooMuch,
+                             "sent more than " + std::to_string(limits.maxBytes) + " bytes");
+            case ReadEnd::Broken:
+                return Ended(End::Failed, "could not be followed: its pipe failed");
+            case ReadEnd::Closed:
+            case ReadEnd::TooSlow:
+                break;
         }
         return Ended(End::TooSlow, "took too long");
     }

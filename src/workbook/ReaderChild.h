@@ -19,12 +19,12 @@ struct ChildLimits {
 
 struct ChildOutcome {
     enum class End {
-        Complete,    // the child wrote its bytes and ended normally
-        NotStarted,  // no pipe or no process
-        TooSlow,     // the deadline passed; the child was killed
-        TooMuch,     // it sent more than maxBytes; the child was killed
-        OutOfMemory, // it needed more memory than it may have
-        Failed,      // it ended with an exception, an exit code or a signal
+        Complete,     // the child wrote its bytes and ended normally
+        NotStarted,   // no pipe or no process
+        TooSlow,      // the deadline passed; the child was killed
+        TooMuch,      // it sent more than maxBytes; the child was killed
+        OutOfMemory,  // it needed more memory than it may have
+        Failed,       // it ended with an exception, an exit code or a signal
     };
     End end = End::NotStarted;
     std::string bytes;   // what the child wrote (Complete only)

@@ -15,7 +15,8 @@ constexpr const char* kSource = "RecordsetCursor";
 
 std::string NumberText(const Cell& cell) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, cell.number, std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, cell.number, std::chars_format::general, 15);
     return {buffer, result.ptr};
 }
 
@@ -82,8 +83,9 @@ const Cell* RecordsetCursor::CurrentCell(const std::string& fieldName) {
         return nullptr;
     }
     if (row_ >= table_->records.size()) {
-        statusText_ = FieldErrorDescription(
-            {kNoCurrentRecord, "There is no current record.", kSource, "The cursor is past the last record."}, fieldName);
+        statusText_ = FieldErrorDescription({kNoCurrentRecord, "There is no current record.",
+                                             kSource, "The cursor is past the last record."},
+                                            fieldName);
         return nullptr;
     }
     const auto& names = table_->fieldNames;
@@ -94,9 +96,9 @@ const Cell* RecordsetCursor::CurrentCell(const std::string& fieldName) {
             return i < cells.size() ? &cells[i] : &empty;
         }
     }
-    statusText_ = FieldErrorDescription(
-        {kNoSuchField, "The field is not in the record set.", kSource, "No column is named '" + fieldName + "'."},
-        fieldName);
+    statusText_ = FieldErrorDescription({kNoSuchField, "The field is not in the record set.",
+                                         kSource, "No column is named '" + fieldName + "'."},
+                                        fieldName);
     return nullptr;
 }
 
@@ -126,10 +128,11 @@ bool RecordsetCursor::FieldNumber(const std::string& fieldName, std::optional<do
         if (const auto number = ParseNumberText(cell->text)) {
             value = number;
         } else {
-            statusText_ = FieldErrorDescription({kNotANumber, "The cell holds text where a number belongs.", kSource,
-                                                 "Record " + std::to_string(row_ + 1) + " holds '" + cell->text +
-                                                     "'; it is read as an empty cell."},
-                                                fieldName);
+            statusText_ = FieldErrorDescription(
+                {kNotANumber, "The cell holds text where a number belongs.", kSource,
+                 "Record " + std::to_string(row_ + 1) + " holds '" + cell->text +
+                     "'; it is read as an empty cell."},
+                fieldName);
         }
     }
     return true;

@@ -20,7 +20,9 @@ public:
     std::string Take() { return std::move(bytes_); }
 
 private:
-    void Raw(const void* data, std::size_t size) { bytes_.append(static_cast<const char*>(data), size); }
+    void Raw(const void* data, std::size_t size) {
+        bytes_.append(static_cast<const char*>(data), size);
+    }
     std::string bytes_;
 };
 
@@ -40,7 +42,9 @@ public:
         return true;
     }
     // A count of items that each take at least `itemSize` bytes cannot exceed what is left.
-    bool Count(std::uint32_t& count, std::size_t itemSize) { return U32(count) && count <= bytes_.size() / itemSize; }
+    bool Count(std::uint32_t& count, std::size_t itemSize) {
+        return U32(count) && count <= bytes_.size() / itemSize;
+    }
     bool AtEnd() const { return bytes_.empty(); }
 
 private:
@@ -101,8 +105,8 @@ bool DecodeTable(Reader& in, SheetTable& table, std::size_t maxCells) {
         record.resize(cells);
         for (Cell& cell : record) {
             std::uint32_t kind = 0;
-            if (!in.U32(kind) || kind > static_cast<std::uint32_t>(Cell::Kind::Text) || !in.F64(cell.number) ||
-                !in.Text(cell.text)) {
+            if (!in.U32(kind) || kind > static_cast<std::uint32_t>(Cell::Kind::Text) ||
+                !in.F64(cell.number) || !in.Text(cell.text)) {
                 return false;
             }
             cell.kind = static_cast<Cell::Kind>(kind);
@@ -113,7 +117,8 @@ bool DecodeTable(Reader& in, SheetTable& table, std::size_t maxCells) {
 
 }  // namespace
 
-std::string EncodeReadResult(bool ok, const std::vector<NamedSheet>& sheets, const ReadError& error) {
+std::string EncodeReadResult(bool ok, const std::vector<NamedSheet>& sheets,
+                             const ReadError& error) {
     Writer out;
     out.U32(ok ? 1 : 0);
     out.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(error.code)));
@@ -128,8 +133,8 @@ std::string EncodeReadResult(bool ok, const std::vector<NamedSheet>& sheets, con
     return out.Take();
 }
 
-bool DecodeReadResult(std::string_view bytes, bool& ok, std::vector<NamedSheet>& sheets, ReadError& error,
-                      std::size_t maxCells) {
+bool DecodeReadResult(std::string_view bytes, bool& ok, std::vector<NamedSheet>& sheets,
+                      ReadError& error, std::size_t maxCells) {
     Reader in(bytes);
     std::uint32_t flag = 0;
     std::uint32_t code = 0;

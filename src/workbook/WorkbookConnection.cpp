@@ -13,7 +13,8 @@ constexpr const char* kQueryTail = "$]";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -21,7 +22,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<std::string> SheetOfQuery(std::string_view query) {
     const std::string_view head = kQueryHead;
     const std::string_view tail = kQueryTail;
-    if (query.size() < head.size() + tail.size() || !EqualsIgnoringCase(query.substr(0, head.size()), head) ||
+    if (query.size() < head.size() + tail.size() ||
+        !EqualsIgnoringCase(query.substr(0, head.size()), head) ||
         query.substr(query.size() - tail.size()) != tail) {
         return std::nullopt;
     }
@@ -34,7 +36,8 @@ std::string WorkbookConnection::SheetQuery(const std::string& sheetName) {
     return kQueryHead + sheetName + kQueryTail;
 }
 
-bool WorkbookConnection::OpenWorkbook(const std::string& path, const std::vector<std::string>& sheetNames) {
+bool WorkbookConnection::OpenWorkbook(const std::string& path,
+                                      const std::vector<std::string>& sheetNames) {
     ReadError error;
     if (!file_.Open(path, sheetNames, error)) {
         statusText_ = ErrorDescription(error);

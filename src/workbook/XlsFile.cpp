@@ -19,7 +19,8 @@ ReadError ReaderFailure(const std::string& path, const std::string& why) {
 }
 
 ReadError TooLarge(const std::string& path, const std::string& why) {
-    return {kTooLarge, "The workbook is too large for a model workbook.", kSource, "Reading " + path + " " + why + "."};
+    return {kTooLarge, "The workbook is too large for a model workbook.", kSource,
+            "Reading " + path + " " + why + "."};
 }
 
 // The child's part: read, encode, send. A result beyond what the parent takes is replaced
@@ -32,7 +33,9 @@ void ReadAndSend(const std::string& path, const std::vector<std::string>& sheetN
     std::string message = EncodeReadResult(ok, sheets, error);
     if (message.size() > limits.maxResultBytes) {
         message = EncodeReadResult(
-            false, {}, TooLarge(path, "gave more than " + std::to_string(limits.maxResultBytes) + " bytes of cells"));
+            false, {},
+            TooLarge(path, "gave more than " + std::to_string(limits.maxResultBytes) +
+                               " bytes of cells"));
     }
     WriteAll(fd, message);
 }
@@ -43,16 +46,20 @@ bool ReadInChild(const std::string& path, const std::vector<std::string>& sheetN
         RunInChild([&](int fd) { ReadAndSend(path, sheetNames, limits, fd); },
                    {limits.deadline, limits.maxResultBytes, limits.childAddressSpace});
     switch (outcome.end) {
-    case ChildOutcome::End::Complete: break;
-    case ChildOutcome::End::TooMuch:
-    case ChildOutcome::End::OutOfMemory:
-        error = TooLarge(path, outcome.detail + " (at most " + std::to_string(limits.childAddressSpace >> 20) +
-                                   " MiB of memory and " + std::to_string(limits.maxResultBytes >> 20) +
-                                   " MiB of cells)");
-        return false;
-    case ChildOutcome::End::NotStarted:
-    case ChildOutcome::End::TooSlow:
-    case ChildOutcome::End::Failed: error = ReaderFailure(path, outcome.detail); return false;
+        case ChildOutcome::End::Complete:
+            break;
+        case ChildOutcome::End::TooMuch:
+        case ChildOutcome::End::OutOfMemory:
+            error = TooLarge(
+                path, outcome.detail + " (at most " +
+                          std::to_string(limits.childAddressSpace >> 20) + " MiB of memory and " +
+                          std::to_string(limits.maxResultBytes >> 20) + " MiB of cells)");
+            return false;
+        case ChildOutcome::End::NotStarted:
+        case ChildOutcome::End::TooSlow:
+        case ChildOutcome::End::Failed:
+            error = ReaderFailure(path, outcome.detail);
+            return false;
     }
     bool ok = false;
     if (!DecodeReadResult(outcome.bytes, ok, sheets, error, limits.maxCellsPerSheet)) {
@@ -65,8 +72,8 @@ bool ReadInChild(const std::string& path, const std::vector<std::string>& sheetN
 
 }  // namespace
 
-bool XlsFile::Open(const std::string& path, const std::vector<std::string>& sheetNames, ReadError& error,
-                   const WorkbookLimits& limits) {
+bool XlsFile::Open(const std::string& path, const std::vector<std::string>& sheetNames,
+                   ReadError& error, const WorkbookLimits& limits) {
     Close();
     // A missing file keeps FreeXL's own status code, as the status text has always shown it.
     const base::FileBytes check = base::CheckFile(path, {limits.maxFileBytes});
@@ -102,7 +109,8 @@ std::vector<std::string> XlsFile::SheetNames() const {
 bool XlsFile::ReadSheet(const std::string& sheetName, SheetTable& table, ReadError& error) const {
     table = {};
     if (!open_) {
-        error = {kNotOpen, "No workbook is open.", kSource, "Cannot read the worksheet " + sheetName + "."};
+        error = {kNotOpen, "No workbook is open.", kSource,
+                 "Cannot read the worksheet " + sheetName + "."};
         return false;
     }
     for (const auto& sheet : sheets_) {
@@ -112,8 +120,9 @@ bool XlsFile::ReadSheet(const std::string& sheetName, SheetTable& table, ReadErr
         }
     }
     if (std::find(requested_.begin(), requested_.end(), sheetName) == requested_.end()) {
-        error = {kNotRequested, "The worksheet was not read.", kSource,
-                 "The worksheet '" + sheetName + "' was not asked for when the workbook was opened."};
+        error = {
+            kNotRequested, "The worksheet was not read.", kSource,
+            "The worksheet '" + sheetName + "' was not asked for when the workbook was opened."};
         return false;
     }
     error = {kNoSuchSheet, "The worksheet is not in the workbook.", kSource,

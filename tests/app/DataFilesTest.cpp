@@ -1,8 +1,8 @@
-#include "base/DataFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "base/DataFiles.h"
 
 namespace pelorane::base {
 namespace {

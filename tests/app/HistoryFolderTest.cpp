@@ -1,13 +1,12 @@
-#include "app/HistoryFolder.h"
-#include "base/DataFiles.h"
-
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "app/HistoryFolder.h"
+#include "base/DataFiles.h"
 
 namespace pelorane::app {
 namespace {
@@ -49,7 +48,8 @@ TEST_F(HistoryFolderTest, OtherwiseTheXdgDataFolder) {
 
     for (const std::string unset : {"", "relative/data"}) {  // a relative XDG_DATA_HOME is ignored
         choice = ChooseHistoryFolder({Blocked(), unset, (root / "home").string()});
-        EXPECT_EQ(choice.folder, (root / "home" / ".local" / "share" / "pelorane" / "hisdata").string());
+        EXPECT_EQ(choice.folder,
+                  (root / "home" / ".local" / "share" / "pelorane" / "hisdata").string());
         EXPECT_EQ(choice.problem, "");
     }
 }
@@ -86,7 +86,8 @@ TEST(ProgramDataFolder, IsTheXdgDataFolderOrUnderHome) {
         {{"/opt/pelorane", "relative/data", "/home/u"}, "/home/u/.local/share/pelorane"},
         {{"/opt/pelorane", "", ""}, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ProgramDataFolder(c.places), c.folder) << c.places.xdgDataHome;
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgramDataFolder(c.places), c.folder) << c.places.xdgDataHome;
 }
 
 TEST(HistoryFolder, WithoutHomeTheAccountsHomeFolder) {

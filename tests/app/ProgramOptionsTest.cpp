@@ -1,13 +1,13 @@
-#include "app/ProgramOptions.h"
-
 #include <gtest/gtest.h>
+
+#include "app/ProgramOptions.h"
 
 namespace pelorane::app {
 namespace {
 
 TEST(ProgramOptions, Parse) {
-    const auto options =
-        ProgramOptions::Parse({"--headless", "--port", "/dev/ttyUSB0", "--port=/dev/pts/3", "--simulate"});
+    const auto options = ProgramOptions::Parse(
+        {"--headless", "--port", "/dev/ttyUSB0", "--port=/dev/pts/3", "--simulate"});
     EXPECT_EQ(options.error, "");
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.simulate);
@@ -25,7 +25,8 @@ TEST(ProgramOptions, Parse) {
     const ProgramOptions load = ProgramOptions::Parse({"--load-params", "site.json"});
     EXPECT_EQ(load.loadParams, "site.json");
     EXPECT_TRUE(load.readParams && load.headless);
-    EXPECT_TRUE(ProgramOptions::Parse({"--load-params", "a.json", "--write-without-backup"}).withoutBackup);
+    EXPECT_TRUE(
+        ProgramOptions::Parse({"--load-params", "a.json", "--write-without-backup"}).withoutBackup);
     EXPECT_FALSE(load.withoutBackup);
 }
 
@@ -38,18 +39,21 @@ TEST(ProgramOptions, Mistakes) {
     EXPECT_FALSE(ProgramOptions::Parse({"--set-clock", "--set", "vacHigh=270"}).error.empty());
     // So are a settings file and other changes.
     const std::vector<std::vector<std::string>> apart = {
-        {"--save-params", "a.json", "--set", "vacHigh=270"}, {"--save-params", "a.json", "--load-params", "b.json"},
-        {"--load-params", "a.json", "--standard", "G59"},    {"--set-clock", "--load-params", "a.json"},
+        {"--save-params", "a.json", "--set", "vacHigh=270"},
+        {"--save-params", "a.json", "--load-params", "b.json"},
+        {"--load-params", "a.json", "--standard", "G59"},
+        {"--set-clock", "--load-params", "a.json"},
         {"--save-params", "a.json", "--set-clock"}};
-    for (const auto& arguments : apart) EXPECT_FALSE(ProgramOptions::Parse(arguments).error.empty()) << arguments[2];
-    EXPECT_EQ(ProgramOptions::Parse({"--load-params"}).error, "--load-params needs the path of a settings file");
+    for (const auto& arguments : apart)
+        EXPECT_FALSE(ProgramOptions::Parse(arguments).error.empty()) << arguments[2];
+    EXPECT_EQ(ProgramOptions::Parse({"--load-params"}).error,
+              "--load-params needs the path of a settings file");
 }
 
 TEST(ProgramOptions, Mqtt) {
-    const auto options =
-        ProgramOptions::Parse({"--headless", "--mqtt", "mqtts://logger@broker:8883", "--mqtt-ca",
-                               "ca.pem", "--mqtt-password-file", "pw", "--mqtt-prefix", "site/roof",
-                               "--mqtt-queue", "8"});
+    const auto options = ProgramOptions::Parse(
+        {"--headless", "--mqtt", "mqtts://logger@broker:8883", "--mqtt-ca", "ca.pem",
+         "--mqtt-password-file", "pw", "--mqtt-prefix", "site/roof", "--mqtt-queue", "8"});
     EXPECT_EQ(options.error, "");
     EXPECT_EQ(options.mqtt.url, "mqtts://logger@broker:8883");
     EXPECT_EQ(options.mqtt.caFile, "ca.pem");
@@ -70,11 +74,14 @@ TEST(ProgramOptions, MqttMistakes) {
     const Case cases[] = {
         {{"--mqtt"}, "--mqtt needs a URL such as mqtt://host:1883"},
         {{"--mqtt", "mqtt://h", "--mqtt-ca"}, "--mqtt-ca needs the path of a file"},
-        {{"--mqtt", "mqtt://h", "--mqtt-queue", "0"}, "--mqtt-queue needs a number of messages from 1 up, not 0"},
-        {{"--mqtt", "mqtt://h", "--mqtt-queue", "8x"}, "--mqtt-queue needs a number of messages from 1 up, not 8x"},
+        {{"--mqtt", "mqtt://h", "--mqtt-queue", "0"},
+         "--mqtt-queue needs a number of messages from 1 up, not 0"},
+        {{"--mqtt", "mqtt://h", "--mqtt-queue", "8x"},
+         "--mqtt-queue needs a number of messages from 1 up, not 8x"},
         {{"--mqtt", "mqtt://h", "--mqtt-password", "secret"}, noPassword},
         {{"--mqtt", "mqtt://h", "--mqtt-password=secret"}, noPassword},
-        {{"--mqtt-ca", "ca.pem"}, "--mqtt-ca, --mqtt-password-file and --mqtt-prefix go with --mqtt URL"},
+        {{"--mqtt-ca", "ca.pem"},
+         "--mqtt-ca, --mqtt-password-file and --mqtt-prefix go with --mqtt URL"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ProgramOptions::Parse(c.arguments).error, c.error) << c.arguments.back();

@@ -1,7 +1,5 @@
 // The service manager's side of the notifications: a datagram socket named by NOTIFY_SOCKET,
 // as systemd makes one for a Type=notify unit.
-#include "app/ServiceNotifier.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,13 +11,15 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "app/ServiceNotifier.h"
 
 namespace pelorane::app {
 namespace {
 
 class ServiceManagerSocket {
 public:
-    explicit ServiceManagerSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0)) {
+    explicit ServiceManagerSocket(const std::string& path)
+        : fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
@@ -35,7 +35,8 @@ public:
     std::vector<std::string> Received() {
         std::vector<std::string> messages;
         char buffer[512];
-        for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;) messages.emplace_back(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;)
+            messages.emplace_back(buffer, static_cast<size_t>(n));
         return messages;
     }
 

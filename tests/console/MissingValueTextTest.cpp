@@ -1,14 +1,14 @@
 // What a user reads for a value the inverter marked as not available: "-" where the number
 // goes, in the Power view's texts and in the console's cycle line.
-#include "console/ConsoleFrontEnd.h"
-#include "controller/DisplayNumbers.h"
-#include "store/NotAvailable.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "console/ConsoleFrontEnd.h"
+#include "controller/DisplayNumbers.h"
+#include "store/NotAvailable.h"
 
 namespace pelorane {
 namespace {

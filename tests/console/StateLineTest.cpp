@@ -1,11 +1,11 @@
 // The console says the inverter's state once, and again only when it or its faults change.
-#include "console/ConsoleFrontEnd.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "console/ConsoleFrontEnd.h"
 
 namespace pelorane {
 namespace {

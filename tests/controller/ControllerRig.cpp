@@ -42,7 +42,8 @@ void FakeUi::Close(int result) {
     dialogOpen = false;
 }
 
-std::string FakeUi::WriteHistory(const store::CTestResult& store, const base::WorkbookRequest& request) {
+std::string FakeUi::WriteHistory(const store::CTestResult& store,
+                                 const base::WorkbookRequest& request) {
     const auto ticks = store.sampleTicks();
     const std::time_t latest =
         ticks.empty() ? 0 : store::SampleTime(request.startTime, ticks, ticks.size() - 1);
@@ -51,8 +52,8 @@ std::string FakeUi::WriteHistory(const store::CTestResult& store, const base::Wo
 }
 
 ControllerRig::ControllerRig(base::ModelFamily family, sim::SimConfig config,
-                             std::vector<PortKind> portKinds, std::time_t start,
-                             uint32_t firstTick, RigHistory history)
+                             std::vector<PortKind> portKinds, std::time_t start, uint32_t firstTick,
+                             RigHistory history)
     : clock(start, firstTick) {
     config.family = family;
     ports = std::make_unique<sim::CSimulatedPorts>(config, clock, std::move(portKinds),
@@ -135,11 +136,13 @@ void ControllerRig::ComCommand() {
 void ControllerRig::Connect() {
     Detect();
     // Identified: the probe, serial number (and firmware) replies are all taken.
-    TickUntil([this] {
-        const auto& link = controller->link();
-        return controller->linkOpen() && !link.learnAddress() && !controller->serialPhase() &&
-               link.exchangeState() == link::kIdle;
-    }, 200);
+    TickUntil(
+        [this] {
+            const auto& link = controller->link();
+            return controller->linkOpen() && !link.learnAddress() && !controller->serialPhase() &&
+                   link.exchangeState() == link::kIdle;
+        },
+        200);
 }
 
 }  // namespace pelorane::controller::testing

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/PumpedQueue.h"
+#include "base/VirtualClock.h"
 #include "controller/DetectionDialog.h"
 #include "controller/PowerCurveController.h"
-#include "base/VirtualClock.h"
 #include "sim/SimulatedPorts.h"
 
 namespace pelorane::controller::testing {
@@ -41,13 +41,17 @@ public:
     void SetEnergyText(const std::string& text) override { energyText = text; }
     void SetCo2(float kg) override { co2 = kg; }
     void SetInverterStatus(const InverterStatus& status) override { statuses.push_back(status); }
-    void SetInverterIdentity(const InverterIdentity& identity) override { identities.push_back(identity); }
+    void SetInverterIdentity(const InverterIdentity& identity) override {
+        identities.push_back(identity);
+    }
     void SetPhaseReadings(const PhaseReadings& readings) override { phases.push_back(readings); }
     void SetLiveReadings(const LiveReadings& readings) override { live.push_back(readings); }
     void ShowMonitoringPaused(const MonitoringPause& pause) override { pauses.push_back(pause); }
     void ShowMonitoringResumed(uint32_t tick) override { resumedAt.push_back(tick); }
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
-    void ShowReadingsStale(const std::tm& lastReading) override { staleSince.push_back(lastReading); }
+    void ShowReadingsStale(const std::tm& lastReading) override {
+        staleSince.push_back(lastReading);
+    }
     void SetHistoryStatus(const std::string& text) override { historyStatus = text; }
     void Repaint() override {}
     void CycleDone(const CycleReport& report) override {

@@ -25,16 +25,15 @@ TEST_P(Discovery, FindsTheInverterBehindAMissingABusyAndASilentPort) {
     rig.Detect();
     auto& controller = *rig.controller;
 
-    const std::string found = GetParam().type == 0
-                                  ? "COM4: found protocol type 0"
-                                  : "COM4: found protocol type " + std::to_string(GetParam().type) +
-                                        ", address 7";
+    const std::string found =
+        GetParam().type == 0
+            ? "COM4: found protocol type 0"
+            : "COM4: found protocol type " + std::to_string(GetParam().type) + ", address 7";
     EXPECT_EQ(rig.ui.detectLines,
-              (std::vector<std::string>{"Detecting COM1 (/dev/pelorane-missing)",
-                                        "COM1: cannot open: no such device",
-                                        "Detecting COM2 (/dev/ttyUSB1)", "COM2: busy",
-                                        "Detecting COM3 (/dev/ttyS7)", "COM3: no answer",
-                                        "Detecting COM4 (/dev/pts/3)", found}));
+              (std::vector<std::string>{
+                  "Detecting COM1 (/dev/pelorane-missing)", "COM1: cannot open: no such device",
+                  "Detecting COM2 (/dev/ttyUSB1)", "COM2: busy", "Detecting COM3 (/dev/ttyS7)",
+                  "COM3: no answer", "Detecting COM4 (/dev/pts/3)", found}));
     ASSERT_EQ(rig.ui.detectLineTicks.size(), 8u);
     // A port that does not open is followed on the next tick; the silent one costs three
     // probes of 2 s.
@@ -102,11 +101,14 @@ TEST(DiscoveryMemory, ThePortAndTypeThatAnsweredLastTimeGoFirst) {
     rig.catalogHook = [&](link::PortCatalog& catalog) {
         std::swap(catalog.entries[0], catalog.entries[1]);
         catalog.firstProtocol = 2;
-        catalog.answered = [&](const link::PortEntry& entry, int type) { told.emplace_back(entry.device, type); };
+        catalog.answered = [&](const link::PortEntry& entry, int type) {
+            told.emplace_back(entry.device, type);
+        };
     };
     rig.Connect();
-    EXPECT_EQ(rig.ui.detectLines, (std::vector<std::string>{"Detecting COM2 (/dev/pts/3)",
-                                                            "COM2: found protocol type 2, address 1"}));
+    EXPECT_EQ(rig.ui.detectLines,
+              (std::vector<std::string>{"Detecting COM2 (/dev/pts/3)",
+                                        "COM2: found protocol type 2, address 1"}));
     // Type 2 answered first, without the 4 s of the type 1 and type 0 probes.
     EXPECT_LT(rig.Now() - rig.ui.detectLineTicks[0], 1000u);
     EXPECT_EQ(told, (std::vector<std::pair<std::string, int>>{{"/dev/pts/3", 2}}));
@@ -129,7 +131,8 @@ TEST(DiscoveryAbort, StopsFurtherPorts) {
 
 TEST(DiscoveryEnd, NoPortsShowNothing) {
     sim::SimConfig config;
-    ControllerRig rig(ModelFamily::SinglePhase, config, {}, base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
+    ControllerRig rig(ModelFamily::SinglePhase, config, {},
+                      base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0));
     bool shown = false;
     rig.ui.whileOpen = [&] { shown = true; };
     rig.StartDetection();

@@ -1,9 +1,9 @@
-#include "controller/DisplayNumbers.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <limits>
+
+#include "controller/DisplayNumbers.h"
 
 namespace pelorane::controller {
 namespace {

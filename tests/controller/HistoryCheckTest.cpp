@@ -75,7 +75,8 @@ TEST_F(HistoryCheck, AFailedWriteAtTheDayChangeKeepsTheDayApart) {
     const std::string oldDay = rig.ui.history[callsBefore].request.outputPath;
     std::vector<FakeUi::HistoryCall> oldDayCalls;
     for (size_t i = callsBefore; i < rig.ui.history.size(); ++i) {
-        if (rig.ui.history[i].request.outputPath == oldDay) oldDayCalls.push_back(rig.ui.history[i]);
+        if (rig.ui.history[i].request.outputPath == oldDay)
+            oldDayCalls.push_back(rig.ui.history[i]);
     }
     // Tried at midnight, then after 1, 2, 4 and 8 minutes: not at every cycle.
     EXPECT_GE(oldDayCalls.size(), 4u);

@@ -40,7 +40,9 @@ std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info) {
     return name;
 }
 
-bool Within(float value, float low, float high) { return value > low && value < high; }
+bool Within(float value, float low, float high) {
+    return value > low && value < high;
+}
 
 // Every value stored is either one the inverter marked as not available or one that sits
 // where its register belongs; a word taken from another register or another reply shows as
@@ -48,7 +50,8 @@ bool Within(float value, float low, float high) { return value > low && value < 
 void ExpectNoWrongValue(const store::CTestResult& store, bool markersAllowed, const char* when) {
     // Mid-cycle, the blocks read later in the cycle may still lack the newest sample.
     const size_t samples = store.sampleTicks().size();
-    for (auto series : {FloatSeries::Pac, FloatSeries::Etoday, FloatSeries::Etotal, FloatSeries::Fr}) {
+    for (auto series :
+         {FloatSeries::Pac, FloatSeries::Etoday, FloatSeries::Etotal, FloatSeries::Fr}) {
         EXPECT_LE(store.SeriesLength(series), samples) << when;
         EXPECT_GE(store.SeriesLength(series) + 1, samples) << when;
     }
@@ -116,8 +119,10 @@ TEST_P(HostileLine, NoWrongValueAndBackWithinTwoCycles) {
 }
 
 std::vector<HostileCase> AllCases() {
-    const Scheme schemes[] = {{ModelFamily::SinglePhase, 0}, {ModelFamily::SinglePhase, 1},
-                              {ModelFamily::SinglePhase, 2}, {ModelFamily::ThreePhase, 2}};
+    const Scheme schemes[] = {{ModelFamily::SinglePhase, 0},
+                              {ModelFamily::SinglePhase, 1},
+                              {ModelFamily::SinglePhase, 2},
+                              {ModelFamily::ThreePhase, 2}};
     struct Fault {
         FaultKind kind;
         int count;

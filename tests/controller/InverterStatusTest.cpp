@@ -2,8 +2,8 @@
 // store keeps them.
 #include <gtest/gtest.h>
 
-#include "controller/InverterStatus.h"
 #include "base/VirtualClock.h"
+#include "controller/InverterStatus.h"
 #include "store/NotAvailable.h"
 #include "store/TestResult.h"
 
@@ -40,7 +40,8 @@ InverterStatus StatusThroughStore(const StatusCase& c) {
         store.StoreNumberedWord(30029, c.fault2, 1);
     }
     const auto last = [&](IntegerSeries s) {
-        return store.SeriesLength(s) ? store.At(s, store.SeriesLength(s) - 1) : store::kNotAvailable;
+        return store.SeriesLength(s) ? store.At(s, store.SeriesLength(s) - 1)
+                                     : store::kNotAvailable;
     };
     return InverterStatusOf(c.family, c.protocolType, last(IntegerSeries::SystemState),
                             last(IntegerSeries::FaultState1), last(IntegerSeries::FaultState2));
@@ -48,22 +49,77 @@ InverterStatus StatusThroughStore(const StatusCase& c) {
 
 TEST(InverterStatus, StateAndFaultTextsOfEachFamilyAndNumbering) {
     const StatusCase cases[] = {
-        {"single-phase index, producing", ModelFamily::SinglePhase, 1, 1, 0, 0, 0, "Inverting",
-         StateTone::Producing, {}},
-        {"single-phase index, trip", ModelFamily::SinglePhase, 0, 3, 0x2800, 0x0001, 0, "Fault",
-         StateTone::Fault, {"2.5V Ref Fault", "Grid V Fault", "High Temperature"}},
-        {"single-phase index, warning", ModelFamily::SinglePhase, 1, 2, 0, 0, 0, "Warning",
-         StateTone::Warning, {}},
-        {"single-phase registers, trip", ModelFamily::SinglePhase, 2, 128, 0, 0x0018, 0, "Fault",
-         StateTone::Fault, {"Grid voltage fault", "Grid frequency fault"}},
-        {"single-phase registers, waiting", ModelFamily::SinglePhase, 2, 8, 0, 0, 0, "Waiting",
-         StateTone::Idle, {}},
+        {"single-phase index, producing",
+         ModelFamily::SinglePhase,
+         1,
+         1,
+         0,
+         0,
+         0,
+         "Inverting",
+         StateTone::Producing,
+         {}},
+        {"single-phase index, trip",
+         ModelFamily::SinglePhase,
+         0,
+         3,
+         0x2800,
+         0x0001,
+         0,
+         "Fault",
+         StateTone::Fault,
+         {"2.5V Ref Fault", "Grid V Fault", "High Temperature"}},
+        {"single-phase index, warning",
+         ModelFamily::SinglePhase,
+         1,
+         2,
+         0,
+         0,
+         0,
+         "Warning",
+         StateTone::Warning,
+         {}},
+        {"single-phase registers, trip",
+         ModelFamily::SinglePhase,
+         2,
+         128,
+         0,
+         0x0018,
+         0,
+         "Fault",
+         StateTone::Fault,
+         {"Grid voltage fault", "Grid frequency fault"}},
+        {"single-phase registers, waiting",
+         ModelFamily::SinglePhase,
+         2,
+         8,
+         0,
+         0,
+         0,
+         "Waiting",
+         StateTone::Idle,
+         {}},
         // The low register's top bit makes the store's signed sum borrow from the high one.
-        {"three-phase, every fault register", ModelFamily::ThreePhase, 2, 128, 0x0001, 0x8000,
-         0x0001, "Fault", StateTone::Fault,
+        {"three-phase, every fault register",
+         ModelFamily::ThreePhase,
+         2,
+         128,
+         0x0001,
+         0x8000,
+         0x0001,
+         "Fault",
+         StateTone::Fault,
          {"autotest failure", "A phase over voltage", "Fan fault"}},
-        {"three-phase, producing", ModelFamily::ThreePhase, 1, 1, 0, 0, 0, "Inverting",
-         StateTone::Producing, {}},
+        {"three-phase, producing",
+         ModelFamily::ThreePhase,
+         1,
+         1,
+         0,
+         0,
+         0,
+         "Inverting",
+         StateTone::Producing,
+         {}},
         {"unknown state code", ModelFamily::SinglePhase, 2, 77, 0, 0, 0, "", StateTone::Idle, {}},
     };
     for (const StatusCase& c : cases) {
@@ -75,9 +131,8 @@ TEST(InverterStatus, StateAndFaultTextsOfEachFamilyAndNumbering) {
 }
 
 TEST(InverterStatus, WordsTheInverterMarkedAsMissingGiveNoTexts) {
-    const InverterStatus status =
-        InverterStatusOf(ModelFamily::ThreePhase, 2, store::kNotAvailable, store::kNotAvailable,
-                         store::kNotAvailable);
+    const InverterStatus status = InverterStatusOf(ModelFamily::ThreePhase, 2, store::kNotAvailable,
+                                                   store::kNotAvailable, store::kNotAvailable);
     EXPECT_EQ(status, InverterStatus{});
 }
 

@@ -23,7 +23,9 @@ sim::SimConfig TypeConfig(int type) {
     return config;
 }
 
-std::time_t Noon() { return base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0); }
+std::time_t Noon() {
+    return base::CVirtualClock::LocalMoment(2026, 6, 15, 12, 0);
+}
 
 // Every series of the cycle has one element per sample, and the values are where their
 // registers put them: a word counted into the wrong register shows as an absurd voltage.
@@ -79,16 +81,16 @@ TEST_P(TickWrap, DiscoveryMonitoringAndAnOutageAcrossTheWrap) {
     ExpectAlignedPlausibleStore(rig.controller->store(), rig.controller->link().protocolType());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartsNearTheWrap, TickWrap,
-    ::testing::Values(WrapCase{ModelFamily::SinglePhase, 2, kTwoTo31 - 3000},
-                      WrapCase{ModelFamily::SinglePhase, 0, kTwoTo31 - 3000},
-                      WrapCase{ModelFamily::ThreePhase, 2, 0u - 3000u},
-                      WrapCase{ModelFamily::SinglePhase, 1, 0u - 3000u}),
-    [](const auto& info) {
-        return FamilyName(info.param.family) + "Type" + std::to_string(info.param.type) +
-               "At" + std::to_string(info.param.firstTick);
-    });
+INSTANTIATE_TEST_SUITE_P(StartsNearTheWrap, TickWrap,
+                         ::testing::Values(WrapCase{ModelFamily::SinglePhase, 2, kTwoTo31 - 3000},
+                                           WrapCase{ModelFamily::SinglePhase, 0, kTwoTo31 - 3000},
+                                           WrapCase{ModelFamily::ThreePhase, 2, 0u - 3000u},
+                                           WrapCase{ModelFamily::SinglePhase, 1, 0u - 3000u}),
+                         [](const auto& info) {
+                             return FamilyName(info.param.family) + "Type" +
+                                    std::to_string(info.param.type) + "At" +
+                                    std::to_string(info.param.firstTick);
+                         });
 
 struct IdentCase {
     ModelFamily family;
@@ -112,14 +114,16 @@ TEST_P(OneLostReply, DuringIdentificationIsAskedAgain) {
     ExpectAlignedPlausibleStore(rig.controller->store(), rig.controller->link().protocolType());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllSchemes, OneLostReply,
-    ::testing::Values(IdentCase{ModelFamily::SinglePhase, 0}, IdentCase{ModelFamily::SinglePhase, 1},
-                      IdentCase{ModelFamily::SinglePhase, 2}, IdentCase{ModelFamily::ThreePhase, 1},
-                      IdentCase{ModelFamily::ThreePhase, 2}),
-    [](const auto& info) {
-        return FamilyName(info.param.family) + "Type" + std::to_string(info.param.type);
-    });
+INSTANTIATE_TEST_SUITE_P(AllSchemes, OneLostReply,
+                         ::testing::Values(IdentCase{ModelFamily::SinglePhase, 0},
+                                           IdentCase{ModelFamily::SinglePhase, 1},
+                                           IdentCase{ModelFamily::SinglePhase, 2},
+                                           IdentCase{ModelFamily::ThreePhase, 1},
+                                           IdentCase{ModelFamily::ThreePhase, 2}),
+                         [](const auto& info) {
+                             return FamilyName(info.param.family) + "Type" +
+                                    std::to_string(info.param.type);
+                         });
 
 class LateReply : public ::testing::TestWithParam<IdentCase> {};
 
@@ -142,13 +146,14 @@ TEST_P(LateReply, IsNeverCountedTwice) {
     ExpectAlignedPlausibleStore(rig.controller->store(), rig.controller->link().protocolType());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllSchemes, LateReply,
-    ::testing::Values(IdentCase{ModelFamily::SinglePhase, 1}, IdentCase{ModelFamily::SinglePhase, 2},
-                      IdentCase{ModelFamily::ThreePhase, 2}),
-    [](const auto& info) {
-        return FamilyName(info.param.family) + "Type" + std::to_string(info.param.type);
-    });
+INSTANTIATE_TEST_SUITE_P(AllSchemes, LateReply,
+                         ::testing::Values(IdentCase{ModelFamily::SinglePhase, 1},
+                                           IdentCase{ModelFamily::SinglePhase, 2},
+                                           IdentCase{ModelFamily::ThreePhase, 2}),
+                         [](const auto& info) {
+                             return FamilyName(info.param.family) + "Type" +
+                                    std::to_string(info.param.type);
+                         });
 
 struct ReplugCase {
     const char* name;

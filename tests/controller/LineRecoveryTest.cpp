@@ -13,7 +13,9 @@ link::PortCatalog Listed(std::vector<std::string> devices) {
     return catalog;
 }
 
-std::string DeviceOf(const link::PortEntry* entry) { return entry ? entry->device : "none"; }
+std::string DeviceOf(const link::PortEntry* entry) {
+    return entry ? entry->device : "none";
+}
 
 TEST(LineRecovery, LooksForTheOwnPathFirstThenForNewcomersInTurn) {
     const link::PortCatalog atStart = Listed({"/dev/ttyS0", "/dev/ttyUSB0"});
@@ -34,7 +36,8 @@ TEST(LineRecovery, LooksForTheOwnPathFirstThenForNewcomersInTurn) {
         recovery.Begin(1000);
         std::vector<std::string> tried;
         const link::PortCatalog now = Listed(c.listedNow);
-        for (size_t i = 0; i < c.tried.size(); ++i) tried.push_back(DeviceOf(recovery.Candidate(now)));
+        for (size_t i = 0; i < c.tried.size(); ++i)
+            tried.push_back(DeviceOf(recovery.Candidate(now)));
         EXPECT_EQ(tried, c.tried);
     }
 }

@@ -12,7 +12,8 @@ namespace {
 
 using base::ModelFamily;
 
-constexpr const char* kAdvice = "The device is gone; check the cable or adapter; Pelorane keeps trying.";
+constexpr const char* kAdvice =
+    "The device is gone; check the cable or adapter; Pelorane keeps trying.";
 
 TEST(LinkLossBox, AdapterPulledNamesTheDeviceOnce) {
     sim::SimConfig config;

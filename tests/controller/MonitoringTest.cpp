@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ControllerRig.h"
 #include "controller/DisplayNumbers.h"
-
-#include <map>
 
 namespace pelorane::controller::testing {
 namespace {
@@ -46,10 +46,15 @@ TEST_P(Cycle, RunsItsStepsAndKeepsTheSeriesAligned) {
 
     // At the end of a cycle every series of the cycle has one element per sample.
     const auto& store = rig.controller->store();
-    ASSERT_TRUE(rig.TickUntil([&] { return !rig.ui.cycles.empty() &&
-                                           rig.controller->link().exchangeState() == link::kIdle &&
-                                           rig.controller->pollStep() == (GetParam().type == 2 || GetParam().family == ModelFamily::ThreePhase ? 3 : 1); },
-                              100));
+    ASSERT_TRUE(rig.TickUntil(
+        [&] {
+            return !rig.ui.cycles.empty() &&
+                   rig.controller->link().exchangeState() == link::kIdle &&
+                   rig.controller->pollStep() ==
+                       (GetParam().type == 2 || GetParam().family == ModelFamily::ThreePhase ? 3
+                                                                                             : 1);
+        },
+        100));
     const size_t samples = store.sampleTicks().size();
     ASSERT_GT(samples, 0u);
     for (auto series : {FloatSeries::Pac, FloatSeries::Etoday, FloatSeries::Etotal}) {
@@ -66,15 +71,19 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{ModelFamily::SinglePhase, 1, {44, 11, 11, 11}, FloatSeries::Tambt},
         CycleCase{ModelFamily::SinglePhase, 0, {44, 11, 11}, FloatSeries::Tambt},
         // The register scheme: serial number, model, then three measurement blocks.
-        CycleCase{ModelFamily::SinglePhase, 2,
-                  {40007, 40001, 30001, 30021, 31001, 30001, 30021, 31001}, FloatSeries::DCIr},
-        CycleCase{ModelFamily::ThreePhase, 2,
-                  {40007, 40001, 30001, 30021, 31001, 30001, 30021, 31001}, FloatSeries::Fr_i},
+        CycleCase{ModelFamily::SinglePhase,
+                  2,
+                  {40007, 40001, 30001, 30021, 31001, 30001, 30021, 31001},
+                  FloatSeries::DCIr},
+        CycleCase{ModelFamily::ThreePhase,
+                  2,
+                  {40007, 40001, 30001, 30021, 31001, 30001, 30021, 31001},
+                  FloatSeries::Fr_i},
         // Type 1 asks for the serial number by its index.
-        CycleCase{ModelFamily::ThreePhase, 1,
-                  {1, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i},
-        CycleCase{ModelFamily::ThreePhase, 0,
-                  {1, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i}),
+        CycleCase{
+            ModelFamily::ThreePhase, 1, {1, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i},
+        CycleCase{
+            ModelFamily::ThreePhase, 0, {1, 40001, 30001, 30021, 31001, 30001}, FloatSeries::Fr_i}),
     [](const auto& info) {
         return std::string(info.param.family == ModelFamily::SinglePhase ? "SinglePhase"
                                                                          : "ThreePhase") +
@@ -110,9 +119,12 @@ TEST(Monitoring, ABusyUserInterfaceDoesNotSkipOrRepeatSteps) {
     const std::map<int, int> next = {{30001, 30021}, {30021, 31001}, {31001, 30001}};
     for (auto it = first + 1; it != registers.end(); ++it) EXPECT_EQ(*it, next.at(*(it - 1)));
     // At the end of a cycle every series has one element per sample.
-    ASSERT_TRUE(rig.TickUntil([&] {
-        return rig.controller->link().exchangeState() == link::kIdle && rig.controller->pollStep() == 3;
-    }, 50));
+    ASSERT_TRUE(rig.TickUntil(
+        [&] {
+            return rig.controller->link().exchangeState() == link::kIdle &&
+                   rig.controller->pollStep() == 3;
+        },
+        50));
     const auto& store = rig.controller->store();
     EXPECT_EQ(store.SeriesLength(store::FloatSeries::Etotal), store.sampleTicks().size());
     EXPECT_EQ(store.SeriesLength(store::IntegerSeries::DCIt), store.sampleTicks().size());
@@ -237,8 +249,9 @@ TEST(Commands, ComClosesAndReopensAndParFollowsTheLink) {
         for (int i = 0; i < 100 && rig.ui.dialogOpen; ++i) rig.Tick();
     };
     rig.ComCommand();
-    EXPECT_EQ(rig.ui.detectLines, (std::vector<std::string>{"Detecting COM1 (/dev/pts/3)",
-                                                            "COM1: found protocol type 2, address 1"}));
+    EXPECT_EQ(rig.ui.detectLines,
+              (std::vector<std::string>{"Detecting COM1 (/dev/pts/3)",
+                                        "COM1: found protocol type 2, address 1"}));
     EXPECT_TRUE(rig.controller->linkOpen());
 }
 
@@ -252,7 +265,8 @@ TEST(Commands, ParOpensTheDialogAtTheEndOfACycle) {
     rig.ui.parameterOpener = [&] {
         openedAfter.push_back(rig.controller->link().requestRegister());
     };
-    ASSERT_TRUE(rig.TickUntil([&] { return rig.controller->link().requestRegister() == 30021; }, 50));
+    ASSERT_TRUE(
+        rig.TickUntil([&] { return rig.controller->link().requestRegister() == 30021; }, 50));
     rig.controller->OnParCommand();
     ASSERT_TRUE(rig.TickUntil([&] { return !openedAfter.empty(); }, 50));
     EXPECT_EQ(openedAfter, std::vector<int>{31001});  // the last block of the cycle

@@ -54,14 +54,16 @@ TEST(PortMemory, AFileItCannotUseIsIgnoredWithALineNamingIt) {
 TEST(PortMemory, ASaveThatFailsSaysWhere) {
     TempFolder folder;
     std::ofstream(folder / "file") << "x";
-    const std::string message = CPortMemory((folder / "file" / "port.json").string()).Save({"/dev/ttyS0", 1});
+    const std::string message =
+        CPortMemory((folder / "file" / "port.json").string()).Save({"/dev/ttyS0", 1});
     EXPECT_NE(message.find((folder / "file").string()), std::string::npos) << message;
 }
 
 TEST(PortMemory, TheRememberedDeviceGoesFirstWhenItIsListed) {
     const auto catalogOf = [] {
         link::PortCatalog catalog;
-        catalog.entries = {{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyUSB0"}, {"COM3", "/dev/ttyUSB1"}};
+        catalog.entries = {
+            {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyUSB0"}, {"COM3", "/dev/ttyUSB1"}};
         return catalog;
     };
     link::PortCatalog listed = catalogOf();

@@ -32,7 +32,8 @@ protected:
     }
 
     recording::RestoredDay ReadBack(std::time_t now) const {
-        return recording::CTodaysHistory::Read(hisdata, "123456789012", ModelFamily::SinglePhase, now);
+        return recording::CTodaysHistory::Read(hisdata, "123456789012", ModelFamily::SinglePhase,
+                                               now);
     }
 
     std::vector<std::string> FileNames() const {
@@ -74,7 +75,8 @@ TEST_F(Restart, TheMorningComesBackIntoTheCurveAndTheNextHistoryFile) {
     // (the newest sample is drawn at the end of its cycle).
     const auto& drawn = second->ui.samples;
     ASSERT_GT(drawn.size(), rows);
-    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i].first, store.sampleTicks()[i]) << i;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i].first, store.sampleTicks()[i]) << i;
     const uint32_t across = store.sampleTicks()[rows] - store.sampleTicks()[rows - 1];
     EXPECT_NEAR(across / 60000.0, 108, 1);
     for (const std::string& message : second->ui.messages) {
@@ -83,7 +85,8 @@ TEST_F(Restart, TheMorningComesBackIntoTheCurveAndTheNextHistoryFile) {
 
     // The series goes on in the morning's file, which now holds the morning and the new rows.
     ASSERT_EQ(second->controller->FlushHistory(), "");
-    EXPECT_EQ(FileNames(), std::vector<std::string>{second->controller->historyFileName() + ".xls"});
+    EXPECT_EQ(FileNames(),
+              std::vector<std::string>{second->controller->historyFileName() + ".xls"});
     const recording::RestoredDay day = ReadBack(second->clock.Now());
     EXPECT_TRUE(day.skipped.empty());
     EXPECT_GT(day.times.size(), rows);
@@ -101,7 +104,8 @@ TEST_F(Restart, FiveRestartsWithinAnHourLeaveOneFileHoldingEverySample) {
         ASSERT_EQ(rig->controller->FlushHistory(), "");
         const recording::RestoredDay day = ReadBack(rig->clock.Now());
         ASSERT_TRUE(day.skipped.empty());
-        EXPECT_TRUE(std::includes(day.times.begin(), day.times.end(), written.begin(), written.end()))
+        EXPECT_TRUE(
+            std::includes(day.times.begin(), day.times.end(), written.begin(), written.end()))
             << "run " << run;
         EXPECT_GT(day.times.size(), written.size());
         written = day.times;

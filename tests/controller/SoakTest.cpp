@@ -15,11 +15,22 @@ using store::FloatSeries;
 // a reopen of the line and one whole cycle.
 constexpr uint32_t kResumeBoundMs = 40'000;
 
-enum class SoakFault { NoReply, WrongCrc, Exception, Garbage, DropByte, SlowBytes, Late, Cable, HangUp };
+enum class SoakFault {
+    NoReply,
+    WrongCrc,
+    Exception,
+    Garbage,
+    DropByte,
+    SlowBytes,
+    Late,
+    Cable,
+    HangUp
+};
 
 const char* Name(SoakFault fault) {
-    static const char* const names[] = {"no-reply", "wrong-crc", "exception", "garbage", "drop-byte",
-                                        "slow-bytes", "late", "cable", "hang-up"};
+    static const char* const names[] = {"no-reply", "wrong-crc", "exception",
+                                        "garbage",  "drop-byte", "slow-bytes",
+                                        "late",     "cable",     "hang-up"};
     return names[static_cast<int>(fault)];
 }
 
@@ -42,13 +53,17 @@ protected:
             case SoakFault::Cable:
                 ports.faults.PullCable(ports.wireClock().TickMs(), 3'600'000);
                 break;
-            case SoakFault::HangUp: ports.simLine().HangUp(); break;
+            case SoakFault::HangUp:
+                ports.simLine().HangUp();
+                break;
             case SoakFault::SlowBytes:
                 // A tick's time a byte: a reply spreads over several seconds.
                 ports.faults.SetSlowByteMs(200);
                 ports.faults.Set(sim::FaultKind::SlowBytes);
                 break;
-            default: ports.faults.Set(KindOf(fault), 0); break;
+            default:
+                ports.faults.Set(KindOf(fault), 0);
+                break;
         }
     }
     void End(ControllerRig& rig) {
@@ -58,13 +73,20 @@ protected:
     }
     static sim::FaultKind KindOf(SoakFault fault) {
         switch (fault) {
-            case SoakFault::NoReply: return sim::FaultKind::NoReply;
-            case SoakFault::WrongCrc: return sim::FaultKind::WrongCrc;
-            case SoakFault::Exception: return sim::FaultKind::Exception;
-            case SoakFault::Garbage: return sim::FaultKind::Garbage;
-            case SoakFault::DropByte: return sim::FaultKind::DropByte;
-            case SoakFault::Late: return sim::FaultKind::Late;
-            default: return sim::FaultKind::None;
+            case SoakFault::NoReply:
+                return sim::FaultKind::NoReply;
+            case SoakFault::WrongCrc:
+                return sim::FaultKind::WrongCrc;
+            case SoakFault::Exception:
+                return sim::FaultKind::Exception;
+            case SoakFault::Garbage:
+                return sim::FaultKind::Garbage;
+            case SoakFault::DropByte:
+                return sim::FaultKind::DropByte;
+            case SoakFault::Late:
+                return sim::FaultKind::Late;
+            default:
+                return sim::FaultKind::None;
         }
     }
 };
@@ -116,7 +138,8 @@ TEST_P(Soak, MonitoringAlwaysResumesAndNoValueIsMisplaced) {
 
     for (float watts : store.Series(FloatSeries::Pac)) ASSERT_LT(watts, 30000.0f);
     for (float hertz : store.Series(FloatSeries::Fr)) ASSERT_TRUE(hertz > 45.0f && hertz < 65.0f);
-    for (float volts : store.Series(FloatSeries::Vac1)) ASSERT_TRUE(volts > 150.0f && volts < 300.0f);
+    for (float volts : store.Series(FloatSeries::Vac1))
+        ASSERT_TRUE(volts > 150.0f && volts < 300.0f);
     float lastTotal = 0;
     for (float total : store.Series(FloatSeries::Etotal)) {
         ASSERT_GE(total, lastTotal);  // the energy counter never runs backwards
@@ -124,15 +147,16 @@ TEST_P(Soak, MonitoringAlwaysResumesAndNoValueIsMisplaced) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, Soak,
-    ::testing::Values(SoakCase{ModelFamily::SinglePhase, 1, 1}, SoakCase{ModelFamily::SinglePhase, 2, 2},
-                      SoakCase{ModelFamily::ThreePhase, 2, 1}),
-    [](const auto& info) {
-        return std::string(info.param.family == ModelFamily::SinglePhase ? "SinglePhase"
-                                                                         : "ThreePhase") +
-               "Type" + std::to_string(info.param.type);
-    });
+INSTANTIATE_TEST_SUITE_P(Schemes, Soak,
+                         ::testing::Values(SoakCase{ModelFamily::SinglePhase, 1, 1},
+                                           SoakCase{ModelFamily::SinglePhase, 2, 2},
+                                           SoakCase{ModelFamily::ThreePhase, 2, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.family == ModelFamily::SinglePhase
+                                                    ? "SinglePhase"
+                                                    : "ThreePhase") +
+                                    "Type" + std::to_string(info.param.type);
+                         });
 
 }  // namespace
 }  // namespace pelorane::controller::testing

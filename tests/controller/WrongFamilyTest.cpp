@@ -60,9 +60,9 @@ TEST(ForeignFamily, TheMessageNamesTheBuildAndTheLaunchersChoice) {
 }
 
 size_t WrongFamilyMessages(const FakeUi& ui) {
-    return static_cast<size_t>(std::count_if(ui.messages.begin(), ui.messages.end(), [](const std::string& m) {
-        return m.find("Start Pelorane-") != std::string::npos;
-    }));
+    return static_cast<size_t>(std::count_if(
+        ui.messages.begin(), ui.messages.end(),
+        [](const std::string& m) { return m.find("Start Pelorane-") != std::string::npos; }));
 }
 
 struct RigCase {

@@ -74,7 +74,8 @@ QImage PolygonFillUnder(const std::vector<Pixel>& vertices) {
 QImage ColumnsUnder(const CColumnPath& path) {
     QImage image = Blank();
     for (const ColumnFill& column : path.AreaUnder()) {
-        for (int y = std::max(column.top, 0); y < kBottom; ++y) image.setPixel(column.x, y, qRgb(255, 0, 0));
+        for (int y = std::max(column.top, 0); y < kBottom; ++y)
+            image.setPixel(column.x, y, qRgb(255, 0, 0));
     }
     return image;
 }
@@ -102,8 +103,8 @@ std::string Differences(const QImage& a, const QImage& b, const std::vector<Pixe
         }
     }
     if (count == 0) return {};
-    return std::to_string(count) + " pixels differ, the first at " + std::to_string(first.x()) + "," +
-           std::to_string(first.y());
+    return std::to_string(count) + " pixels differ, the first at " + std::to_string(first.x()) +
+           "," + std::to_string(first.y());
 }
 
 // Samples at one per second mapped to pixel columns of `secondsPerColumn` seconds, or to
@@ -128,14 +129,18 @@ std::vector<CurveCase> Cases() {
     int walk = 40;
     std::uniform_int_distribution<int> anywhere(0, kBottom);
     return {
-        {"random walk", Curve(6000, 60, [&](int) { return walk = std::clamp(walk + step(random), 0, kBottom); })},
+        {"random walk",
+         Curve(6000, 60, [&](int) { return walk = std::clamp(walk + step(random), 0, kBottom); })},
         {"noise over the full height", Curve(3000, 30, [&](int) { return anywhere(random); })},
-        {"oscillating day", Curve(11000, 100, [](int i) {
-             return 75 - static_cast<int>(60 * std::sin(i / 3500.0) + 8 * std::sin(i / 37.0));
-         })},
+        {"oscillating day", Curve(11000, 100,
+                                  [](int i) {
+                                      return 75 - static_cast<int>(60 * std::sin(i / 3500.0) +
+                                                                   8 * std::sin(i / 37.0));
+                                  })},
         {"steep steps", Curve(1100, 10, [](int i) { return (i / 25) % 2 ? 5 : 78; })},
         {"one sample a column", Curve(110, 1, [](int i) { return (i * 37) % kBottom; })},
-        {"flat at the bottom and the top", Curve(600, 10, [](int i) { return i < 300 ? kBottom : 0; })},
+        {"flat at the bottom and the top",
+         Curve(600, 10, [](int i) { return i < 300 ? kBottom : 0; })},
         {"gaps of several columns", Curve(16, -7, [](int i) { return 20 + (i % 4) * 15; })},
         {"one column", Curve(50, 100, [](int i) { return 30 + (i * 13) % 40; })},
     };
@@ -148,11 +153,14 @@ TEST(ColumnPathPixels, SameLineAndAreaAsEveryWideningSample) {
         for (size_t i = 1; i < samples.size(); ++i) path.Add(samples[i]);
         const std::vector<Pixel> reference = EveryWideningSample(samples);
 
-        EXPECT_EQ(Differences(PolylineOf(path.vertices()), PolylineOf(reference)), "") << c.name << ": line";
-        EXPECT_EQ(Differences(ColumnsUnder(path), PolygonFillUnder(reference), reference), "") << c.name << ": area";
+        EXPECT_EQ(Differences(PolylineOf(path.vertices()), PolylineOf(reference)), "")
+            << c.name << ": line";
+        EXPECT_EQ(Differences(ColumnsUnder(path), PolygonFillUnder(reference), reference), "")
+            << c.name << ": area";
         // Three vertices a finished column, the newest column whole.
-        const auto newest = static_cast<size_t>(std::count_if(
-            reference.begin(), reference.end(), [&](Pixel p) { return p.x == reference.back().x; }));
+        const auto newest =
+            static_cast<size_t>(std::count_if(reference.begin(), reference.end(),
+                                              [&](Pixel p) { return p.x == reference.back().x; }));
         const auto finished = static_cast<size_t>(samples.back().x - samples.front().x);
         EXPECT_LE(path.vertices().size(), 3 * finished + newest) << c.name;
     }

@@ -1,10 +1,11 @@
 // An outage in the window: monitoring against the simulated inverter with its cable pulled
 // for a while. The curve was drawn straight across, as if the inverter had produced all along.
-#include <QApplication>
 #include <gtest/gtest.h>
 
-#include "Screenshots.h"
+#include <QApplication>
+
 #include "CurveColumns.h"
+#include "Screenshots.h"
 #include "ShellRig.h"
 
 namespace pelorane::shell::testing {

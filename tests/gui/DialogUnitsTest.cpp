@@ -1,10 +1,10 @@
 // Dialog units against their rule, in fonts of several sizes.
-#include "qtcommon/DialogUnits.h"
-
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <cmath>
+
+#include "qtcommon/DialogUnits.h"
 
 namespace pelorane::qtcommon {
 namespace {

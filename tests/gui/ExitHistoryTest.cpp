@@ -1,9 +1,10 @@
 // Closing the window writes the samples taken since the last history write (one every ten
 // minutes).
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "FreeXlReader.h"
 #include "ShellRig.h"

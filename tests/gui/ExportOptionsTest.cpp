@@ -1,13 +1,12 @@
 // "Data Options for Export": a window whose From lies after its To is warned of and cannot
 // be confirmed, so no empty file is written.
-#include "shell/ExportSetDlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "Screenshots.h"
+#include "shell/ExportSetDlg.h"
 
 namespace pelorane::shell {
 namespace {

@@ -1,5 +1,7 @@
 // The main window against a simulated inverter: detection, command states, exit, an hour
 // of monitoring and an export through the dialogs.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -84,12 +85,14 @@ TEST(MainFrame, TheFormStretchesWithTheWindowAndTheStatusBarGivesWay) {
     ASSERT_NE(identity, nullptr);
     EXPECT_TRUE(identity->text().endsWith(QChar(0x2026))) << identity->text().toStdString();
     EXPECT_EQ(identity->toolTip(), rig.frame->identityText());
-    EXPECT_TRUE(rig.frame->identityText().startsWith("SN ")) << rig.frame->identityText().toStdString();
+    EXPECT_TRUE(rig.frame->identityText().startsWith("SN "))
+        << rig.frame->identityText().toStdString();
 }
 
 TEST(MainFrame, DetectionDialogIsFilledByARealDiscovery) {
     ShellRig rig(base::ModelFamily::SinglePhase,
-                 {PortKind::Missing, PortKind::Busy, PortKind::Silent, PortKind::Inverter}, kMorning);
+                 {PortKind::Missing, PortKind::Busy, PortKind::Silent, PortKind::Inverter},
+                 kMorning);
     rig.Detect();
     // The list keeps its lines until the next search: the outcome of each port, the last
     // one said before the dialog closed.
@@ -312,9 +315,10 @@ TEST(PowerView, TimeSpanEndingBeforeTheChartStartsIsRefusedWithAMessage) {
 // What Python's xlrd, a reader that shares no code with ours, finds in the first sheet.
 int RowsByXlrd(const QString& path) {
     QProcess python;
-    python.start("/usr/bin/python3",
-                 {"-c", "import sys, xlrd; print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).nrows)",
-                  path});
+    python.start(
+        "/usr/bin/python3",
+        {"-c", "import sys, xlrd; print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).nrows)",
+         path});
     if (!python.waitForFinished(30000) || python.exitCode() != 0) return -1;
     return python.readAllStandardOutput().trimmed().toInt();
 }
@@ -366,7 +370,8 @@ TEST(PowerView, ExportThroughTheDialogsWritesAReadableWorkbook) {
     auto* saved = rig.view().findChild<QMessageBox*>("exportSaved");
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(saved->text().startsWith("Saved ")) << saved->text().toStdString();
-    EXPECT_TRUE(saved->text().endsWith(" rows to " + chosen + ".xls")) << saved->text().toStdString();
+    EXPECT_TRUE(saved->text().endsWith(" rows to " + chosen + ".xls"))
+        << saved->text().toStdString();
     saved->close();
 }
 

@@ -131,7 +131,8 @@ Result RunConsole(const ParityCase& parity, const std::string& savedFile, int& s
     CQtUiQueue queue;
     Messages messages;
     console::CParameterReading reading(rig.controller(), queue, messages, nullptr, changes,
-                                       rig.TempPath("data").toStdString(), rig.clock, rig.program->catalogue());
+                                       rig.TempPath("data").toStdString(), rig.clock,
+                                       rig.program->catalogue());
     rig.view().SetParameterDialogOpener([&reading] { reading.Open(); });
     rig.controller().OnParCommand();
     ::testing::internal::CaptureStdout();

@@ -1,11 +1,12 @@
 // Help in the program's own viewer: on a desktop without an HTML handler the help command
 // showed nothing, and F1 did nothing.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QDir>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -69,7 +70,8 @@ TEST(HelpViewer, AHelpFileThatCannotBeAPageIsSaidWithTheReason) {
             return true;
         });
         viewer.ShowPage(c.path);
-        EXPECT_EQ(said, QStringLiteral("The help file %1 cannot be shown: %2.").arg(c.path, c.reason));
+        EXPECT_EQ(said,
+                  QStringLiteral("The help file %1 cannot be shown: %2.").arg(c.path, c.reason));
         EXPECT_FALSE(viewer.isVisible());
     }
 }

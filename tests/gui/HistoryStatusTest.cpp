@@ -1,11 +1,12 @@
 // A history file that cannot be written (full disk, a folder that is not one) is said in a
 // box once and stays in the status bar while it lasts.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"

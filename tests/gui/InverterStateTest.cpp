@@ -1,9 +1,10 @@
 // The inverter's state and faults in the status bar: read every cycle, in colour, and the
 // fault texts of a trip beside the state.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -45,12 +46,14 @@ TEST(InverterState, ATripShowsFaultInRedWithItsFaultTextsAndClearsAgain) {
         ASSERT_NE(field, nullptr);
         EXPECT_TRUE(rig.frame->inverterStatusText().isEmpty());
         rig.Connect();
-        ASSERT_TRUE(rig.TickUntil([&] { return rig.frame->inverterStatusText().contains("Inverting"); }, 300));
+        ASSERT_TRUE(rig.TickUntil(
+            [&] { return rig.frame->inverterStatusText().contains("Inverting"); }, 300));
         QApplication::processEvents();
         EXPECT_GT(PixelsOf(*field, 0, 128, 0), 10);
 
         rig.ports->inverter().SetFaultWords(c.fault1, c.fault2);
-        ASSERT_TRUE(rig.TickUntil([&] { return rig.frame->inverterStatusText().contains(c.faultText); }, 300));
+        ASSERT_TRUE(rig.TickUntil(
+            [&] { return rig.frame->inverterStatusText().contains(c.faultText); }, 300));
         EXPECT_TRUE(rig.frame->inverterStatusText().contains(QStringLiteral(">Fault<")));
         QApplication::processEvents();
         EXPECT_GT(PixelsOf(*field, 192, 0, 0), 10);
@@ -58,19 +61,24 @@ TEST(InverterState, ATripShowsFaultInRedWithItsFaultTextsAndClearsAgain) {
         SaveScreenshot(*rig.frame, QString::fromLatin1(c.shot));
 
         rig.ports->inverter().SetFaultWords(0, 0);
-        EXPECT_TRUE(rig.TickUntil([&] { return !rig.frame->inverterStatusText().contains(c.faultText); }, 300));
+        EXPECT_TRUE(rig.TickUntil(
+            [&] { return !rig.frame->inverterStatusText().contains(c.faultText); }, 300));
     }
 }
 
 // A trip that raises many faults keeps the status field short; the tooltip lists them all.
 TEST(InverterState, ManyFaultsAreCountedBeyondTheFirstTwo) {
     const controller::InverterStatus status{
-        "Fault", controller::StateTone::Fault, {"Grid Volt Fault", "Grid Freq Fault", "PV Over Voltage", "Isolation Fault"}};
+        "Fault",
+        controller::StateTone::Fault,
+        {"Grid Volt Fault", "Grid Freq Fault", "PV Over Voltage", "Isolation Fault"}};
     const QString html = InverterStatusHtml(status, false);
     EXPECT_TRUE(html.contains("Grid Volt Fault, Grid Freq Fault (+2 more)")) << html.toStdString();
     EXPECT_FALSE(html.contains("Isolation Fault"));
-    EXPECT_EQ(FaultListText(status), "Grid Volt Fault\nGrid Freq Fault\nPV Over Voltage\nIsolation Fault");
-    const controller::InverterStatus two{"Fault", controller::StateTone::Fault, {"Grid Volt Fault", "PV Over Voltage"}};
+    EXPECT_EQ(FaultListText(status),
+              "Grid Volt Fault\nGrid Freq Fault\nPV Over Voltage\nIsolation Fault");
+    const controller::InverterStatus two{
+        "Fault", controller::StateTone::Fault, {"Grid Volt Fault", "PV Over Voltage"}};
     EXPECT_FALSE(InverterStatusHtml(two, false).contains("more"));
 }
 

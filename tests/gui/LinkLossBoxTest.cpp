@@ -1,8 +1,9 @@
 // The adapter pulled under the window: one box with the port's error, the device path and
 // what to do, while the status bar says "Dis-connected".
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -30,7 +31,8 @@ TEST(LinkLossBox, NamesTheDeviceAndSaysWhatToDo) {
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts.front().startsWith(QStringLiteral("WARNING:  ")));
     EXPECT_TRUE(texts.front().contains(
-        QStringLiteral("Device: %1").arg(QString::fromStdString(rig.ports->DeviceName(PortKind::Inverter)))));
+        QStringLiteral("Device: %1")
+            .arg(QString::fromStdString(rig.ports->DeviceName(PortKind::Inverter)))));
     EXPECT_TRUE(texts.front().endsWith(
         QStringLiteral("The device is gone; check the cable or adapter; Pelorane keeps trying.")));
 }

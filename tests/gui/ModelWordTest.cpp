@@ -1,6 +1,8 @@
 // The window against an inverter that reports a wrong or unusual model word (issue 12):
 // model word 0 gives no rated power, which must not freeze the chart, and the three-phase
 // family names its rated power in the history files with every protocol type.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -118,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 QString FirstCellByXlrd(const QString& path) {
     QProcess python;
     python.start("/usr/bin/python3",
-                 {"-c", "import sys, xlrd; print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 0))",
+                 {"-c",
+                  "import sys, xlrd; "
+                  "print(xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 0))",
                   path});
     if (!python.waitForFinished(30000) || python.exitCode() != 0) return {};
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
@@ -140,7 +143,8 @@ TEST(HistoryFiles, AThreePhaseInverterOfTypeOneIsNamedByItsRatedPower) {
     const QStringList files = folder.entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
     EXPECT_TRUE(files[0].startsWith("123456789012,20000,")) << files[0].toStdString();
-    EXPECT_EQ(FirstCellByXlrd(folder.filePath(files[0])).toStdString(), "SN: 123456789012,Model: 20000");
+    EXPECT_EQ(FirstCellByXlrd(folder.filePath(files[0])).toStdString(),
+              "SN: 123456789012,Model: 20000");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The parameter dialog in the window: "Par..." opens it where the monitoring cycle ends,
 // its page reads the simulated inverter, and closing it gives the link back to monitoring.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,8 +17,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <set>
 
@@ -54,7 +54,10 @@ params::CInvParP1& PageLogic(ShellRig& rig) {
 // Drives the dialog with up to 1500 ticks and closes it with "Cancel".
 bool RunParameterDialog(ShellRig& rig, const std::function<bool(CMonitorWindow&)>& whileOpen) {
     return DriveParameterDialog(
-        rig, 1500, [](CMonitorWindow& window) { static_cast<QPushButton*>(window.page().control(2))->click(); },
+        rig, 1500,
+        [](CMonitorWindow& window) {
+            static_cast<QPushButton*>(window.page().control(2))->click();
+        },
         whileOpen);
 }
 
@@ -102,7 +105,8 @@ TEST_P(ParameterDialog, OpensAtTheCycleEndLoadsTheEditorsAndGivesTheLinkBack) {
     const bool opened = RunParameterDialog(rig, [&](CMonitorWindow& window) {
         params::CInvParP1& page = PageLogic(rig);
         if (!page.editorsLoaded()) {
-            // Until the whole cycle is read, the editors show nothing; the defaults wait behind them.
+            // Until the whole cycle is read, the editors show nothing; the defaults wait behind
+            // them.
             const auto* editor = static_cast<QLineEdit*>(window.page().control(1101));
             sawEmpty = sawEmpty || (editor->text().isEmpty() && EditorText(window, 1101) == "60");
             return false;
@@ -159,7 +163,8 @@ TEST_P(ParameterDialog, HidesAndDisablesTheControlsOfTheProtocolType) {
             EXPECT_EQ(page.control(id)->isHidden(), type == 2) << id;
         }
         EXPECT_EQ(page.control(1183)->isHidden(), type == 0);
-        for (const int id : {1212, 1185, 1009, 1010}) EXPECT_TRUE(page.control(id)->isHidden()) << id;
+        for (const int id : {1212, 1185, 1009, 1010})
+            EXPECT_TRUE(page.control(id)->isHidden()) << id;
         for (const int id : params::p1::DisabledEditors(type)) {
             EXPECT_FALSE(page.control(id)->isEnabled()) << id;
         }
@@ -275,9 +280,14 @@ TEST(ParameterPage, BuiltFromTheWholeTable) {
             EXPECT_NE(page.control(row.editor), nullptr) << row.label;
         }
     }
-    std::vector<int> addressed = {params::p1::kStateIcon, params::p1::kSiteCombo,
-                                  params::p1::kModbusCheck, params::p1::kCompletionButton,
-                                  params::p1::kIsMinBox, 1009, 2, 1186};
+    std::vector<int> addressed = {params::p1::kStateIcon,
+                                  params::p1::kSiteCombo,
+                                  params::p1::kModbusCheck,
+                                  params::p1::kCompletionButton,
+                                  params::p1::kIsMinBox,
+                                  1009,
+                                  2,
+                                  1186};
     for (int type = 0; type <= 2; ++type) {
         for (int id : params::p1::HiddenControls(type)) addressed.push_back(id);
         for (int id : params::p1::DisabledEditors(type)) addressed.push_back(id);
@@ -399,7 +409,8 @@ TEST(ParameterWindow, FitsASmallScreenWithoutClippingAnything) {
     EXPECT_GE(page.width(), window.page().minimumSizeHint().width());
     EXPECT_GE(page.height(), window.page().minimumSizeHint().height());
     if (groups.height() > viewport.height()) {
-        EXPECT_GE(window.scrollArea().verticalScrollBar()->maximum(), groups.height() - viewport.height());
+        EXPECT_GE(window.scrollArea().verticalScrollBar()->maximum(),
+                  groups.height() - viewport.height());
     }
     // Nothing needs scrolling sideways there.
     EXPECT_LE(groups.width(), viewport.width());
@@ -431,7 +442,8 @@ TEST(StateIcons, EachStateHasItsOwnPicture) {
         ASSERT_FALSE(image.isNull()) << c.icon;
         // Low in the middle: the fill, clear of the white or dark marks.
         EXPECT_TRUE(IsColour(image.pixel(16, 28), c.expected.red(), c.expected.green(),
-                             c.expected.blue(), 8)) << c.icon;
+                             c.expected.blue(), 8))
+            << c.icon;
     }
     EXPECT_TRUE(params_ui::StateIcon(143, 32).isNull());
 }

@@ -1,8 +1,9 @@
 // The three-phase build shows each phase's voltage, current and frequency beside the gauge;
 // the single-phase build has no such box.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -24,10 +25,11 @@ TEST(PhaseValues, ThreePhaseBuildShowsEachPhaseAndGreysThemWhenTheLinkCloses) {
     const QStringList lines = box.text().split('\n');
     ASSERT_EQ(lines.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^L%1\\t\\d+\\.\\d V  \\d+\\.\\d A  \\d\\d\\.\\d\\d Hz$")
-                                           .arg(i + 1))
-                        .match(lines[i])
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(
+                QStringLiteral("^L%1\\t\\d+\\.\\d V  \\d+\\.\\d A  \\d\\d\\.\\d\\d Hz$").arg(i + 1))
+                .match(lines[i])
+                .hasMatch())
             << lines[i].toStdString();
     }
     SaveScreenshot(*rig.frame, QStringLiteral("f-phases-mp"));

@@ -1,5 +1,7 @@
 // The window's MQTT publishing: the "MQTT..." dialog, the publisher's status field against a
 // broker of the test's own, and the settings kept for the next start.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,7 +12,6 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -25,7 +26,8 @@ namespace pelorane::shell::testing {
 namespace {
 
 const std::time_t kMorning = base::CVirtualClock::LocalMoment(2026, 6, 15, 10, 30);
-const publish::DeviceInfo kInverter{"A1B2C3", "Single-phase inverter, 5000 W", base::ModelFamily::SinglePhase};
+const publish::DeviceInfo kInverter{"A1B2C3", "Single-phase inverter, 5000 W",
+                                    base::ModelFamily::SinglePhase};
 
 // The publisher talks to a real broker on its own thread: its status arrives when it does.
 bool WaitFor(const std::function<bool()>& condition) {
@@ -66,7 +68,8 @@ TEST(MqttDialog, RefusesABadUrlWithTheParsersMessageAndTakesAGoodOne) {
         bool enabled;
     };
     // A URL kept for later is checked too; an empty one only matters when publishing is on.
-    for (const Case c : {Case{"http://broker.lan", true}, Case{"mqtt://:1883", false}, Case{"", true}}) {
+    for (const Case c :
+         {Case{"http://broker.lan", true}, Case{"mqtt://:1883", false}, Case{"", true}}) {
         SCOPED_TRACE(c.url);
         dialog.findChild<QCheckBox*>()->setChecked(c.enabled);
         url->setText(QString::fromUtf8(c.url));
@@ -75,7 +78,8 @@ TEST(MqttDialog, RefusesABadUrlWithTheParsersMessageAndTakesAGoodOne) {
         const std::string error = publish::ParseMqttUrl(c.url).error;
         ASSERT_FALSE(dialog.message().isEmpty());
         // The parser's message without the command-line option it starts with.
-        EXPECT_TRUE(QString::fromStdString(error).endsWith(dialog.message(), Qt::CaseInsensitive)) << error;
+        EXPECT_TRUE(QString::fromStdString(error).endsWith(dialog.message(), Qt::CaseInsensitive))
+            << error;
         EXPECT_FALSE(dialog.message().startsWith(QStringLiteral("--")));
     }
     url->setText(QStringLiteral("http://broker.lan"));
@@ -119,7 +123,8 @@ TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
     publish::test::CBroker broker;
     ASSERT_TRUE(broker.Start());
     ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
-    const std::string file = rig.TempPath(QStringLiteral("config/pelorane/mqtt.json")).toStdString();
+    const std::string file =
+        rig.TempPath(QStringLiteral("config/pelorane/mqtt.json")).toStdString();
     rig.frame->show();
     {
         CPublishingControl control(*rig.frame, file, {});
@@ -128,17 +133,20 @@ TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
 
         ASSERT_EQ(control.Apply(OnAt(broker.port())), "");
         control.publisher().SetDevice(kInverter);
-        ASSERT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }))
-            << rig.frame->publisherStatusText().toStdString();
+        ASSERT_TRUE(WaitFor([&] {
+            return rig.frame->publisherStatusText().startsWith("MQTT: connected to");
+        })) << rig.frame->publisherStatusText().toStdString();
         EXPECT_TRUE(PublisherField(*rig.frame).isVisible());
         SaveScreenshot(*rig.frame, QStringLiteral("mqtt-status-connected"));
 
         broker.Stop();
-        ASSERT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: retrying"); }))
-            << rig.frame->publisherStatusText().toStdString();
+        ASSERT_TRUE(WaitFor([&] {
+            return rig.frame->publisherStatusText().startsWith("MQTT: retrying");
+        })) << rig.frame->publisherStatusText().toStdString();
         SaveScreenshot(*rig.frame, QStringLiteral("mqtt-status-retrying"));
         ASSERT_TRUE(broker.Start());
-        EXPECT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }));
+        EXPECT_TRUE(WaitFor(
+            [&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }));
 
         // Switched off: the field goes and no late word of the old connection brings it back.
         publish::SavedMqttSettings off = OnAt(broker.port());
@@ -159,7 +167,8 @@ TEST(MqttStatusField, FollowsTheBrokerAndTheSettingsComeBackOnTheNextStart) {
     EXPECT_EQ(reopened.settings(), OnAt(broker.port()));
     SaveScreenshot(reopened, QStringLiteral("mqtt-dialog-next-start"));
     next.publisher().SetDevice(kInverter);
-    EXPECT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return rig.frame->publisherStatusText().startsWith("MQTT: connected to"); }));
 }
 
 TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesOn) {
@@ -171,17 +180,19 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
     publish::test::CSubscriber atSecond(second.port());
     ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter}, kMorning);
     // The rig's program again, its displays publishing as the window program's do.
-    CPublishingControl control(*rig.frame, rig.TempPath(QStringLiteral("mqtt.json")).toStdString(), {});
+    CPublishingControl control(*rig.frame, rig.TempPath(QStringLiteral("mqtt.json")).toStdString(),
+                               {});
     const controller::CMonitoringProgram::FrontEnd shown = rig.view().frontEnd();
     publish::CPublishingDisplays displays(shown.displays, shown.queue, control.publisher(),
                                           base::ModelFamily::SinglePhase);
     rig.program.reset();
     rig.program = std::make_unique<controller::CMonitoringProgram>(
-        controller::CMonitoringProgram::Settings{base::ModelFamily::SinglePhase, rig.clock,
-                                                 [catalog = rig.ports->Catalog()] { return catalog; },
-                                                 rig.TempPath(QStringLiteral("hisdata")).toStdString(),
-                                                 English()},
-        controller::CMonitoringProgram::FrontEnd{shown.queue, displays, shown.observer, shown.messages});
+        controller::CMonitoringProgram::Settings{
+            base::ModelFamily::SinglePhase, rig.clock,
+            [catalog = rig.ports->Catalog()] { return catalog; },
+            rig.TempPath(QStringLiteral("hisdata")).toStdString(), English()},
+        controller::CMonitoringProgram::FrontEnd{shown.queue, displays, shown.observer,
+                                                 shown.messages});
     rig.program->controller().link().DriveIoByHand();  // as the rig's first program
     displays.SetStore(rig.controller().store());
     rig.frame->Attach(*rig.program);
@@ -200,7 +211,8 @@ TEST(MqttStatusField, ApplyingMovesPublishingToAnotherBrokerWhileMonitoringGoesO
     // The new connection knows the inverter without a new identification.
     EXPECT_TRUE(atSecond.Saw("roof/availability", "online"));
     EXPECT_FALSE(atSecond.WaitFor("roof/state").topic.empty());
-    EXPECT_TRUE(WaitFor([&] { return rig.frame->publisherStatusText().contains(QString::number(second.port())); }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return rig.frame->publisherStatusText().contains(QString::number(second.port())); }));
 }
 
 TEST(MqttStatusField, TheCommandLineWinsOverSavedSettingsForTheRun) {
@@ -212,8 +224,10 @@ TEST(MqttStatusField, TheCommandLineWinsOverSavedSettingsForTheRun) {
     CPublishingControl control(*rig.frame, file, commandLine);
     EXPECT_EQ(control.Start(), "");
     EXPECT_EQ(control.Current().options.url, commandLine.url);
-    EXPECT_TRUE(PublisherField(*rig.frame).toolTip().endsWith(
-        QString::fromStdString(publish::ParseMqttUrl(commandLine.url).url.Endpoint())));
+    EXPECT_TRUE(PublisherField(*rig.frame)
+                    .toolTip()
+                    .endsWith(QString::fromStdString(
+                        publish::ParseMqttUrl(commandLine.url).url.Endpoint())));
     // The saved settings are untouched by a run that did not apply any.
     EXPECT_EQ(publish::CMqttSettingsFile(file).Load().settings, OnAt(1883));
 }

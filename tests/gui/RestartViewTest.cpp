@@ -1,13 +1,14 @@
 // A restart later the same day: the window draws the morning from the history files, the time
 // the program was not running as a gap, and the new samples after it.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "Screenshots.h"
 #include "CurveColumns.h"
+#include "Screenshots.h"
 #include "ShellRig.h"
 
 namespace pelorane::shell::testing {
@@ -65,8 +66,9 @@ TEST(PowerView, ARestartTwoHoursLaterLeavesTheGapEmpty) {
             CopyHistory(morning.TempPath("hisdata"), kept.path());
         }
         const double restart = morningSeconds / 60.0 + 120;
-        ShellRig rig(base::ModelFamily::SinglePhase, {PortKind::Inverter},
-                     CVirtualClock::LocalMoment(2026, 6, 15, 9, 0) + static_cast<std::time_t>(restart * 60));
+        ShellRig rig(
+            base::ModelFamily::SinglePhase, {PortKind::Inverter},
+            CVirtualClock::LocalMoment(2026, 6, 15, 9, 0) + static_cast<std::time_t>(restart * 60));
         CopyHistory(kept.path(), rig.TempPath("hisdata"));
         rig.Connect();
         rig.Monitor(10 * 60'000);
@@ -75,7 +77,8 @@ TEST(PowerView, ARestartTwoHoursLaterLeavesTheGapEmpty) {
         const double span = restart + 10;
         chart.SetXRange(0, span);
         QApplication::processEvents();
-        SaveScreenshot(*rig.frame, QStringLiteral("power-view-restart-gap-%1s").arg(morningSeconds));
+        SaveScreenshot(*rig.frame,
+                       QStringLiteral("power-view-restart-gap-%1s").arg(morningSeconds));
         const int x = chart.Scale().XOf(static_cast<uint32_t>(restart / 2 * 60000));
         EXPECT_TRUE(chart.GapTextAt(x).contains("the program was not running")) << morningSeconds;
         const CurveColumns columns(chart, span);

@@ -188,7 +188,8 @@ TEST(ServiceTools, AWriteTheInverterAltersIsAMismatchOnItsField) {
                 if (!journal) return true;
                 QApplication::processEvents();
                 EXPECT_EQ(journal->table().rowCount(), 1);
-                EXPECT_TRUE(journal->table().item(0, 6)->text().startsWith("1 setting did not take"))
+                EXPECT_TRUE(
+                    journal->table().item(0, 6)->text().startsWith("1 setting did not take"))
                     << journal->table().item(0, 6)->text().toStdString();
                 EXPECT_TRUE(journal->table().item(0, 3)->text().contains("Vac low-voltage(V)"));
                 EXPECT_FALSE(journal->table().item(0, 4)->text().isEmpty());

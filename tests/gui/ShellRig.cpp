@@ -32,7 +32,8 @@ ShellRig::ShellRig(base::ModelFamily family, std::vector<PortKind> portKinds, st
     : ShellRig(OfFamily(family), std::move(portKinds), start) {}
 
 ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds, std::time_t start,
-                   const workbook::ModelWorkbook* workbook, Ticking ticking, base::Language language)
+                   const workbook::ModelWorkbook* workbook, Ticking ticking,
+                   base::Language language)
     : clock(start), ticking(ticking) {
     // By hand the test's thread moves every byte; with the poll thread the line has its
     // own threads, as in the console program.
@@ -42,13 +43,11 @@ ShellRig::ShellRig(const sim::SimConfig& config, std::vector<PortKind> portKinds
     frame->powerView().SetModelWorkbook(workbook);
     frame->powerView().SetDataFolder(temp.filePath("data").toStdString());
     program = std::make_unique<controller::CMonitoringProgram>(
-        controller::CMonitoringProgram::Settings{config.family,
-                                                 ticking == Ticking::PollThread
-                                                     ? static_cast<const base::Clock&>(pollClock)
-                                                     : clock,
-                                                 [catalog = ports->Catalog()] { return catalog; },
-                                                 temp.filePath("hisdata").toStdString(),
-                                                 base::MessageCatalogue::Of(language)},
+        controller::CMonitoringProgram::Settings{
+            config.family,
+            ticking == Ticking::PollThread ? static_cast<const base::Clock&>(pollClock) : clock,
+            [catalog = ports->Catalog()] { return catalog; },
+            temp.filePath("hisdata").toStdString(), base::MessageCatalogue::Of(language)},
         frame->powerView().frontEnd());
     if (ticking == Ticking::ByHand) program->controller().link().DriveIoByHand();
     frame->Attach(*program);
@@ -141,11 +140,13 @@ void ShellRig::Detect(const std::function<void()>& whileOpen) {
 void ShellRig::Connect() {
     Detect();
     auto& monitor = controller();
-    TickUntil([&] {
-        const auto& link = monitor.link();
-        return monitor.linkOpen() && !link.learnAddress() && !monitor.serialPhase() &&
-               link.exchangeState() == link::kIdle;
-    }, 200);
+    TickUntil(
+        [&] {
+            const auto& link = monitor.link();
+            return monitor.linkOpen() && !link.learnAddress() && !monitor.serialPhase() &&
+                   link.exchangeState() == link::kIdle;
+        },
+        200);
 }
 
 void ShellRig::Monitor(uint32_t milliseconds) {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "SteppedClock.h"
 #include "base/MessageCatalogue.h"
-#include "controller/MonitoringProgram.h"
 #include "base/VirtualClock.h"
+#include "controller/MonitoringProgram.h"
 #include "shell/MainFrame.h"
 #include "sim/SimulatedPorts.h"
-#include "SteppedClock.h"
 
 namespace pelorane::shell::testing {
 
@@ -66,7 +66,9 @@ private:
 };
 
 // The English catalogue, for windows a test builds on their own.
-inline const base::MessageCatalogue& English() { return base::MessageCatalogue::Of(base::Language::English); }
+inline const base::MessageCatalogue& English() {
+    return base::MessageCatalogue::Of(base::Language::English);
+}
 
 // Runs `handler` on the next modal window that opens (polled on the event loop); the
 // handler returns false to be called again on a later poll.

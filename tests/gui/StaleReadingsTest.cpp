@@ -1,10 +1,11 @@
 // After the link is lost or closed the gauge and the texts still hold the last reading:
 // they are greyed and say when it was taken, and the status bar says the link is gone.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "CurveColumns.h"
 #include "ParameterDialogRun.h"

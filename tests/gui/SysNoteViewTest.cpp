@@ -1,5 +1,3 @@
-#include "shell/SysNoteView.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+
+#include "shell/SysNoteView.h"
 
 namespace pelorane::shell {
 namespace {
@@ -42,7 +42,8 @@ int DarkPixels(const QImage& image, const QRect& area) {
 }
 
 bool Near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
@@ -58,7 +59,8 @@ TEST_F(SysNoteViewTest, ShowsThePictureAndTheCo2Line) {
     ASSERT_TRUE(view.HasPicture());
     const QImage source(QStringLiteral(PELORANE_ASSETS_DIR "/1.bmp"));
     ASSERT_FALSE(source.isNull());
-    EXPECT_EQ(DarkPixels(Render(view), view.Co2Box()), 0) << "the box stays empty until the first value";
+    EXPECT_EQ(DarkPixels(Render(view), view.Co2Box()), 0)
+        << "the box stays empty until the first value";
 
     view.SetCo2(10.0f * 0.7f);
     EXPECT_EQ(view.Co2Text(), QStringLiteral("CO2 reduction  7.0 Kg"));
@@ -67,28 +69,34 @@ TEST_F(SysNoteViewTest, ShowsThePictureAndTheCo2Line) {
 
     const QRect area = view.PictureArea();
     const double scale = static_cast<double>(area.width()) / source.width();
-    for (const QPoint at : {QPoint(30, 30), QPoint(source.width() / 2, 12), QPoint(30, source.height() - 12)}) {
-        const QPoint onScreen = area.topLeft() + QPoint(qRound(at.x() * scale), qRound(at.y() * scale));
+    for (const QPoint at :
+         {QPoint(30, 30), QPoint(source.width() / 2, 12), QPoint(30, source.height() - 12)}) {
+        const QPoint onScreen =
+            area.topLeft() + QPoint(qRound(at.x() * scale), qRound(at.y() * scale));
         EXPECT_TRUE(Near(shot.pixel(onScreen), source.pixel(at), 24))
-            << "picture pixel " << at.x() << "," << at.y() << " is " << std::hex << shot.pixel(onScreen)
-            << ", file has " << source.pixel(at);
+            << "picture pixel " << at.x() << "," << at.y() << " is " << std::hex
+            << shot.pixel(onScreen) << ", file has " << source.pixel(at);
     }
     EXPECT_GT(DarkPixels(shot, view.Co2Box()), 40) << "CO2 text drawn in its box";
     const QPoint inVeil = view.Co2Box().topLeft() + QPoint(2, 2);
     const QPoint besideVeil = view.Co2Box().topRight() + QPoint(8, 2);
-    EXPECT_GT(qGray(shot.pixel(inVeil)), qGray(shot.pixel(besideVeil))) << "the white veil lightens the form";
+    EXPECT_GT(qGray(shot.pixel(inVeil)), qGray(shot.pixel(besideVeil)))
+        << "the white veil lightens the form";
     const QImage icon(QStringLiteral(PELORANE_ASSETS_DIR "/icons/co2.png"));
     const QPoint inLeaf(14, 38);
     ASSERT_EQ(qAlpha(icon.pixel(inLeaf)), 255);
-    EXPECT_TRUE(Near(shot.pixel(view.Co2IconArea().topLeft() + inLeaf), icon.pixel(inLeaf), 2)) << "icon beside the box";
+    EXPECT_TRUE(Near(shot.pixel(view.Co2IconArea().topLeft() + inLeaf), icon.pixel(inLeaf), 2))
+        << "icon beside the box";
 }
 
 TEST_F(SysNoteViewTest, Co2LineFollowsThePattern) {
     const struct {
         float kilograms;
         const char* text;
-    } cases[] = {{0.0f, "CO2 reduction  0.0 Kg"}, {0.05f, "CO2 reduction  0.1 Kg"},
-                 {1234.56f, "CO2 reduction  1234.6 Kg"}, {-3.0f, "CO2 reduction  -3.0 Kg"}};
+    } cases[] = {{0.0f, "CO2 reduction  0.0 Kg"},
+                 {0.05f, "CO2 reduction  0.1 Kg"},
+                 {1234.56f, "CO2 reduction  1234.6 Kg"},
+                 {-3.0f, "CO2 reduction  -3.0 Kg"}};
     for (const auto& c : cases) {
         view.SetCo2(c.kilograms);
         EXPECT_EQ(view.Co2Text(), QLatin1String(c.text));
@@ -104,7 +112,8 @@ TEST_F(SysNoteViewTest, TextInfoAndPrincipleSwapTheAreas) {
 
     const QTextBlock heading = textInfo->document()->firstBlock();
     EXPECT_FALSE(heading.text().isEmpty());
-    EXPECT_GE(heading.begin().fragment().charFormat().fontWeight(), QFont::Bold) << "a bold heading";
+    EXPECT_GE(heading.begin().fragment().charFormat().fontWeight(), QFont::Bold)
+        << "a bold heading";
     EXPECT_EQ(heading.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_GT(textInfo->document()->blockCount(), 4);
     view.SetCo2(7.0f);
@@ -137,22 +146,26 @@ TEST(SysNoteViewFiles, UnreadableFilesLeaveNotes) {
     EXPECT_FALSE(view.HasPicture());
     EXPECT_GT(DarkPixels(Render(view), view.PictureArea()), 100);
     const auto* text = view.findChild<QTextBrowser*>(QStringLiteral("textInfo"));
-    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("not an RTF document"))) << text->toPlainText().toStdString();
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("not an RTF document")))
+        << text->toPlainText().toStdString();
 }
 
 // Found in the working folder first, these may be anything: a fifo nobody writes once held
 // the view's construction for ever.
 TEST(SysNoteViewFiles, FilesThatAreNoRegularFilesLeaveNotes) {
     QTemporaryDir folder;
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("myfile.rtf"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("myfile.rtf"))).constData(),
+                       0600),
+              0);
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("1.bmp")));
     CSysNoteView view(nullptr, LookupIn(folder.path()));
     EXPECT_FALSE(view.HasPicture());
     EXPECT_GT(DarkPixels(Render(view), view.PictureArea()), 100);
     const auto* text = view.findChild<QTextBrowser*>(QStringLiteral("textInfo"));
-    EXPECT_EQ(text->toPlainText(), QStringLiteral("The system description \"%1\" could not be opened: it is a pipe, "
-                                                  "not a regular file")
-                                       .arg(folder.filePath(QStringLiteral("myfile.rtf"))));
+    EXPECT_EQ(text->toPlainText(),
+              QStringLiteral("The system description \"%1\" could not be opened: it is a pipe, "
+                             "not a regular file")
+                  .arg(folder.filePath(QStringLiteral("myfile.rtf"))));
 }
 
 // A description file is read whole, so a file beyond 1 MiB is refused with the note of an
@@ -161,7 +174,8 @@ TEST(SysNoteViewFiles, AnOversizedDescriptionLeavesANote) {
     QTemporaryDir folder;
     const QByteArray head = QByteArrayLiteral("{\\rtf1\\ansi {\\b Oversized}\\par ");
     const QByteArray tail = QByteArrayLiteral("}");
-    for (const qint64 size : {qint64{1024 * 1024}, qint64{1024 * 1024 + 1}, qint64{64 * 1024 * 1024}}) {
+    for (const qint64 size :
+         {qint64{1024 * 1024}, qint64{1024 * 1024 + 1}, qint64{64 * 1024 * 1024}}) {
         QFile file(folder.filePath(QStringLiteral("myfile.rtf")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(head);
@@ -172,10 +186,14 @@ TEST(SysNoteViewFiles, AnOversizedDescriptionLeavesANote) {
         const auto* text = view.findChild<QTextBrowser*>(QStringLiteral("textInfo"));
         const QString shown = text->toPlainText().left(200);
         if (size <= 1024 * 1024) {
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("Oversized"))) << size << ": " << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Oversized")))
+                << size << ": " << shown.toStdString();
         } else {
-            EXPECT_EQ(shown, QStringLiteral("The system description \"%1\" could not be opened: it is larger than 1 MiB")
-                                 .arg(file.fileName()))
+            EXPECT_EQ(
+                shown,
+                QStringLiteral(
+                    "The system description \"%1\" could not be opened: it is larger than 1 MiB")
+                    .arg(file.fileName()))
                 << size;
         }
     }

@@ -1,6 +1,8 @@
 // The three-phase parameter dialog in the window: the live page under "Read Par." and the
 // grid and power-control page under "Par. Set", their widgets built from the pages'
 // tables, and the two pages against a fake link and the simulated inverter.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,8 +19,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
-
 #include <map>
 #include <optional>
 #include <set>
@@ -138,12 +138,14 @@ TEST(ThreePhaseWindow, NotesAndSwitchLabelsAreReadableInBothLanguages) {
     const Case cases[] = {
         {params_ui::mp2::kGridTimeNote, "note：Grid time par value must be 10 ms unit",
          "note：Grid time par value must be 10 ms unit"},
-        {params_ui::mp2::kTimeFormatNote, "Format for time input: xx:xx", "Format for time input: xx:xx"},
+        {params_ui::mp2::kTimeFormatNote, "Format for time input: xx:xx",
+         "Format for time input: xx:xx"},
         {1187, "ON/OFF function enable", "远程开关机使能"},
         {1186, "ON/OFF register", "远程开关机"},
     };
     for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
-        CMonitorWindow window(base::ModelFamily::ThreePhase, base::MessageCatalogue::Of(language), nullptr);
+        CMonitorWindow window(base::ModelFamily::ThreePhase, base::MessageCatalogue::Of(language),
+                              nullptr);
         CParPageWidget& settings = window.page(1);
         for (const Case& c : cases) {
             const char* expected = language == base::Language::English ? c.english : c.chinese;
@@ -177,10 +179,14 @@ TEST(ThreePhaseWindow, PickersTakeAndGiveTheirTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {991, "2013-10-15", "2013-10-15"}, {991, "", ""},
-        {991, "2013-02-30", ""},           {991, "2024-02-29", "2024-02-29"},
-        {992, "12:34:30", "12:34:30"},     {992, "", ""},
-        {992, "24:00:00", ""},             {992, "00:00:00", "00:00:00"},
+        {991, "2013-10-15", "2013-10-15"},
+        {991, "", ""},
+        {991, "2013-02-30", ""},
+        {991, "2024-02-29", "2024-02-29"},
+        {992, "12:34:30", "12:34:30"},
+        {992, "", ""},
+        {992, "24:00:00", ""},
+        {992, "00:00:00", "00:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.picker));
@@ -267,13 +273,13 @@ protected:
 
 TEST_F(LivePageOverFakeLink, ShowsTheDecodedValuesInItsWidgets) {
     registers_ = {
-        {30001, 6123},           // PV1 voltage in tenths
-        {30016, 95},             // power factor in hundredths
-        {30026, 128},            // fault
-        {30028, 0x8001},         // two faults of the second word
+        {30001, 6123},                                      // PV1 voltage in tenths
+        {30016, 95},                                        // power factor in hundredths
+        {30026, 128},                                       // fault
+        {30028, 0x8001},                                    // two faults of the second word
         {40005, 0x2013}, {40006, 0x1015},                   // production date
         {40007, 0x1234}, {40008, 0x5678}, {40009, 0x9012},  // serial number
-        {40012, 3},              // Modbus address
+        {40012, 3},                                         // Modbus address
     };
     ReadCycle();
     EXPECT_EQ(Text(1070), "612.3");
@@ -299,11 +305,14 @@ TEST_F(LivePageOverFakeLink, ShowsTheDecodedValuesInItsWidgets) {
 
 // ------------------------------------------------------------------ the dialog in the program
 
-params::CMonitorDlg& Dialog(ShellRig& rig) { return *rig.view().parameters()->dialog(); }
+params::CMonitorDlg& Dialog(ShellRig& rig) {
+    return *rig.view().parameters()->dialog();
+}
 
 // Drives the dialog with up to 3000 ticks and closes it as the window manager would.
 bool RunDialog(ShellRig& rig, const std::function<bool(CMonitorWindow&)>& whileOpen) {
-    return DriveParameterDialog(rig, 3000, [](CMonitorWindow& window) { window.reject(); }, whileOpen);
+    return DriveParameterDialog(
+        rig, 3000, [](CMonitorWindow& window) { window.reject(); }, whileOpen);
 }
 
 // "Par..." in the three-phase program opens both pages over the simulated inverter; the
@@ -367,7 +376,8 @@ TEST(ThreePhaseDialog, TabsShowTheirPagesAndHandTheLinkOver) {
                 EXPECT_EQ(settings.switchState(1175), !islandWas);
                 step = Step::Done;
                 return true;
-            case Step::Done: break;
+            case Step::Done:
+                break;
         }
         return true;
     });
@@ -415,7 +425,8 @@ TEST_P(RefusedValuePrompt, SpeaksTheProgramsLanguage) {
         SaveScreenshot(*box, english ? QStringLiteral("prompt-refused-value-english")
                                      : QStringLiteral("prompt-refused-value-chinese"));
         const QFontMetrics metrics(box->font());
-        for (const QChar character : prompt) EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
+        for (const QChar character : prompt)
+            EXPECT_TRUE(metrics.inFont(character)) << static_cast<int>(character.unicode());
         box->accept();
         // The typed value was never written: closing asks before it drops it.
         AnswerQuestions({QStringLiteral("Close")});

@@ -1,7 +1,7 @@
 // The chart, the gauge and the text boxes as drawn, on the offscreen platform.
-#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -126,7 +126,10 @@ TEST_F(FlowPaneTest, AWindowEndingBeforeTheSeriesStartIsRefused) {
     chart.AddSample(kFirstTick, 100);
     chart.AddSample(kFirstTick + 300'000, 100);
     chart.SetXRange(2, 8);
-    const std::pair<double, double> windows[] = {{-150, -90}, {-10, 0}, {3, 3}, {4, 3},
+    const std::pair<double, double> windows[] = {{-150, -90},
+                                                 {-10, 0},
+                                                 {3, 3},
+                                                 {4, 3},
                                                  {0, std::numeric_limits<double>::quiet_NaN()},
                                                  {0, std::numeric_limits<double>::infinity()}};
     for (const auto& [start, end] : windows) {
@@ -183,7 +186,8 @@ TEST_F(FlowPaneTest, TheCursorReachesEverySampleAndStaysOnItWhenTheWindowMoves) 
     chart.SetXRange(2, 6);
     EXPECT_EQ(chart.cursorSample(), 3);
     const PlotRect& p = chart.plotRect();
-    const int moved = p.left + static_cast<int>((230'000 - 120'000) * double(p.right - p.left) / 240'000);
+    const int moved =
+        p.left + static_cast<int>((230'000 - 120'000) * double(p.right - p.left) / 240'000);
     EXPECT_EQ(chart.cursorX(), moved);
     EXPECT_TRUE(lineAt(moved));
     testing::SaveScreenshot(chart, QStringLiteral("chart-cursor-newest"));
@@ -199,9 +203,9 @@ TEST_F(FlowPaneTest, TheCursorReachesEverySampleAndStaysOnItWhenTheWindowMoves) 
         Qt::Key key;
         long sample;
     };
-    for (const KeyCase& c : {KeyCase{Qt::Key_Left, 2}, KeyCase{Qt::Key_Right, 3},
-                             KeyCase{Qt::Key_Right, 3}, KeyCase{Qt::Key_Home, 0},
-                             KeyCase{Qt::Key_Left, 0}, KeyCase{Qt::Key_End, 3}}) {
+    for (const KeyCase& c :
+         {KeyCase{Qt::Key_Left, 2}, KeyCase{Qt::Key_Right, 3}, KeyCase{Qt::Key_Right, 3},
+          KeyCase{Qt::Key_Home, 0}, KeyCase{Qt::Key_Left, 0}, KeyCase{Qt::Key_End, 3}}) {
         QTest::keyClick(&chart, c.key);
         EXPECT_EQ(chart.cursorSample(), c.sample) << c.key;
     }
@@ -225,7 +229,8 @@ TEST_F(FlowPaneTest, NoLineOrFillAcrossAnOutage) {
         const QPoint after = Expected(480'000, 600);
         for (const QPoint& drawn : {before, after}) {
             EXPECT_TRUE(IsColour(shot.pixel(drawn), 255, 0, 0));
-            EXPECT_LT(qGreen(shot.pixel(drawn.x(), drawn.y() + 30)), qGreen(shot.pixel(during)) - 5);
+            EXPECT_LT(qGreen(shot.pixel(drawn.x(), drawn.y() + 30)),
+                      qGreen(shot.pixel(during)) - 5);
         }
         const QRgb plain = shot.pixel(during.x(), chart.plotRect().top + 10);
         for (int y = during.y() - 2; y < chart.plotRect().bottom - 1; ++y) {
@@ -239,7 +244,8 @@ TEST_F(FlowPaneTest, NoLineOrFillAcrossAnOutage) {
 }
 
 TEST_F(FlowPaneTest, AClickAtTheLeftEdgeTakesTheFirstSampleInTheWindow) {
-    for (uint32_t offset : {0u, 119'000u, 125'000u, 300'000u}) chart.AddSample(kFirstTick + offset, 500);
+    for (uint32_t offset : {0u, 119'000u, 125'000u, 300'000u})
+        chart.AddSample(kFirstTick + offset, 500);
     chart.SetXRange(2, 6);
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(chart.plotRect().left, 50));
     EXPECT_EQ(chart.cursorSample(), 2);

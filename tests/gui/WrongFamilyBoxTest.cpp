@@ -1,8 +1,9 @@
 // A three-phase inverter on a single-phase build is told in one box that names the build
 // that fits it, and the window goes on monitoring.
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "Screenshots.h"
 #include "ShellRig.h"
@@ -14,7 +15,8 @@ TEST(WrongFamilyBox, OneBoxNamesTheThreePhaseBuildAndMonitoringGoesOn) {
     sim::SimConfig config;
     config.protocolType = 1;
     config.modelWord = 100;  // 10 kW: a three-phase model
-    ShellRig rig(config, {PortKind::Inverter}, base::CVirtualClock::LocalMoment(2026, 6, 15, 11, 0));
+    ShellRig rig(config, {PortKind::Inverter},
+                 base::CVirtualClock::LocalMoment(2026, 6, 15, 11, 0));
     QStringList texts;
     OnNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);

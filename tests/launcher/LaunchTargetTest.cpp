@@ -1,5 +1,3 @@
-#include "launcher/LaunchTarget.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "launcher/LaunchTarget.h"
 
 namespace pelorane::launcher {
 namespace {
@@ -17,8 +17,10 @@ TEST(LaunchTargetTest, EachChoiceNamesItsBuildInTheLauncherFolder) {
         const char* target;  // empty: nothing is started
     };
     const Case cases[] = {
-        {0, "/opt/pelorane/bin/Pelorane-sp1"}, {1, "/opt/pelorane/bin/Pelorane-sp2"},
-        {2, "/opt/pelorane/bin/Pelorane-mp1"}, {3, ""},
+        {0, "/opt/pelorane/bin/Pelorane-sp1"},
+        {1, "/opt/pelorane/bin/Pelorane-sp2"},
+        {2, "/opt/pelorane/bin/Pelorane-mp1"},
+        {3, ""},
         {-1, ""},  // no button checked
         {4, ""},
     };
@@ -41,11 +43,19 @@ TEST(BuildFoldersTest, TheBuildTreesFolderOnlyForALauncherInsideIt) {
         std::vector<std::string> folders;
     };
     const Case cases[] = {
-        {"/home/user/build/src/launcher", tree, {"/home/user/build/src/launcher", "/home/user/build/src/app"}},
-        {"/home/user/build/src/launcher/", tree, {"/home/user/build/src/launcher/", "/home/user/build/src/app"}},
+        {"/home/user/build/src/launcher",
+         tree,
+         {"/home/user/build/src/launcher", "/home/user/build/src/app"}},
+        {"/home/user/build/src/launcher/",
+         tree,
+         {"/home/user/build/src/launcher/", "/home/user/build/src/app"}},
         {"/opt/pelorane/bin", tree, {"/opt/pelorane/bin"}},
-        {"/home/user/build-old/src/launcher", tree, {"/home/user/build-old/src/launcher"}},  // a name prefix only
-        {"/home/user/build/src/app", tree, {"/home/user/build/src/app"}},  // beside the builds already
+        {"/home/user/build-old/src/launcher",
+         tree,
+         {"/home/user/build-old/src/launcher"}},  // a name prefix only
+        {"/home/user/build/src/app",
+         tree,
+         {"/home/user/build/src/app"}},  // beside the builds already
         {"/home/user/build/src/launcher", {}, {"/home/user/build/src/launcher"}},
     };
     for (const Case& c : cases) {
@@ -67,7 +77,8 @@ TEST(BuildFoldersTest, TheFirstFolderThatHoldsTheBuildWins) {
     std::ofstream(root / "c" / BuildProgramName(kSinglePhase)) << "c";
     const std::vector<std::string> folders = {(root / "a").string(), (root / "b").string(),
                                               (root / "c").string()};
-    EXPECT_EQ(FindBuild(folders, kSinglePhase), (root / "b" / BuildProgramName(kSinglePhase)).string());
+    EXPECT_EQ(FindBuild(folders, kSinglePhase),
+              (root / "b" / BuildProgramName(kSinglePhase)).string());
     EXPECT_EQ(FindBuild(folders, kThreePhase), "");
     EXPECT_EQ(FindBuild(folders, kDigitalSinglePhase), "");
     std::filesystem::remove_all(root);

@@ -1,5 +1,3 @@
-#include "launcher/TavrolinDlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +18,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+
+#include "launcher/TavrolinDlg.h"
 
 namespace pelorane::launcher {
 namespace {
@@ -43,7 +43,8 @@ protected:
         // Written under another name and renamed, so a reader never sees half a record.
         script.write("#!/bin/sh\necho \"$#\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.started\"\n");
         script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner);
     }
 
     // The builds that ran, each with its argument count, after waiting for `expected` to show
@@ -57,7 +58,8 @@ protected:
         std::map<std::string, std::string> started;
         for (const QString& build : kBuilds) {
             QFile record(folder_.filePath(build + ".started"));
-            if (record.open(QIODevice::ReadOnly)) started[build.toStdString()] = record.readAll().trimmed().toStdString();
+            if (record.open(QIODevice::ReadOnly))
+                started[build.toStdString()] = record.readAll().trimmed().toStdString();
         }
         return started;
     }
@@ -137,7 +139,8 @@ TEST_F(TavrolinDlgTest, TheChoiceHasAHeadingThatIsWholeAndClearOfIt) {
     EXPECT_TRUE(heading->isVisible());
     EXPECT_GE(heading->width(), heading->sizeHint().width());
     EXPECT_TRUE(dialog_.rect().contains(heading->geometry()));
-    for (int index : {1, 2}) EXPECT_FALSE(heading->geometry().intersects(Family(index)->geometry())) << index;
+    for (int index : {1, 2})
+        EXPECT_FALSE(heading->geometry().intersects(Family(index)->geometry())) << index;
 }
 
 struct ChoiceCase {
@@ -194,15 +197,15 @@ TEST_F(TavrolinDlgTest, ABuildThatCannotStartIsSaidAndTheChoiceIsOfferedAgain) {
         QFile build(folder_.filePath("Pelorane-sp2"));
         breakBuild(build);
         QString message;
-        const bool shown = WithModalBox([this] { PressContinue(); },
-                                        [&](QDialog& box) {
-                                            message = static_cast<QMessageBox&>(box).text();
-                                            QDir().mkpath(PELORANE_SCREENSHOT_DIR);
-                                            box.grab().save(QStringLiteral(PELORANE_SCREENSHOT_DIR
-                                                                           "/tavrolin-%1.png")
-                                                                .arg(QString::fromLatin1(name).replace(' ', '-')));
-                                        },
-                                        &dialog_);
+        const bool shown = WithModalBox(
+            [this] { PressContinue(); },
+            [&](QDialog& box) {
+                message = static_cast<QMessageBox&>(box).text();
+                QDir().mkpath(PELORANE_SCREENSHOT_DIR);
+                box.grab().save(QStringLiteral(PELORANE_SCREENSHOT_DIR "/tavrolin-%1.png")
+                                    .arg(QString::fromLatin1(name).replace(' ', '-')));
+            },
+            &dialog_);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(message.contains(folder_.filePath("Pelorane-sp2"))) << message.toStdString();
         EXPECT_TRUE(dialog_.isVisible());
@@ -230,7 +233,8 @@ TEST_F(TavrolinDlgTest, TheContextMenuOpensTheAboutBox) {
     const bool shown = WithModalBox([about] { about->trigger(); },
                                     [&](QDialog& box) {
                                         caption = box.windowTitle();
-                                        for (QLabel* label : box.findChildren<QLabel*>()) texts << label->text();
+                                        for (QLabel* label : box.findChildren<QLabel*>())
+                                            texts << label->text();
                                     },
                                     &dialog_);
     EXPECT_TRUE(shown);

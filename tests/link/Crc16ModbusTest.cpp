@@ -1,14 +1,16 @@
-#include "link/Crc16Modbus.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
+#include "link/Crc16Modbus.h"
+
 namespace pelorane::link {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Crc16Modbus, CheckValueOfTheDigits) {
     EXPECT_EQ(Crc16Modbus(Bytes("123456789")), 0x4B37);

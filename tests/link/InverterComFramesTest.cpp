@@ -43,32 +43,65 @@ struct FrameCase {
 TEST_F(FramesOnTheWire, WorkedExamples) {
     const auto single = base::ModelFamily::SinglePhase;
     const FrameCase cases[] = {
-        {"type 2 read of the first input block", single, 2, 1,
+        {"type 2 read of the first input block",
+         single,
+         2,
+         1,
          [](CInverterCom& c) { return c.RequestRead(30001, 37); },
          {0x01, 0x04, 0x00, 0x00, 0x00, 0x25, 0x31, 0xD1}},
-        {"type 0 serial number read before the serial is known", single, 0, 0,
+        {"type 0 serial number read before the serial is known",
+         single,
+         0,
+         0,
          [](CInverterCom& c) { return c.RequestSerialNumber(); },
          {0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x04, 0x9C, 0x37, 0x00, 0x03, 0x36, 0xE7}},
-        {"type 1 discovery probe", single, 1, 255,
+        {"type 1 discovery probe",
+         single,
+         1,
+         255,
          [](CInverterCom& c) { return c.RequestRead(142, 1); },
          {0xFF, 0x03, 0x00, 0x3C, 0x00, 0x01, 0x51, 0xD8}},
-        {"type 2 discovery probe", single, 2, 0,
+        {"type 2 discovery probe",
+         single,
+         2,
+         0,
          [](CInverterCom& c) { return c.RequestRead(40012, 1); },
          {0x00, 0x03, 0x00, 0x0B, 0x00, 0x01, 0xF4, 0x19}},
-        {"type 2 self-test", single, 2, 1, [](CInverterCom& c) { return c.RequestSelfTest(); },
+        {"type 2 self-test",
+         single,
+         2,
+         1,
+         [](CInverterCom& c) { return c.RequestSelfTest(); },
          {0x01, 0x10, 0x01, 0x31, 0x00, 0x01, 0x02, 0x40, 0x00, 0x83, 0x71}},
-        {"type 1 clear energy", single, 1, 1,
+        {"type 1 clear energy",
+         single,
+         1,
+         1,
          [](CInverterCom& c) { return c.RequestClearEnergy(); },
          {0x01, 0x05, 0x00, 0x00, 0xFF, 0x00, 0x8C, 0x3A}},
         // The remaining command frames: a swapped coil would start the wrong command.
-        {"type 1 self-test", single, 1, 1, [](CInverterCom& c) { return c.RequestSelfTest(); },
+        {"type 1 self-test",
+         single,
+         1,
+         1,
+         [](CInverterCom& c) { return c.RequestSelfTest(); },
          {0x01, 0x05, 0x00, 0x01, 0xFF, 0x00, 0xDD, 0xFA}},
-        {"type 2 clear energy", single, 2, 1,
+        {"type 2 clear energy",
+         single,
+         2,
+         1,
          [](CInverterCom& c) { return c.RequestClearEnergy(); },
          {0x01, 0x10, 0x01, 0x31, 0x00, 0x01, 0x02, 0x80, 0x00, 0xD3, 0x71}},
-        {"type 0 self-test", single, 0, 0, [](CInverterCom& c) { return c.RequestSelfTest(); },
+        {"type 0 self-test",
+         single,
+         0,
+         0,
+         [](CInverterCom& c) { return c.RequestSelfTest(); },
          {0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x05, 0x00, 0x02, 0xFF, 0x00, 0x34, 0x88}},
-        {"type 0 clear energy", single, 0, 0,
+        {"type 0 clear energy",
+         single,
+         0,
+         0,
          [](CInverterCom& c) { return c.RequestClearEnergy(); },
          {0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x05, 0x00, 0x01, 0xFF, 0x00, 0xC4, 0x88}},
     };
@@ -118,8 +151,9 @@ TEST_F(FramesOnTheWire, WriteSerialNumberPacksBcd) {
     ASSERT_TRUE(com->WriteSerialNumber(123456789012ULL));
     const Bytes wire = pty.Receive(15);
     ASSERT_EQ(wire.size(), 15u);
-    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 13),
-              (Bytes{0x01, 0x10, 0x00, 0x06, 0x00, 0x03, 0x06, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12}));
+    EXPECT_EQ(
+        Bytes(wire.begin(), wire.begin() + 13),
+        (Bytes{0x01, 0x10, 0x00, 0x06, 0x00, 0x03, 0x06, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12}));
     EXPECT_EQ(com->serialNumber(), (base::SerialBytes{0x12, 0x34, 0x56, 0x78, 0x90, 0x12}));
     EXPECT_FALSE(com->WriteSerialNumber(1'000'000'000'000ULL));
 }
@@ -163,8 +197,8 @@ TEST(SwitchWrites, RegistersAndSensesPerProtocolType) {
         SCOPED_TRACE(c.type);
         FakeClock clock;
         PtyPair pty;
-        CInverterCom com(base::ModelFamily::SinglePhase, clock, testing::ProviderFor(pty.slavePath()),
-                         nullptr, nullptr);
+        CInverterCom com(base::ModelFamily::SinglePhase, clock,
+                         testing::ProviderFor(pty.slavePath()), nullptr, nullptr);
         com.SetProtocolType(c.type);
         com.SetSlaveAddress(1);
         if (c.type == 0) com.SetDeviceAddress({0, 0, 0, 0, 0, 1});
@@ -192,14 +226,28 @@ TEST(RegisterTranslation, Reads) {
     const auto sp = base::ModelFamily::SinglePhase;
     const auto tp = base::ModelFamily::ThreePhase;
     const Case cases[] = {
-        {0, sp, 1, 4, 39991},    {0, sp, 81, 4, 40071},   {0, sp, 82, 3, 40191},
+        {0, sp, 1, 4, 39991},
+        {0, sp, 81, 4, 40071},
+        {0, sp, 82, 3, 40191},
         {0, tp, 30001, 3, static_cast<uint16_t>(30001 + 40109)},  // sent as the low 16 bits
-        {1, sp, 1, 4, 0},        {1, sp, 81, 4, 80},      {1, sp, 82, 3, 0},
-        {1, sp, 142, 3, 60},     {1, sp, 143, 4, 143},    {1, tp, 59, 4, 58},
-        {1, tp, 60, 3, 0},       {1, tp, 110, 3, 50},     {1, tp, 111, 3, 3000},
-        {1, tp, 212, 3, 3101},   {1, tp, 213, 3, 5000},   {1, tp, 259, 3, 5046},
-        {1, tp, 260, 4, 260},    {2, sp, 30001, 4, 0},    {2, sp, 31028, 4, 1027},
-        {2, sp, 30500, 4, 499},  {2, sp, 40001, 3, 0},    {2, sp, 43028, 3, 3027},
+        {1, sp, 1, 4, 0},
+        {1, sp, 81, 4, 80},
+        {1, sp, 82, 3, 0},
+        {1, sp, 142, 3, 60},
+        {1, sp, 143, 4, 143},
+        {1, tp, 59, 4, 58},
+        {1, tp, 60, 3, 0},
+        {1, tp, 110, 3, 50},
+        {1, tp, 111, 3, 3000},
+        {1, tp, 212, 3, 3101},
+        {1, tp, 213, 3, 5000},
+        {1, tp, 259, 3, 5046},
+        {1, tp, 260, 4, 260},
+        {2, sp, 30001, 4, 0},
+        {2, sp, 31028, 4, 1027},
+        {2, sp, 30500, 4, 499},
+        {2, sp, 40001, 3, 0},
+        {2, sp, 43028, 3, 3027},
         {2, sp, 43029, 4, 43029},
     };
     for (const Case& c : cases) {
@@ -212,9 +260,9 @@ TEST(RegisterTranslation, Reads) {
 
 TEST(RegisterTranslation, Writes) {
     const std::tuple<int, int, uint16_t> cases[] = {
-        {0, 82, 40191},  {1, 82, 0},      {1, 142, 60},   {1, 202, 0},   {1, 252, 50},
-        {1, 253, 3000},  {1, 354, 3101},  {1, 355, 5000}, {1, 401, 5046}, {1, 402, 401},
-        {2, 40007, 6},   {2, 43028, 3027}, {2, 50000, 50000},
+        {0, 82, 40191}, {1, 82, 0},       {1, 142, 60},      {1, 202, 0},    {1, 252, 50},
+        {1, 253, 3000}, {1, 354, 3101},   {1, 355, 5000},    {1, 401, 5046}, {1, 402, 401},
+        {2, 40007, 6},  {2, 43028, 3027}, {2, 50000, 50000},
     };
     for (const auto& [type, reg, field] : cases) {
         EXPECT_EQ(TranslateWrite(type, reg), field) << type << " " << reg;

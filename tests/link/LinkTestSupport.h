@@ -27,7 +27,8 @@ public:
         changed_.notify_all();
     }
     // Waits until at least count values are there (or the deadline passes).
-    std::vector<T> WaitFor(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    std::vector<T> WaitFor(size_t count,
+                           std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, limit, [&] { return values_.size() >= count; });
         return values_;
@@ -52,7 +53,8 @@ public:
     const std::string& slavePath() const { return slavePath_; }
     void Send(const std::vector<uint8_t>& bytes);
     // Reads exactly count bytes from the line, or fewer when the time runs out.
-    std::vector<uint8_t> Receive(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
+    std::vector<uint8_t> Receive(size_t count,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(5));
     void CloseMaster();
 
 private:

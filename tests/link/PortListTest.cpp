@@ -1,9 +1,9 @@
-#include "link/PortList.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "link/PortList.h"
 
 namespace pelorane::link {
 namespace {
@@ -13,9 +13,10 @@ namespace fs = std::filesystem;
 class PortListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("pelorane-sysfs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            fs::temp_directory_path() /
+            ("pelorane-sysfs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -42,9 +43,9 @@ TEST_F(PortListTest, KernelPortsInNaturalOrderThenAddedPaths) {
                                            "/dev/inverter::/dev/pts/7:/dev/pts/9");
     std::vector<std::string> devices;
     for (const PortEntry& entry : list.entries()) devices.push_back(entry.device);
-    EXPECT_EQ(devices, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyS2", "/dev/ttyS10",
-                                                 "/dev/ttyUSB0", "/dev/pts/7", "/dev/inverter",
-                                                 "/dev/pts/9"}));
+    EXPECT_EQ(devices,
+              (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0",
+                                        "/dev/pts/7", "/dev/inverter", "/dev/pts/9"}));
     EXPECT_EQ(list.entries()[0].name, "COM1");
     EXPECT_EQ(list.entries()[6].name, "COM7");
     EXPECT_EQ(list.DeviceOf(3), "/dev/ttyS10");

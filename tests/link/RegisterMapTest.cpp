@@ -1,7 +1,6 @@
-#include "link/RegisterMap.h"
-
 #include <gtest/gtest.h>
 
+#include "link/RegisterMap.h"
 #include "link/StatusTexts.h"
 
 namespace pelorane::link {
@@ -18,25 +17,58 @@ TEST(ScaleOf, Table) {
         float scale;
     };
     const Case cases[] = {
-        {kSingle, 0, 0, 0},          {kSingle, 0, 1, 1},          {kSingle, 1, 21, 100},
-        {kSingle, 0, 50, 0.1f},      {kSingle, 1, 81, 10},        {kSingle, 0, 85, 0},
-        {kSingle, 1, 142, 1},        {kSingle, 0, 143, -1},       {kSingle, 0, -1, -1},
+        {kSingle, 0, 0, 0},
+        {kSingle, 0, 1, 1},
+        {kSingle, 1, 21, 100},
+        {kSingle, 0, 50, 0.1f},
+        {kSingle, 1, 81, 10},
+        {kSingle, 0, 85, 0},
+        {kSingle, 1, 142, 1},
+        {kSingle, 0, 143, -1},
+        {kSingle, 0, -1, -1},
         {kThree, 1, 45, 100},  // index numbering is the same for both families
-        {kSingle, 2, 30001, 10},     {kSingle, 2, 30032, 10},     {kThree, 2, 30032, -10},
-        {kSingle, 2, 30008, 0},      {kThree, 2, 30008, 10},      {kSingle, 2, 30201, 1},
-        {kSingle, 2, 30202, 10},     {kSingle, 2, 30215, 100},    {kSingle, 2, 30282, 10},
-        {kSingle, 2, 30300, 1},      {kSingle, 2, 30301, -1},     {kSingle, 2, 31019, -1},
-        {kThree, 2, 31019, 1},       {kThree, 2, 31021, 1},       {kSingle, 2, 31028, 0},
-        {kSingle, 2, 40202, 10},     {kSingle, 2, 40204, 0.1f},   {kSingle, 2, 40411, 1},
-        {kSingle, 2, 40412, 100},    {kSingle, 2, 40429, 1},      {kSingle, 2, 40440, 100},
-        {kSingle, 2, 40516, 100},    {kThree, 2, 40516, 10},      {kThree, 2, 40519, 10},
-        {kSingle, 2, 41002, -1},     {kSingle, 2, 41010, -100},   {kSingle, 2, 41065, 1},
-        {kThree, 2, 41065, 0},       {kThree, 2, 41028, -100},    {kThree, 2, 41008, -10},
-        {kThree, 2, 41063, 10},      {kThree, 2, 41064, -1},      {kSingle, 2, 41115, 0},
-        {kThree, 2, 41116, 100},     {kSingle, 2, 41201, -1},     {kSingle, 2, 43001, -1},
-        {kSingle, 2, 40013, -1},     {kSingle, 2, 45, -1},
+        {kSingle, 2, 30001, 10},
+        {kSingle, 2, 30032, 10},
+        {kThree, 2, 30032, -10},
+        {kSingle, 2, 30008, 0},
+        {kThree, 2, 30008, 10},
+        {kSingle, 2, 30201, 1},
+        {kSingle, 2, 30202, 10},
+        {kSingle, 2, 30215, 100},
+        {kSingle, 2, 30282, 10},
+        {kSingle, 2, 30300, 1},
+        {kSingle, 2, 30301, -1},
+        {kSingle, 2, 31019, -1},
+        {kThree, 2, 31019, 1},
+        {kThree, 2, 31021, 1},
+        {kSingle, 2, 31028, 0},
+        {kSingle, 2, 40202, 10},
+        {kSingle, 2, 40204, 0.1f},
+        {kSingle, 2, 40411, 1},
+        {kSingle, 2, 40412, 100},
+        {kSingle, 2, 40429, 1},
+        {kSingle, 2, 40440, 100},
+        {kSingle, 2, 40516, 100},
+        {kThree, 2, 40516, 10},
+        {kThree, 2, 40519, 10},
+        {kSingle, 2, 41002, -1},
+        {kSingle, 2, 41010, -100},
+        {kSingle, 2, 41065, 1},
+        {kThree, 2, 41065, 0},
+        {kThree, 2, 41028, -100},
+        {kThree, 2, 41008, -10},
+        {kThree, 2, 41063, 10},
+        {kThree, 2, 41064, -1},
+        {kSingle, 2, 41115, 0},
+        {kThree, 2, 41116, 100},
+        {kSingle, 2, 41201, -1},
+        {kSingle, 2, 43001, -1},
+        {kSingle, 2, 40013, -1},
+        {kSingle, 2, 45, -1},
         // The three-phase family reads register numbers with every type.
-        {kThree, 0, 30019, 10},      {kThree, 1, 30013, 100},     {kThree, 1, 30032, -10},
+        {kThree, 0, 30019, 10},
+        {kThree, 1, 30013, 100},
+        {kThree, 1, 30032, -10},
         {kThree, 1, 200, -1},
     };
     for (const Case& c : cases) {
@@ -63,17 +95,19 @@ TEST(FormatScaled, Table) {
         const char* text;
     };
     const Case cases[] = {
-        {65535, -10, "-0.1"},  {65535, 10, "6553.5"}, {123, 0.1f, "1230"},   {123, 0, ""},
-        {2301, 10, "230.1"},   {5000, 100, "50.00"},  {1234, 1000, "1.234"}, {7, 1, "7"},
-        {65535, -1, "-1"},     {65535, 1, "65535"},   {65526, -100, "-0.10"}, {5, -0.1f, "50"},
-        {3, 2, ""},            {0, 10, "0.0"},
+        {65535, -10, "-0.1"}, {65535, 10, "6553.5"}, {123, 0.1f, "1230"},    {123, 0, ""},
+        {2301, 10, "230.1"},  {5000, 100, "50.00"},  {1234, 1000, "1.234"},  {7, 1, "7"},
+        {65535, -1, "-1"},    {65535, 1, "65535"},   {65526, -100, "-0.10"}, {5, -0.1f, "50"},
+        {3, 2, ""},           {0, 10, "0.0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatScaled(c.word, c.scale), c.text) << c.word << " / " << c.scale;
         // The digits a prompt writes after the point are those the value is shown with.
         const std::string text = c.text;
         const size_t point = text.find('.');
-        const int shown = text.empty() ? -1 : point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+        const int shown = text.empty()                 ? -1
+                          : point == std::string::npos ? 0
+                                                       : static_cast<int>(text.size() - point - 1);
         EXPECT_EQ(DecimalsOfScale(c.scale), shown) << c.scale;
     }
 }
@@ -90,7 +124,7 @@ TEST(ScaledToRaw, RoundsHalfAwayFromZeroAndKeepsLow16Bits) {
         {kSingle, 2, 40202, 230.04f, 2300}, {kSingle, 2, 40202, 230.05f, 2301},
         {kSingle, 2, 40202, 1.05f, 11},      // 10.5 as typed, not 10.4999995
         {kSingle, 2, 41010, -0.5f, 0xFFCE},  // -50 as two's complement
-        {kSingle, 2, 40204, 1230, 123},      {kSingle, 0, 21, 50.0f, 5000},
+        {kSingle, 2, 40204, 1230, 123},     {kSingle, 0, 21, 50.0f, 5000},
         {kSingle, 0, 143, 7.4f, 7},          // outside the tables: magnitude 1
         {kSingle, 2, 40202, 7000.0f, 4464},  // 70000 wraps to its low 16 bits
         {kSingle, 2, 40202, 1e30f, 0},       // no overflow of an int on the way
@@ -135,17 +169,37 @@ TEST(StatusTexts, BothTables) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, "2.5V Ref Fault"},  {3, 1, ""},           {12, 0, ""},
-        {13, 0, "Auto test failed"}, {22, 1, "Low  Isolation"}, {29, 0, "High Temperature"},
-        {31, 0, ""},               {32, 0, "Waiting"},   {36, 1, "Programming"},
-        {37, 0, ""},               {0, 2, ""},           {1, 2, "Inner com fault 2"},
-        {15, 2, "High leak current"}, {16, 2, ""},       {31, 2, "Initial par fault"},
-        {32, 2, "Standby"},        {37, 2, "Waiting"},   {38, 2, "Fan fault"},
-        {45, 2, "Disconnect Grid"}, {46, 2, "C module high temperature"},
-        {53, 2, "C phase over voltage"}, {54, 2, "B module high temperature"},
-        {61, 2, "B phase over voltage"}, {62, 2, "A module high temperature"},
-        {69, 2, "A phase over voltage"}, {70, 2, "autotest failure"}, {85, 2, "AD error"},
-        {86, 2, "Standby"},        {91, 2, "Waiting"},   {92, 2, ""},  {-1, 2, ""},
+        {0, 0, "2.5V Ref Fault"},
+        {3, 1, ""},
+        {12, 0, ""},
+        {13, 0, "Auto test failed"},
+        {22, 1, "Low  Isolation"},
+        {29, 0, "High Temperature"},
+        {31, 0, ""},
+        {32, 0, "Waiting"},
+        {36, 1, "Programming"},
+        {37, 0, ""},
+        {0, 2, ""},
+        {1, 2, "Inner com fault 2"},
+        {15, 2, "High leak current"},
+        {16, 2, ""},
+        {31, 2, "Initial par fault"},
+        {32, 2, "Standby"},
+        {37, 2, "Waiting"},
+        {38, 2, "Fan fault"},
+        {45, 2, "Disconnect Grid"},
+        {46, 2, "C module high temperature"},
+        {53, 2, "C phase over voltage"},
+        {54, 2, "B module high temperature"},
+        {61, 2, "B phase over voltage"},
+        {62, 2, "A module high temperature"},
+        {69, 2, "A phase over voltage"},
+        {70, 2, "autotest failure"},
+        {85, 2, "AD error"},
+        {86, 2, "Standby"},
+        {91, 2, "Waiting"},
+        {92, 2, ""},
+        {-1, 2, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StatusText(c.index, c.type), c.text) << c.index << " type " << c.type;
@@ -155,9 +209,9 @@ TEST(StatusTexts, BothTables) {
 TEST(StatusTexts, StateCodes) {
     EXPECT_EQ(StatusText(StateTextIndex(1, 0), 0), "Inverting");
     EXPECT_EQ(StateTextIndex(4, 1), -1);
-    const std::pair<int, const char*> modbus[] = {{0, "Standby"},   {1, "Inverting"},
+    const std::pair<int, const char*> modbus[] = {{0, "Standby"},    {1, "Inverting"},
                                                   {2, "Connecting"}, {4, "Power off"},
-                                                  {8, "Waiting"},   {128, "Fault"}};
+                                                  {8, "Waiting"},    {128, "Fault"}};
     for (const auto& [code, text] : modbus) EXPECT_EQ(StatusText(StateTextIndex(code, 2), 2), text);
     EXPECT_EQ(StateTextIndex(3, 2), -1);
 }

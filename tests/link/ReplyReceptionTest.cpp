@@ -21,7 +21,8 @@ Bytes WithCrc(Bytes frame) {
 // Bytes go straight into the receive operation, synchronously, as the worker would pass them.
 class ReceivingCom : public CInverterCom {
 public:
-    ReceivingCom(const base::Clock& clock, std::vector<uint16_t>& words, std::vector<ReplyWord>& tagged)
+    ReceivingCom(const base::Clock& clock, std::vector<uint16_t>& words,
+                 std::vector<ReplyWord>& tagged)
         : CInverterCom(base::ModelFamily::SinglePhase, clock, nullptr, nullptr,
                        [&words, &tagged, this](const InverterReply& reply) {
                            replies.push_back(reply);

@@ -1,5 +1,3 @@
-#include "link/SerialPort.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 
 #include "LinkTestSupport.h"
 #include "link/InverterCom.h"
+#include "link/SerialPort.h"
 
 namespace pelorane::link {
 namespace {
@@ -27,9 +26,10 @@ struct Message {
 class RecordingPort : public CSerialPort {
 public:
     RecordingPort(PortProvider ports, Collector<Message>* errors)
-        : CSerialPort(std::move(ports), [errors](const std::string& title, const std::string& text) {
-              if (errors) errors->Add({title, text});
-          }) {}
+        : CSerialPort(std::move(ports),
+                      [errors](const std::string& title, const std::string& text) {
+                          if (errors) errors->Add({title, text});
+                      }) {}
     ~RecordingPort() override {
         release.set_value();
         StopIoThread();

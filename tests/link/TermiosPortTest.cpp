@@ -1,7 +1,6 @@
 // Why a device does not open, as discovery tells the user.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,7 +17,8 @@ namespace {
 class PseudoTerminal {
 public:
     PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) path_ = ptsname(master_);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            path_ = ptsname(master_);
     }
     ~PseudoTerminal() {
         if (master_ >= 0) close(master_);
@@ -36,8 +36,9 @@ TEST(TermiosPortOpen, SaysWhyADeviceDoesNotOpen) {
     CTermiosPort first(line.path());
     EXPECT_TRUE(first.Open().ok());
 
-    const std::string plainFile =
-        (std::filesystem::temp_directory_path() / ("pelorane-not-a-tty-" + std::to_string(getpid()))).string();
+    const std::string plainFile = (std::filesystem::temp_directory_path() /
+                                   ("pelorane-not-a-tty-" + std::to_string(getpid())))
+                                      .string();
     std::fclose(std::fopen(plainFile.c_str(), "w"));
     const struct {
         std::string device;

@@ -41,9 +41,9 @@ public:
         return Send({Kind::Read, reg, count, {}}, link::kReadPending, count);
     }
     bool RequestWrite(int reg, std::span<const uint16_t> values) override {
-        return Send({Kind::Write, reg, static_cast<int>(values.size()),
-                     {values.begin(), values.end()}},
-                    link::kWritePending, 2);
+        return Send(
+            {Kind::Write, reg, static_cast<int>(values.size()), {values.begin(), values.end()}},
+            link::kWritePending, 2);
     }
     bool RequestSelfTest() override {
         return Send({Kind::SelfTest, 0, 0, {}}, link::kCommandPending, 2);
@@ -80,7 +80,8 @@ public:
     // A reply of the expected size whose word i is first + i.
     std::vector<link::ReplyWord> CountingReply(uint16_t first = 0) const {
         std::vector<uint16_t> values;
-        for (int i = 0; i < record_.expectedWords; ++i) values.push_back(static_cast<uint16_t>(first + i));
+        for (int i = 0; i < record_.expectedWords; ++i)
+            values.push_back(static_cast<uint16_t>(first + i));
         return ReplyWith(values);
     }
 
@@ -108,7 +109,7 @@ public:
     std::vector<Request> requests;
     int receiverResets = 0;
     int slaveAddress = -1;
-    uint64_t followedSerial = 0;  // the serial number the link addresses with type 0
+    uint64_t followedSerial = 0;     // the serial number the link addresses with type 0
     size_t addressChangedAfter = 0;  // requests sent when the slave address last changed
 
 private:

@@ -42,14 +42,18 @@ public:
         return it == selections.end() ? -1 : it->second;
     }
     void ClearList(int control) override { lists[control].clear(); }
-    void AddListItem(int control, const std::string& text) override { lists[control].push_back(text); }
+    void AddListItem(int control, const std::string& text) override {
+        lists[control].push_back(text);
+    }
     void SetIcon(int control, int icon) override { icons[control] = icon; }
     void SetDefaultButton(int control) override { defaultButton = control; }
     void PromptInvalid(int editor, const std::string& prompt) override {
         prompts.push_back({editor, prompt});
     }
     void ShowReadProgress(const ReadProgress& shown) override { progress.push_back(shown); }
-    const base::MessageCatalogue& catalogue() const override { return base::MessageCatalogue::Of(language); }
+    const base::MessageCatalogue& catalogue() const override {
+        return base::MessageCatalogue::Of(language);
+    }
 
     std::map<int, std::string> texts;
     std::map<int, bool> checks;

@@ -39,15 +39,21 @@ protected:
         EXPECT_EQ(sim_.portErrors(), "");
     }
 
-    void Step() { sim_.Step([this] { page_->OnTick(); }); }
+    void Step() {
+        sim_.Step([this] { page_->OnTick(); });
+    }
     bool RunUntilLoaded() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!page_->firstCycleDone() && !page_->stopped() && std::chrono::steady_clock::now() < deadline) Step();
+        while (!page_->firstCycleDone() && !page_->stopped() &&
+               std::chrono::steady_clock::now() < deadline)
+            Step();
         return page_->firstCycleDone();
     }
     WriteResult RunWrite() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (page_->result() == WriteResult::Running && std::chrono::steady_clock::now() < deadline) Step();
+        while (page_->result() == WriteResult::Running &&
+               std::chrono::steady_clock::now() < deadline)
+            Step();
         return page_->result();
     }
 
@@ -59,7 +65,8 @@ protected:
         return config;
     }
 
-    testing::SimulatedLink sim_{Config(), [this](const link::ReplyWord& word) { page_->OnWord(word); }};
+    testing::SimulatedLink sim_{Config(),
+                                [this](const link::ReplyWord& word) { page_->OnWord(word); }};
     testing::FakePageView view_;
     std::unique_ptr<CMInvP2> page_;
 };
@@ -76,7 +83,8 @@ TEST_F(GridPageAgainstSim, EveryEditorShowsItsOwnRegister) {
         if (row.show == Show::ScheduleTime) {
             EXPECT_EQ(view_.Text(row.editor), mp2::ScheduleTextOf(word)) << row.reg.first;
         } else if (row.show == Show::Number) {
-            const double scale = std::fabs(link::ScaleOf(ModelFamily::ThreePhase, 2, row.reg.first));
+            const double scale =
+                std::fabs(link::ScaleOf(ModelFamily::ThreePhase, 2, row.reg.first));
             EXPECT_NEAR(std::stod(view_.Text(row.editor)), word / scale, 1e-3) << row.reg.first;
         }
     }
@@ -123,7 +131,8 @@ TEST_F(GridPageAgainstSim, TheClockSetFromThePickersIsTheInvertersClock) {
            std::chrono::steady_clock::now() < deadline) {
         Step();
     }
-    EXPECT_EQ(view_.Text(mp2::kClockBox).rfind("Tuesday, October 15, 2013 12:3", 0), 0u) << view_.Text(mp2::kClockBox);
+    EXPECT_EQ(view_.Text(mp2::kClockBox).rfind("Tuesday, October 15, 2013 12:3", 0), 0u)
+        << view_.Text(mp2::kClockBox);
 }
 
 }  // namespace

@@ -36,13 +36,16 @@ inline std::tm FixedLocalTime() {
 // values where those do, the standard "G59" with code 2, a valid clock, schedule times
 // 06:00 to 18:00 and a few switches on.
 inline Registers ValidGridImage() {
-    const std::map<std::string, double> inRange = {{"timeDciLimit", 200}, {"dciLimit2", 50}, {"timeDciLimit2", 200}};
+    const std::map<std::string, double> inRange = {
+        {"timeDciLimit", 200}, {"dciLimit2", 50}, {"timeDciLimit2", 200}};
     Registers image;
     for (const ParameterRow& row : mp2::Rows()) {
         if (row.show != Show::Number || !row.field) continue;
         const auto fixed = inRange.find(row.field);
-        const double value = fixed != inRange.end() ? fixed->second : std::strtod(row.defaultText, nullptr);
-        image[row.reg.first] = link::ScaledToRaw(base::ModelFamily::ThreePhase, 2, row.reg.first, static_cast<float>(value));
+        const double value =
+            fixed != inRange.end() ? fixed->second : std::strtod(row.defaultText, nullptr);
+        image[row.reg.first] = link::ScaledToRaw(base::ModelFamily::ThreePhase, 2, row.reg.first,
+                                                 static_cast<float>(value));
     }
     image[40201] = 2;
     const StandardNameWords name = NameToWords("G59");
@@ -53,9 +56,9 @@ inline Registers ValidGridImage() {
     image[40304] = 2013;
     const uint16_t times[] = {0x0600, 0x0900, 0x1200, 0x1500, 0x1800};
     for (int i = 0; i < 5; ++i) image[40421 + 2 * i] = times[i];
-    image[40106] = 1;   // remote on/off enabled
-    image[41109] = 1;   // island switch on
-    image[40511] = 1;   // DCI protection on
+    image[40106] = 1;    // remote on/off enabled
+    image[41109] = 1;    // island switch on
+    image[40511] = 1;    // DCI protection on
     image[41116] = 291;  // a board version, in hundredths
     return image;
 }

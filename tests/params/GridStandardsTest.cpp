@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "workbook/GridStandards.h"
 #include "params/StandardNameCodec.h"
 #include "params/StandardSelection.h"
+#include "workbook/GridStandards.h"
 
 namespace pelorane::params {
 namespace {
@@ -16,11 +16,11 @@ using base::ModelFamily;
 // Restated here on purpose: the order is the column order of the workbooks in the field.
 TEST(GridStandards, ListsKeepTheirFixedOrder) {
     const std::vector<std::string> singlePhase = {
-        "AS4777",  "VDE-OLD", "VDE-NEW", "G83",       "G59",    "DK5940",  "ETL-208",
-        "ETL-240", "ETL-277", "IEC",     "Island mode", "Belgium", "French", "Germany",
-        "Amberline", "Brazil", "EN50438", "Greece",   "CEI 0-21", "Ireland", "ETL-220"};
-    const std::vector<std::string> threePhase = {"AS4777", "VDE-0126", "G59",      "ENEL",
-                                                 "CGC",    "VDE-4105", "Greece",   "CEI0-21"};
+        "AS4777",    "VDE-OLD", "VDE-NEW", "G83",         "G59",      "DK5940",  "ETL-208",
+        "ETL-240",   "ETL-277", "IEC",     "Island mode", "Belgium",  "French",  "Germany",
+        "Amberline", "Brazil",  "EN50438", "Greece",      "CEI 0-21", "Ireland", "ETL-220"};
+    const std::vector<std::string> threePhase = {"AS4777", "VDE-0126", "G59",    "ENEL",
+                                                 "CGC",    "VDE-4105", "Greece", "CEI0-21"};
     EXPECT_EQ(workbook::StandardNamesOf(ModelFamily::SinglePhase), singlePhase);
     EXPECT_EQ(workbook::StandardNamesOf(ModelFamily::ThreePhase), threePhase);
     for (const auto& name : singlePhase) {
@@ -51,7 +51,8 @@ TEST(StandardNameCodec, NamesBecomeTwelveBlankPaddedCharacters) {
 
 TEST(StandardNameCodec, FirstCharacterOfEachPairGoesInTheHighByte) {
     const StandardNameWords words = NameToWords("VDE-NEW");
-    const StandardNameWords expected = {0x5644, 0x4520, 0x2020, 0x2020, 0x2020, 0x2020};  // "VD" "E " ...
+    const StandardNameWords expected = {0x5644, 0x4520, 0x2020,
+                                        0x2020, 0x2020, 0x2020};  // "VD" "E " ...
     EXPECT_EQ(words, expected);
     EXPECT_EQ(NameToWords("AS4777")[0], 0x4153);
 }
@@ -72,14 +73,15 @@ struct SinglePhaseCase {
 
 TEST(StandardSelection, SinglePhaseSelectsByBuiltInIndex) {
     const SinglePhaseCase cases[] = {
-        {"VDE         ", 2, 2},            // VDE-NEW written and read back with its code
+        {"VDE         ", 2, 2},  // VDE-NEW written and read back with its code
         {"VDE         ", 1, 1},
-        {"VDE         ", 0, std::nullopt},  // no code to tell the variants apart: keep the selection
+        {"VDE         ", 0,
+         std::nullopt},  // no code to tell the variants apart: keep the selection
         {"VDE         ", 3, std::nullopt},
-        {"VDE-NEW     ", 0, 2},            // a full name still matches by prefix
+        {"VDE-NEW     ", 0, 2},  // a full name still matches by prefix
         {"CEI 0-21    ", 0, 18},
         {"G83         ", 7, 3},
-        {"ETL-208XYZ  ", 0, 6},            // only the entry's own length is compared
+        {"ETL-208XYZ  ", 0, 6},  // only the entry's own length is compared
         {"ETL-2", 0, std::nullopt},
         {"g83         ", 0, std::nullopt},
         {"            ", 0, std::nullopt},

@@ -8,10 +8,10 @@
 
 #include "FakeExchangeLink.h"
 #include "FakePageView.h"
-#include "workbook/GridStandards.h"
 #include "link/RegisterMap.h"
 #include "params/InvParP1.h"
 #include "params/SinglePhaseTable.h"
+#include "workbook/GridStandards.h"
 
 namespace pelorane::params {
 namespace {
@@ -81,12 +81,42 @@ TEST_F(InvParP1Test, ReadCycleOfEachProtocolType) {
         {1, "V5.00", 0, {{11, 24}, {35, 24}, {120, 21}, {59, 23}, {1, 3}, {11, 24}}},
         {0, "V8.11", 0, {{11, 24}, {35, 24}, {120, 21}, {59, 23}, {1, 3}, {11, 24}}},
         // Model code 2 is "2.5K", 7 is "4.6K".
-        {2, "", 0x2000, {{30001, 20}, {30021, 17}, {31001, 20}, {40001, 12}, {40101, 9}, {40201, 18},
-                         {40221, 2}, {40301, 6}, {40401, 20}, {41001, 20}, {41041, 20}, {41061, 5},
-                         {41101, 20}, {40502, 6}, {30001, 20}}},
-        {2, "", 0x7000, {{30001, 20}, {30021, 17}, {31001, 20}, {40001, 12}, {40101, 9}, {40201, 18},
-                         {40221, 2}, {40301, 6}, {40401, 4}, {41001, 20}, {41041, 20}, {41061, 5},
-                         {41101, 20}, {40101, 1}, {30001, 20}}},
+        {2,
+         "",
+         0x2000,
+         {{30001, 20},
+          {30021, 17},
+          {31001, 20},
+          {40001, 12},
+          {40101, 9},
+          {40201, 18},
+          {40221, 2},
+          {40301, 6},
+          {40401, 20},
+          {41001, 20},
+          {41041, 20},
+          {41061, 5},
+          {41101, 20},
+          {40502, 6},
+          {30001, 20}}},
+        {2,
+         "",
+         0x7000,
+         {{30001, 20},
+          {30021, 17},
+          {31001, 20},
+          {40001, 12},
+          {40101, 9},
+          {40201, 18},
+          {40221, 2},
+          {40301, 6},
+          {40401, 4},
+          {41001, 20},
+          {41041, 20},
+          {41061, 5},
+          {41101, 20},
+          {40101, 1},
+          {30001, 20}}},
     };
     for (const CycleCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.protocolType << " " << c.firmware);
@@ -112,7 +142,8 @@ TEST_F(InvParP1Test, TheFirstReadIsCountedInRequestsAndEndsWhenTheEditorsAreLoad
         registers_ = {{40002, c.modelWord}};
         Open(c.protocolType);
         std::vector<ReadProgress> expected;
-        for (int done = 0; done < c.requestsToEnd; ++done) expected.push_back({State::Reading, done, c.planned});
+        for (int done = 0; done < c.requestsToEnd; ++done)
+            expected.push_back({State::Reading, done, c.planned});
         expected.push_back({State::Ended, c.planned, c.planned});
         Blocks(c.planned + 2);
         EXPECT_TRUE(page_->editorsLoaded());
@@ -155,11 +186,24 @@ TEST_F(InvParP1Test, WordsAreShownScaledInTheirBoxes) {
         {"offset, signed register", 2, "", {{41020, 0xFFE9}}, 1126, "-2.3"},
         {"B CPU offset", 2, "", {{41048, 25}}, 1169, "2.5"},
         {"standard code", 0, "V5.12", {{139, 2}}, 1187, "2"},
-        {"standard name", 0, "V5.12",
+        {"standard name",
+         0,
+         "V5.12",
          {{68, 0x4345}, {69, 0x4920}, {70, 0x302D}, {71, 0x3231}, {72, 0x2020}, {73, 0x2020}},
-         1098, "CEI 0-21    "},
-        {"serial number", 0, "V5.12", {{1, 0x1234}, {2, 0x5678}, {3, 0x9012}}, 1099, "123456789012"},
-        {"serial number", 2, "", {{40007, 0x9876}, {40008, 0x5432}, {40009, 0x1098}}, 1099, "987654321098"},
+         1098,
+         "CEI 0-21    "},
+        {"serial number",
+         0,
+         "V5.12",
+         {{1, 0x1234}, {2, 0x5678}, {3, 0x9012}},
+         1099,
+         "123456789012"},
+        {"serial number",
+         2,
+         "",
+         {{40007, 0x9876}, {40008, 0x5432}, {40009, 0x1098}},
+         1099,
+         "987654321098"},
         {"manufacturer", 2, "", {{40005, 0x2012}, {40006, 0x0315}}, 1185, "20120315"},
         {"current maximum", 0, "V5.12", {{77, 50}}, 1082, "90"},
         {"current minimum", 0, "V5.12", {{77, 50}}, 1083, "15"},
@@ -184,11 +228,10 @@ struct StateCase {
 
 TEST_F(InvParP1Test, StateTextAndIconAndUnknownStatesChangeNothing) {
     const std::vector<StateCase> cases = {
-        {0, 0, "Waiting", 140},  {0, 1, "Inverting", 139}, {1, 2, "Warning", 142},
-        {1, 3, "Fault", 141},    {0, 5, nullptr, 0},
-        {2, 0, "Standby", 140},  {2, 1, "Inverting", 139}, {2, 2, "Connecting", 142},
-        {2, 4, "Power off", 142}, {2, 8, "Waiting", 142}, {2, 128, "Fault", 141},
-        {2, 3, nullptr, 0},
+        {0, 0, "Waiting", 140},   {0, 1, "Inverting", 139},  {1, 2, "Warning", 142},
+        {1, 3, "Fault", 141},     {0, 5, nullptr, 0},        {2, 0, "Standby", 140},
+        {2, 1, "Inverting", 139}, {2, 2, "Connecting", 142}, {2, 4, "Power off", 142},
+        {2, 8, "Waiting", 142},   {2, 128, "Fault", 141},    {2, 3, nullptr, 0},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.protocolType << " state " << c.state);
@@ -241,8 +284,9 @@ TEST_F(InvParP1Test, SwitchesFollowTheInverterAndTheIslandSwitchIsInvertedWithIn
 // Editors take the values of the first cycle as they come; after it they keep what the
 // user types while the display boxes go on following the inverter.
 TEST_F(InvParP1Test, EditorsShowDefaultsUntilReadAndKeepWhatTheFirstCycleGaveThem) {
-    registers_ = {{48, 2100}, {57, 4700}, {139, 2}, {68, 0x5644}, {69, 0x4520}, {70, 0x2020},
-                  {71, 0x2020}, {72, 0x2020}, {73, 0x2020}, {1, 0x1234}, {2, 0x5678}, {3, 0x9012}};
+    registers_ = {{48, 2100},   {57, 4700},   {139, 2},     {68, 0x5644},
+                  {69, 0x4520}, {70, 0x2020}, {71, 0x2020}, {72, 0x2020},
+                  {73, 0x2020}, {1, 0x1234},  {2, 0x5678},  {3, 0x9012}};
     Open(0);
     EXPECT_EQ(view_->Text(1102), "203");
     EXPECT_EQ(view_->Text(1140), "45");
@@ -337,9 +381,12 @@ namespace {
 // A register number mistyped in the table lands on a word without a numeric scale.
 TEST(SinglePhaseTable, EveryNumberRowReadsARegisterWithAScale) {
     for (const ParameterRow& row : p1::Rows()) {
-        if (row.show != Show::Number && row.show != Show::Signed && row.show != Show::Power) continue;
+        if (row.show != Show::Number && row.show != Show::Signed && row.show != Show::Power)
+            continue;
         SCOPED_TRACE(row.display);
-        const auto scale = [](int type, int reg) { return link::ScaleOf(base::ModelFamily::SinglePhase, type, reg); };
+        const auto scale = [](int type, int reg) {
+            return link::ScaleOf(base::ModelFamily::SinglePhase, type, reg);
+        };
         if (row.index.present()) {
             EXPECT_GT(scale(0, row.index.first + row.index.words - 1), 0);
         }

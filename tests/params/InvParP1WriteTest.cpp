@@ -133,9 +133,10 @@ TEST_F(PageWrites, TheRequestsOfAWriteAreNamedInTheOrderTheyGoOut) {
         const std::vector<std::string> names = page_->RequestTexts();
         ASSERT_EQ(names.size(), sent.size());
         for (size_t i = 0; i < sent.size(); ++i) {
-            const std::string expected = sent[i].kind == Kind::Serial
-                                             ? "serial number"
-                                             : RegisterWriteText(type == 2, sent[i].reg, static_cast<size_t>(sent[i].count));
+            const std::string expected =
+                sent[i].kind == Kind::Serial
+                    ? "serial number"
+                    : RegisterWriteText(type == 2, sent[i].reg, static_cast<size_t>(sent[i].count));
             EXPECT_EQ(names[i], expected) << "request " << i;
         }
     }
@@ -147,48 +148,109 @@ TEST_F(PageWrites, TheRequestsOfAWriteAreNamedInTheOrderTheyGoOut) {
 
 TEST_F(PageWrites, ARefusedEditorStopsTheTransferAndNothingIsSent) {
     const std::vector<RefusalCase> cases = {
-        {"low voltage under the ultra-low one", {{"vacLower", "205"}, {"vacLow", "200"}}, 1102,
-         "Vac low-voltage(V) must be between 205.0 and 277.0", "请输入一个在 205 和 277 之间的整数。"},
-        {"ultra-low bound is its whole part", {{"vacLower", "205.9"}, {"vacLow", "204.9"}}, 1102,
-         "Vac low-voltage(V) must be between 205.0 and 277.0", "请输入一个在 205 和 277 之间的整数。"},
-        {"high voltage under 208", {{"vacLow", "203"}, {"vacHigh", "207"}}, 1103,
-         "Vac high-voltage(V) must be between 208.0 and 310.0", "请输入一个在 208 和 310 之间的整数。"},
-        {"high voltage under the low one", {{"vacLow", "250"}, {"vacHigh", "249"}}, 1103,
-         "Vac high-voltage(V) must be between 250.0 and 310.0", "请输入一个在 250 和 310 之间的整数。"},
-        {"ultra-high under the high one", {{"vacHigh", "280"}, {"vacHigher", "279"}}, 1137,
-         "Vac ultra high-voltage(V) must be between 280.0 and 310.0", "请输入一个在 280 和 310 之间的整数。"},
-        {"low frequency under the ultra-low one", {{"fLower", "47.5"}, {"fLow", "47.4"}}, 1104,
-         "Low-frequency(Hz) must be between 47.50 and 60.00", "请输入一个在 47.5 和 60 之间的数字。"},
-        {"high frequency under the low one", {{"fLow", "51"}, {"fHigh", "50.9"}}, 1105,
-         "High frequency(Hz) must be between 51.00 and 65.00", "请输入一个在 51 和 65 之间的数字。"},
-        {"start voltage above its whole range", {{"vpvStart", "301"}}, 1100,
-         "Vpv-start(V) must be between 150.0 and 300.0", "请输入一个在 150 和 300 之间的整数。"},
+        {"low voltage under the ultra-low one",
+         {{"vacLower", "205"}, {"vacLow", "200"}},
+         1102,
+         "Vac low-voltage(V) must be between 205.0 and 277.0",
+         "请输入一个在 205 和 277 之间的整数。"},
+        {"ultra-low bound is its whole part",
+         {{"vacLower", "205.9"}, {"vacLow", "204.9"}},
+         1102,
+         "Vac low-voltage(V) must be between 205.0 and 277.0",
+         "请输入一个在 205 和 277 之间的整数。"},
+        {"high voltage under 208",
+         {{"vacLow", "203"}, {"vacHigh", "207"}},
+         1103,
+         "Vac high-voltage(V) must be between 208.0 and 310.0",
+         "请输入一个在 208 和 310 之间的整数。"},
+        {"high voltage under the low one",
+         {{"vacLow", "250"}, {"vacHigh", "249"}},
+         1103,
+         "Vac high-voltage(V) must be between 250.0 and 310.0",
+         "请输入一个在 250 和 310 之间的整数。"},
+        {"ultra-high under the high one",
+         {{"vacHigh", "280"}, {"vacHigher", "279"}},
+         1137,
+         "Vac ultra high-voltage(V) must be between 280.0 and 310.0",
+         "请输入一个在 280 和 310 之间的整数。"},
+        {"low frequency under the ultra-low one",
+         {{"fLower", "47.5"}, {"fLow", "47.4"}},
+         1104,
+         "Low-frequency(Hz) must be between 47.50 and 60.00",
+         "请输入一个在 47.5 和 60 之间的数字。"},
+        {"high frequency under the low one",
+         {{"fLow", "51"}, {"fHigh", "50.9"}},
+         1105,
+         "High frequency(Hz) must be between 51.00 and 65.00",
+         "请输入一个在 51 和 65 之间的数字。"},
+        {"start voltage above its whole range",
+         {{"vpvStart", "301"}},
+         1100,
+         "Vpv-start(V) must be between 150.0 and 300.0",
+         "请输入一个在 150 和 300 之间的整数。"},
         // A label the page repeats is told apart by its field.
-        {"time too short", {{"tFLow", "9"}}, 1141, "Time(ms) (tFLow) must be between 10 and 600000",
+        {"time too short",
+         {{"tFLow", "9"}},
+         1141,
+         "Time(ms) (tFLow) must be between 10 and 600000",
          "请输入一个在 10 和 600000 之间的整数。"},
-        {"unsigned with a sign", {{"tStart", "-60"}}, 1101, "T-start(s) must be a whole number, 0 or more",
+        {"unsigned with a sign",
+         {{"tStart", "-60"}},
+         1101,
+         "T-start(s) must be a whole number, 0 or more",
          "请输入一个正整数。"},
-        {"unsigned with a fraction", {{"dciLimit", "300.5"}}, 1106, "DCI-Limit must be a whole number, 0 or more",
+        {"unsigned with a fraction",
+         {{"dciLimit", "300.5"}},
+         1106,
+         "DCI-Limit must be a whole number, 0 or more",
          "请输入一个正整数。"},
-        {"integer", {{"language", "one"}}, 1108, "Language must be a whole number", "请输入一个整数。"},
+        {"integer",
+         {{"language", "one"}},
+         1108,
+         "Language must be a whole number",
+         "请输入一个整数。"},
         {"number", {{"kpvGain1", "1e"}}, 1147, "Kpv_Gain_1 must be a number", "请输入一个数字。"},
-        {"empty number", {{"powerLimit", ""}}, 1179, "Full power limit(%) must be a number", "请输入一个数字。"},
-        {"offset below its range", {{"kacOffset1", "-30.1"}}, 1148,
-         "Kac_Offset_1(V) must be between -30.0 and 30.0", "请输入一个在 -30 和 30 之间的数字。"},
+        {"empty number",
+         {{"powerLimit", ""}},
+         1179,
+         "Full power limit(%) must be a number",
+         "请输入一个数字。"},
+        {"offset below its range",
+         {{"kacOffset1", "-30.1"}},
+         1148,
+         "Kac_Offset_1(V) must be between -30.0 and 30.0",
+         "请输入一个在 -30 和 30 之间的数字。"},
         // No range of its own: the register's word is the limit, never cut to 16 bits.
-        {"unranged frequency beyond its word", {{"fHigher", "655.36"}}, 1143,
-         "Ultra high-frequency(Hz) must be between 0.00 and 655.35", "请输入一个在 0 和 655.35 之间的数字。"},
-        {"unranged frequency below zero", {{"fHigher", "-1"}}, 1143,
-         "Ultra high-frequency(Hz) must be between 0.00 and 655.35", "请输入一个在 0 和 655.35 之间的数字。"},
-        {"serial with a letter", {{"serialValue", "12345678901x"}}, 1111, "SN must be a whole number, 0 or more",
+        {"unranged frequency beyond its word",
+         {{"fHigher", "655.36"}},
+         1143,
+         "Ultra high-frequency(Hz) must be between 0.00 and 655.35",
+         "请输入一个在 0 和 655.35 之间的数字。"},
+        {"unranged frequency below zero",
+         {{"fHigher", "-1"}},
+         1143,
+         "Ultra high-frequency(Hz) must be between 0.00 and 655.35",
+         "请输入一个在 0 和 655.35 之间的数字。"},
+        {"serial with a letter",
+         {{"serialValue", "12345678901x"}},
+         1111,
+         "SN must be a whole number, 0 or more",
          "请输入一个正整数。"},
-        {"serial of 13 digits", {{"serialValue", "1234567890123"}}, 1111, "Serial No. input invalid!",
+        {"serial of 13 digits",
+         {{"serialValue", "1234567890123"}},
+         1111,
+         "Serial No. input invalid!",
          "Serial No. input invalid!"},
-        {"address", {{"modbusAddress", "256"}}, 1183, "Addr. must be between 0 and 255", "请输入一个在 0 和 255 之间的整数。"},
+        {"address",
+         {{"modbusAddress", "256"}},
+         1183,
+         "Addr. must be between 0 and 255",
+         "请输入一个在 0 和 255 之间的整数。"},
     };
     for (const RefusalCase& c : cases) {
         for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
-            SCOPED_TRACE(std::string(c.what) + (language == base::Language::English ? ", English" : ", Chinese"));
+            SCOPED_TRACE(std::string(c.what) +
+                         (language == base::Language::English ? ", English" : ", Chinese"));
             language_ = language;
             Load(1);
             for (const auto& [field, text] : c.typed) Type(field, text);
@@ -257,8 +319,8 @@ TEST_F(PageWrites, IndexNumberingWritesGridNameCalibrationAndSerial) {
         int calibrationWords;
         int addressAfter;  // -1: the link keeps its address
     };
-    for (const Case& c : {Case{0, "V5.12", 21, -1}, Case{1, "V5.12", 21, 9}, Case{1, "V8.11", 19, -1},
-                          Case{0, "V8.05", 19, -1}}) {
+    for (const Case& c : {Case{0, "V5.12", 21, -1}, Case{1, "V5.12", 21, 9},
+                          Case{1, "V8.11", 19, -1}, Case{0, "V8.05", 19, -1}}) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " " << c.firmware);
         Load(c.type, c.firmware);
         view_->SelectComboItem(p1::kStandardCombo, 2);  // VDE-NEW, without a workbook only the name
@@ -296,7 +358,7 @@ TEST_F(PageWrites, IndexNumberingWritesGridNameCalibrationAndSerial) {
 TEST_F(PageWrites, RegisterNumberingWritesElevenRequestsWithTheWordsLastRead) {
     // Registers the page covers without editing them keep what the inverter holds.
     extra_ = {{40102, 0x1111}, {40103, 0x2222}, {40104, 0x3333}, {41009, 999}, {41014, 7},
-              {41017, 1001}, {41018, 0xFFFF}, {41049, 998}, {41063, 997}, {41064, 3}};
+              {41017, 1001},   {41018, 0xFFFF}, {41049, 998},    {41063, 997}, {41064, 3}};
     for (const uint16_t model : {kModel25K, kModel46K}) {
         SCOPED_TRACE(model == kModel25K ? "2.5K" : "4.6K");
         Load(2, "", model);
@@ -305,17 +367,27 @@ TEST_F(PageWrites, RegisterNumberingWritesElevenRequestsWithTheWordsLastRead) {
         std::vector<std::pair<int, size_t>> shape;
         for (const auto& request : sent) shape.emplace_back(request.reg, request.values.size());
         const bool large = model == kModel46K;
-        EXPECT_EQ(shape, (std::vector<std::pair<int, size_t>>{
-                             {40101, 5}, {40201, 18}, {40305, 1}, {40403, 1}, {40011, 1}, {41007, 14},
-                             {41047, 19}, {41101, 6}, {40007, 6},
-                             large ? std::pair<int, size_t>{40011, 1} : std::pair<int, size_t>{40405, 1},
-                             large ? std::pair<int, size_t>{40011, 1} : std::pair<int, size_t>{40502, 6}}));
+        EXPECT_EQ(
+            shape,
+            (std::vector<std::pair<int, size_t>>{
+                {40101, 5},
+                {40201, 18},
+                {40305, 1},
+                {40403, 1},
+                {40011, 1},
+                {41007, 14},
+                {41047, 19},
+                {41101, 6},
+                {40007, 6},
+                large ? std::pair<int, size_t>{40011, 1} : std::pair<int, size_t>{40405, 1},
+                large ? std::pair<int, size_t>{40011, 1} : std::pair<int, size_t>{40502, 6}}));
         ASSERT_EQ(sent.size(), 11u);
         EXPECT_EQ(sent[0].values, Words({1500, 0x1111, 0x2222, 0x3333, 60}));
         EXPECT_EQ(sent[1].values[0], 3) << "standard code";
         EXPECT_EQ(sent[4].values, Words({kWriteEnableWord}));
         // 41010 to 41013 were read as 0.
-        EXPECT_EQ(sent[5].values, Words({1000, 0, 999, 0, 0, 0, 0, 7, 1000, 0, 1001, 0xFFFF, 1000, 0}));
+        EXPECT_EQ(sent[5].values,
+                  Words({1000, 0, 999, 0, 0, 0, 0, 7, 1000, 0, 1001, 0xFFFF, 1000, 0}));
         const std::vector<uint16_t> cpu = sent[6].values;
         EXPECT_EQ(cpu[2], 998);
         EXPECT_EQ(cpu[3], 0);
@@ -410,7 +482,8 @@ TEST_F(PageWrites, NothingCanBeWrittenBeforeTheFirstCycleHasLoadedTheEditors) {
     view_ = std::make_unique<FakePageView>();
     page_ = std::make_unique<CInvParP1>(*link_, *view_, workbook_, true);
     page_->Initialise();
-    for (int control : {p1::kSetAllButton, p1::kAutoTestButton, p1::kClearEnergyButton, p1::kGfciCheck}) {
+    for (int control :
+         {p1::kSetAllButton, p1::kAutoTestButton, p1::kClearEnergyButton, p1::kGfciCheck}) {
         EXPECT_EQ(page_->OnClicked(control), WriteResult::Refused) << control;
     }
     EXPECT_EQ(link_->requests.size(), 1u);
@@ -501,8 +574,8 @@ TEST_F(PageWrites, AParameterTheWorkbookLacksKeepsItsValue) {
         if (g83) cells[3 + kG83] = {workbook::Cell::Kind::Number, *g83, {}};
         return cells;
     };
-    sheet.records = {row("VacLow(V)", 212.04), row("VacHigh(V)", std::nullopt), row("T-VacLow(ms)", 1234.9),
-                     row("STANDARD_CODE", 9)};
+    sheet.records = {row("VacLow(V)", 212.04), row("VacHigh(V)", std::nullopt),
+                     row("T-VacLow(ms)", 1234.9), row("STANDARD_CODE", 9)};
     workbook::RecordsetCursor cursor(sheet);
     workbook.ReadSheet(workbook::ModelWorkbook::kParameterSlot, cursor, specs);
     workbook_ = &workbook;
@@ -514,8 +587,8 @@ TEST_F(PageWrites, AParameterTheWorkbookLacksKeepsItsValue) {
     EXPECT_EQ(view_->Text(1135), "1230") << "whole milliseconds, then the register's 10 ms";
     EXPECT_EQ(view_->Text(1104), "48.00") << "not in the sheet";
     const auto sent = SetAll();
-    EXPECT_EQ(sent[1].values, Words({9, 2120, 1800, 123, 10, 2750, 2900, 50, 10, 4800, 4500, 50, 10, 5200, 5500,
-                                     50, 10, 3000}));
+    EXPECT_EQ(sent[1].values, Words({9, 2120, 1800, 123, 10, 2750, 2900, 50, 10, 4800, 4500, 50, 10,
+                                     5200, 5500, 50, 10, 3000}));
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ protected:
         EXPECT_EQ(timeOuts_, 0);
     }
 
-    void Step() { sim_.Step([this] { page_->OnTick(); }); }
+    void Step() {
+        sim_.Step([this] { page_->OnTick(); });
+    }
     bool RunUntilLoaded() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!page_->firstCycleDone() && std::chrono::steady_clock::now() < deadline) Step();
@@ -46,7 +48,8 @@ protected:
     }
     WriteResult RunCommand() {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (page_->result() == WriteResult::Running && std::chrono::steady_clock::now() < deadline) {
+        while (page_->result() == WriteResult::Running &&
+               std::chrono::steady_clock::now() < deadline) {
             Step();
         }
         return page_->result();
@@ -65,7 +68,8 @@ protected:
         }
     }
     uint32_t Pair(int high) {
-        return uint32_t{sim_.inverter().ReadRegister(high).value_or(0)} << 16 | sim_.inverter().ReadRegister(high + 1).value_or(0);
+        return uint32_t{sim_.inverter().ReadRegister(high).value_or(0)} << 16 |
+               sim_.inverter().ReadRegister(high + 1).value_or(0);
     }
 
     static sim::SimConfig Config() {
@@ -76,7 +80,8 @@ protected:
         return config;
     }
 
-    testing::SimulatedLink sim_{Config(), [this](const link::ReplyWord& word) { page_->OnWord(word); }};
+    testing::SimulatedLink sim_{Config(),
+                                [this](const link::ReplyWord& word) { page_->OnWord(word); }};
     testing::FakePageView view_;
     std::unique_ptr<CMInvP1> page_;
     int timeOuts_ = 0;
@@ -87,7 +92,8 @@ TEST_P(LivePageAgainstSim, AWholeCycleShowsTheInverterAndLoadsTheEditors) {
     EXPECT_EQ(view_.Text(1124), "123456789012");
     EXPECT_EQ(view_.Text(kSerialEditor), "123456789012");
     EXPECT_EQ(view_.Text(kAddressEditor), std::to_string(kSlave));
-    EXPECT_EQ(view_.Text(1084), link::ModelText(ModelFamily::ThreePhase, sim_.inverter().ReadRegister(40002).value_or(0)));
+    EXPECT_EQ(view_.Text(1084), link::ModelText(ModelFamily::ThreePhase,
+                                                sim_.inverter().ReadRegister(40002).value_or(0)));
     EXPECT_NE(view_.Text(1156), "");
     const auto pv1 = sim_.inverter().ReadRegister(30001).value_or(0);
     EXPECT_EQ(view_.Text(1070), link::FormatScaled(pv1, 10));

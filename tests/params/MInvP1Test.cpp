@@ -109,15 +109,16 @@ TEST_F(MInvP1Test, ReadsThreeBlocksInTurnAndIsReadyAfterTheFirstCycle) {
         EXPECT_EQ(page_.firstCycleDone(), i == 3) << i;
         AnswerAndSend();
     }
-    EXPECT_EQ(blocks, (std::vector<std::pair<int, int>>{{30001, 37}, {31001, 21}, {40001, 12}, {30001, 37}}));
+    EXPECT_EQ(blocks, (std::vector<std::pair<int, int>>{
+                          {30001, 37}, {31001, 21}, {40001, 12}, {30001, 37}}));
     EXPECT_TRUE(CommandsEnabled());
 }
 
 TEST_F(MInvP1Test, PowerFactorLagsBelowOneAndLeadsAboveIt) {
     const std::vector<std::pair<uint16_t, std::string>> cases = {
-        {95, "0.95 lagging"}, {105, "0.95 leading"}, {100, "1.00"},
-        {80, "0.80 lagging"}, {120, "0.80 leading"}, {79, "0.79"}, {121, "1.21"},
-        {99, "0.99 lagging"}, {101, "0.99 leading"}, {0, "0.00"},
+        {95, "0.95 lagging"},  {105, "0.95 leading"}, {100, "1.00"}, {80, "0.80 lagging"},
+        {120, "0.80 leading"}, {79, "0.79"},          {121, "1.21"}, {99, "0.99 lagging"},
+        {101, "0.99 leading"}, {0, "0.00"},
     };
     for (const auto& [word, text] : cases) {
         registers_[30016] = word;
@@ -134,10 +135,9 @@ TEST_F(MInvP1Test, StateWordsShowTheirTextAndOnlyTheFirstFourSetTheIcon) {
     };
     // In this order: 4, 5 and 8 keep the icon of the state before them.
     const std::vector<Case> cases = {
-        {0, "Standby", 140},    {1, "Inverting", 139}, {4, "Power off", 139},
-        {3, "Connecting", 142}, {5, "Waiting", 142},   {2, "Connecting", 142},
-        {128, "Fault", 141},    {8, "Waiting", 141},   {99, "Waiting", 141},
-        {6, "Waiting", 141},
+        {0, "Standby", 140},  {1, "Inverting", 139},  {4, "Power off", 139}, {3, "Connecting", 142},
+        {5, "Waiting", 142},  {2, "Connecting", 142}, {128, "Fault", 141},   {8, "Waiting", 141},
+        {99, "Waiting", 141}, {6, "Waiting", 141},
     };
     for (const Case& c : cases) {
         registers_[30026] = c.word;
@@ -167,15 +167,16 @@ TEST_F(MInvP1Test, FaultWordsFillTheListInTurnAndTheFirstClearsIt) {
 
 TEST_F(MInvP1Test, ValuesAreScaledAndTwoWordValuesTakeTheHighWordFirst) {
     registers_ = {
-        {30001, 2205},   {30002, 1234},   {30005, 1},      {30006, 2},      {30019, 1},
-        {30020, 2},      {30024, 1},      {30025, 70000 - 65536},           {30032, 0xFFF6},
-        {30036, 5},      {31019, 7},      {40003, 0x0105}, {40004, 0x1234}, {40012, 5},
+        {30001, 2205},   {30002, 1234}, {30005, 1}, {30006, 2},
+        {30019, 1},      {30020, 2},    {30024, 1}, {30025, 70000 - 65536},
+        {30032, 0xFFF6}, {30036, 5},    {31019, 7}, {40003, 0x0105},
+        {40004, 0x1234}, {40012, 5},
     };
     ReadCycle();
     const std::map<int, std::string> expected = {
-        {1070, "220.5"}, {1079, "12.34"}, {1087, "65538"}, {1074, "6553.8"}, {1077, "70000"},
-        {1078, "-1.0"},  {1106, "50"},    {1080, "7"},     {1085, "1.05"},   {1108, "12.34"},
-        {1182, "5"},
+        {1070, "220.5"}, {1079, "12.34"}, {1087, "65538"}, {1074, "6553.8"},
+        {1077, "70000"}, {1078, "-1.0"},  {1106, "50"},    {1080, "7"},
+        {1085, "1.05"},  {1108, "12.34"}, {1182, "5"},
     };
     for (const auto& [control, text] : expected) EXPECT_EQ(view_.Text(control), text) << control;
 }
@@ -278,21 +279,27 @@ TEST_F(MInvP1Test, RefusedEditorsSendNothingAndPromptTheEditor) {
         const char* chinese;  // the original program's
     };
     const std::vector<Case> cases = {
-        {"1", "0", kAddressEditor, "Adr. must be between 1 and 247", "请输入一个在 1 和 247 之间的整数。"},
-        {"1", "248", kAddressEditor, "Adr. must be between 1 and 247", "请输入一个在 1 和 247 之间的整数。"},
-        {"1", "-1", kAddressEditor, "Adr. must be between 1 and 247", "请输入一个在 1 和 247 之间的整数。"},
+        {"1", "0", kAddressEditor, "Adr. must be between 1 and 247",
+         "请输入一个在 1 和 247 之间的整数。"},
+        {"1", "248", kAddressEditor, "Adr. must be between 1 and 247",
+         "请输入一个在 1 和 247 之间的整数。"},
+        {"1", "-1", kAddressEditor, "Adr. must be between 1 and 247",
+         "请输入一个在 1 和 247 之间的整数。"},
         {"1", "x", kAddressEditor, "Adr. must be a whole number", "请输入一个整数。"},
         {"1", "", kAddressEditor, "Adr. must be a whole number", "请输入一个整数。"},
-        {"1234567890123", "3", kSerialEditor, "The serial number has at most 12 digits.", "序列号最多 12 位数字。"},
-        {"99999999999999999999", "3", kSerialEditor, "S.N. must be a whole number, 0 or more", "请输入一个正整数。"},
+        {"1234567890123", "3", kSerialEditor, "The serial number has at most 12 digits.",
+         "序列号最多 12 位数字。"},
+        {"99999999999999999999", "3", kSerialEditor, "S.N. must be a whole number, 0 or more",
+         "请输入一个正整数。"},
         {"12a", "3", kSerialEditor, "S.N. must be a whole number, 0 or more", "请输入一个正整数。"},
         {"", "3", kSerialEditor, "S.N. must be a whole number, 0 or more", "请输入一个正整数。"},
     };
     ReadCycle();
     for (const Case& c : cases) {
         for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
-            SCOPED_TRACE(::testing::Message() << c.serial << " " << c.address << " "
-                                              << (language == base::Language::English ? "English" : "Chinese"));
+            SCOPED_TRACE(::testing::Message()
+                         << c.serial << " " << c.address << " "
+                         << (language == base::Language::English ? "English" : "Chinese"));
             view_.language = language;
             view_.prompts.clear();
             page_.SetFieldText("serial", c.serial);

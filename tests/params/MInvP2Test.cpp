@@ -24,11 +24,12 @@ TEST(ScheduleTime, TypedTextsBecomeBcdWordsOrAreRefused) {
         std::optional<uint16_t> word;
     };
     const std::vector<Case> cases = {
-        {"7:5", 0x0705},  {"07:05", 0x0705}, {"24:00", 0x2400}, {"0:0", 0x0000}, {" 18:30 ", 0x1830},
-        {"12:60", {}},    {":30", {}},       {"24:01", {}},     {"1230", {}},    {"ab:30", {}},
-        {"12:", {}},      {"1:2:3", {}},     {"-1:30", {}},     {"", {}},
+        {"7:5", 0x0705}, {"07:05", 0x0705}, {"24:00", 0x2400}, {"0:0", 0x0000}, {" 18:30 ", 0x1830},
+        {"12:60", {}},   {":30", {}},       {"24:01", {}},     {"1230", {}},    {"ab:30", {}},
+        {"12:", {}},     {"1:2:3", {}},     {"-1:30", {}},     {"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(mp2::ScheduleWordOf(c.text), c.word) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(mp2::ScheduleWordOf(c.text), c.word) << '"' << c.text << '"';
 }
 
 TEST(ScheduleTime, WordsAndWorkbookMinutesBecomeTexts) {
@@ -60,7 +61,8 @@ TEST(ClockWords, WordsShowTheDateWithTheWeekdayOfTheDate) {
         {{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, mp2::kInvalidDateTime},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(mp2::ClockText(c.words), c.text) << c.words[0] << ' ' << c.words[1] << ' ' << c.words[2];
+        EXPECT_EQ(mp2::ClockText(c.words), c.text)
+            << c.words[0] << ' ' << c.words[1] << ' ' << c.words[2];
     }
 }
 
@@ -102,7 +104,8 @@ TEST(GridSettingsTable, EveryWorkbookParameterAndEditorHasItsRow) {
         if (editor == mp2::kDatePicker || editor == mp2::kTimePicker) continue;
         EXPECT_NE(mp2::RowOfEditor(editor), nullptr) << editor;
     }
-    EXPECT_EQ(mp2::RowOfName("TimeFacLow(mS)")->reg.first, 40212) << "workbook names before repeated labels";
+    EXPECT_EQ(mp2::RowOfName("TimeFacLow(mS)")->reg.first, 40212)
+        << "workbook names before repeated labels";
     EXPECT_EQ(mp2::RowOfName("Time(ms)")->reg.first, 40204);
 }
 
@@ -119,7 +122,8 @@ TEST(GridSettingsTable, RemoteSwitchLabelsReadInTheUsersLanguage) {
         const char* english;
         const char* chinese;
     };
-    const Case cases[] = {{40106, "ON/OFF function enable", "远程开关机使能"}, {40108, "ON/OFF register", "远程开关机"}};
+    const Case cases[] = {{40106, "ON/OFF function enable", "远程开关机使能"},
+                          {40108, "ON/OFF register", "远程开关机"}};
     for (const Case& c : cases) {
         const ParameterRow* row = mp2::RowOfRegister(c.reg);
         ASSERT_NE(row, nullptr);
@@ -132,7 +136,8 @@ TEST(GridSettingsTable, RemoteSwitchLabelsReadInTheUsersLanguage) {
 TEST_F(MInvP2Read, FieldsGoByWorkbookNameAndHiddenControlsAreLeftOut) {
     Open();
     EXPECT_EQ(page_->FieldNamed("TimeFacLow(mS)")->editor, 1141);
-    EXPECT_EQ(page_->FieldNamed("Time(ms)")->editor, 1135) << "a repeated label names its first editor";
+    EXPECT_EQ(page_->FieldNamed("Time(ms)")->editor, 1135)
+        << "a repeated label names its first editor";
     EXPECT_FALSE(page_->FieldNamed("ON/OFF controler")) << "the mode editor is hidden";
     std::set<int> displays;
     for (const DisplayEntry& entry : page_->Displays()) displays.insert(entry.control);
@@ -147,7 +152,7 @@ TEST_F(MInvP2Read, ReadsItsEightBlocksInACycleAndTheClockBlockTakesFiveWords) {
     std::vector<std::pair<int, int>> requested;
     for (const auto& request : link_.requests) requested.emplace_back(request.reg, request.count);
     const std::vector<std::pair<int, int>> expected = {
-        {40101, 8}, {40201, 18}, {40301, 5}, {41101, 6}, {41107, 3},
+        {40101, 8},  {40201, 18}, {40301, 5},  {41101, 6}, {41107, 3},
         {41116, 11}, {40401, 29}, {40506, 15}, {40101, 8}, {40201, 18}};
     EXPECT_EQ(requested, expected);
 }
@@ -166,7 +171,8 @@ TEST_F(MInvP2Read, TheFirstReadIsCountedInRequestsAndSaidToHaveEndedOnce) {
     EXPECT_TRUE(page_->editorsLoaded());
     for (int i = 0; i < 8; ++i) AnswerAndWait();
     page_->OnTimeOut();
-    EXPECT_EQ(view_->progress, expected) << "reads and silences after the first read are not its progress";
+    EXPECT_EQ(view_->progress, expected)
+        << "reads and silences after the first read are not its progress";
 }
 
 // The news of a time-out reaches the page on the user interface thread, after the tick that
@@ -198,7 +204,8 @@ TEST_F(MInvP2Read, InitialValuesAndHiddenControlsBeforeTheFirstCycle) {
     EXPECT_EQ(view_->Text(mp2::kTimePicker), "12:34:30");
     EXPECT_EQ(view_->comboItems[mp2::kStandardCombo].size(), 8u);
     EXPECT_EQ(view_->ComboSelection(mp2::kStandardCombo), 0);
-    for (int control : {1002, 1157, 1158, 1186, 1237}) EXPECT_FALSE(view_->Visible(control)) << control;
+    for (int control : {1002, 1157, 1158, 1186, 1237})
+        EXPECT_FALSE(view_->Visible(control)) << control;
     for (int control : {1000, 1001, 1175, 1096}) EXPECT_FALSE(view_->Enabled(control)) << control;
     EXPECT_EQ(page_->OnClicked(mp2::kSetAllButton), WriteResult::Refused);
 }
@@ -220,7 +227,8 @@ TEST_F(MInvP2Read, TheFirstCycleFillsDisplaysAndEditorsOnceAndEnablesTheCommands
     EXPECT_FALSE(view_->Checked(mp2::kGfciCheck));
     EXPECT_TRUE(page_->switchState(mp2::kDciProtectCheck));
     EXPECT_EQ(page_->standardCode(), 2);
-    for (int control : {1000, 1001, 1175, 1242, 1096}) EXPECT_TRUE(view_->Enabled(control)) << control;
+    for (int control : {1000, 1001, 1175, 1242, 1096})
+        EXPECT_TRUE(view_->Enabled(control)) << control;
 
     // Later reads follow the inverter in the displays and check boxes, not in the editors.
     image_[40101] = 3000;
@@ -237,7 +245,8 @@ TEST_F(MInvP2Read, TheStandardNameSelectsByPrefixAndANameNotListedClearsTheSelec
         const char* name;
         int entry;
     };
-    const std::vector<Case> cases = {{"CEI0-21", 7}, {"VDE-4105xyz", 5}, {"VDE-0126", 1}, {"UNKNOWN", -1}};
+    const std::vector<Case> cases = {
+        {"CEI0-21", 7}, {"VDE-4105xyz", 5}, {"VDE-0126", 1}, {"UNKNOWN", -1}};
     for (const Case& c : cases) {
         const StandardNameWords words = NameToWords(c.name);
         for (int i = 0; i < 6; ++i) image_[41101 + i] = words[static_cast<size_t>(i)];
@@ -285,7 +294,8 @@ TEST_F(MInvP2Read, ChoosingAStandardFillsEveryParameterFromTheWorkbook) {
     EXPECT_EQ(page_->switchState(mp2::kActivePowerCheck), value(26) != 0);
     EXPECT_EQ(view_->Checked(mp2::kActivePowerCheck), value(26) != 0);
     EXPECT_EQ(page_->switchState(mp2::kIslandCheck), value(57) != 0);
-    EXPECT_TRUE(link_.requests.back().kind == testing::FakeExchangeLink::Kind::Read) << "nothing is sent";
+    EXPECT_TRUE(link_.requests.back().kind == testing::FakeExchangeLink::Kind::Read)
+        << "nothing is sent";
 }
 
 TEST_F(MInvP2Read, WithoutAWorkbookChoosingAStandardChangesOnlyItsName) {

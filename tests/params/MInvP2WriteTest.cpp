@@ -34,9 +34,9 @@ protected:
 TEST_F(MInvP2Write, SetAllParsSendsNineRequestsThatGiveBackWhatWasRead) {
     Load();
     const auto sent = Click(mp2::kSetAllButton);
-    const std::vector<std::pair<int, int>> expected = {
-        {40101, 8}, {40201, 18}, {40011, 1}, {40305, 1}, {41101, 6},
-        {41107, 3}, {40401, 19}, {40420, 10}, {40506, 15}};
+    const std::vector<std::pair<int, int>> expected = {{40101, 8},  {40201, 18}, {40011, 1},
+                                                       {40305, 1},  {41101, 6},  {41107, 3},
+                                                       {40401, 19}, {40420, 10}, {40506, 15}};
     ASSERT_EQ(sent.size(), expected.size());
     for (size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(sent[i].kind, Kind::Write);
@@ -81,27 +81,61 @@ TEST_F(MInvP2Write, ARefusedValueShowsItsPromptAndNothingIsSent) {
         const char* chinese;
     };
     const std::vector<Case> cases = {
-        {"frequency time past its own limit", {{"TimeFacLow(mS)", "604001"}}, 1141,
-         "Grid protection Time(ms) must be between 10 and 604000", "请输入一个在 10 和 604000 之间的整数。"},
-        {"other times end at 600000", {{"TimeFacLower(mS)", "600001"}}, 1142,
-         "Grid protection Time(ms) must be between 10 and 600000", "请输入一个在 10 和 600000 之间的整数。"},
-        {"ultra-high voltage below the high one", {{"VacHigh(V)", "280"}, {"VacHigher(V)", "279"}}, 1137,
-         "VacHigher(V) must be between 280.0 and 310.0", "请输入一个在 280 和 310 之间的整数。"},
-        {"high voltage below 208", {{"VacHigh(V)", "207.9"}}, 1103, "VacHigh(V) must be between 208.0 and 310.0",
+        {"frequency time past its own limit",
+         {{"TimeFacLow(mS)", "604001"}},
+         1141,
+         "Grid protection Time(ms) must be between 10 and 604000",
+         "请输入一个在 10 和 604000 之间的整数。"},
+        {"other times end at 600000",
+         {{"TimeFacLower(mS)", "600001"}},
+         1142,
+         "Grid protection Time(ms) must be between 10 and 600000",
+         "请输入一个在 10 和 600000 之间的整数。"},
+        {"ultra-high voltage below the high one",
+         {{"VacHigh(V)", "280"}, {"VacHigher(V)", "279"}},
+         1137,
+         "VacHigher(V) must be between 280.0 and 310.0",
+         "请输入一个在 280 和 310 之间的整数。"},
+        {"high voltage below 208",
+         {{"VacHigh(V)", "207.9"}},
+         1103,
+         "VacHigh(V) must be between 208.0 and 310.0",
          "请输入一个在 208 和 310 之间的整数。"},
-        {"low voltage below the ultra-low one", {{"VacLower(V)", "205"}, {"VacLow(V)", "200"}}, 1102,
-         "VacLow(V) must be between 205.0 and 277.0", "请输入一个在 205 和 277 之间的整数。"},
-        {"power factor", {{"Power factor register", "0.79"}}, 1181,
-         "Reactive power Power factor must be between 0.80 and 1.20", "请输入一个在 0.8 和 1.2 之间的数字。"},
-        {"a fraction in a whole-number editor", {{"FanControlRule", "1.5"}}, 1241,
-         "FanControlRule must be a whole number", "请输入一个整数。"},
-        {"schedule minutes", {{"Time 2(hh:mm)", "12:60"}}, 1221, "Time format invalid!", "Time format invalid!"},
-        {"schedule without hours", {{"Time 3(hh:mm)", ":30"}}, 1227, "Time format invalid!", "Time format invalid!"},
-        {"schedule past the day", {{"Time 5(hh:mm)", "24:01"}}, 1233, "Time format invalid!", "Time format invalid!"},
+        {"low voltage below the ultra-low one",
+         {{"VacLower(V)", "205"}, {"VacLow(V)", "200"}},
+         1102,
+         "VacLow(V) must be between 205.0 and 277.0",
+         "请输入一个在 205 和 277 之间的整数。"},
+        {"power factor",
+         {{"Power factor register", "0.79"}},
+         1181,
+         "Reactive power Power factor must be between 0.80 and 1.20",
+         "请输入一个在 0.8 和 1.2 之间的数字。"},
+        {"a fraction in a whole-number editor",
+         {{"FanControlRule", "1.5"}},
+         1241,
+         "FanControlRule must be a whole number",
+         "请输入一个整数。"},
+        {"schedule minutes",
+         {{"Time 2(hh:mm)", "12:60"}},
+         1221,
+         "Time format invalid!",
+         "Time format invalid!"},
+        {"schedule without hours",
+         {{"Time 3(hh:mm)", ":30"}},
+         1227,
+         "Time format invalid!",
+         "Time format invalid!"},
+        {"schedule past the day",
+         {{"Time 5(hh:mm)", "24:01"}},
+         1233,
+         "Time format invalid!",
+         "Time format invalid!"},
     };
     for (const Case& c : cases) {
         for (const base::Language language : {base::Language::English, base::Language::Chinese}) {
-            SCOPED_TRACE(std::string(c.what) + (language == base::Language::English ? ", English" : ", Chinese"));
+            SCOPED_TRACE(std::string(c.what) +
+                         (language == base::Language::English ? ", English" : ", Chinese"));
             language_ = language;
             Load();
             for (const auto& [field, text] : c.typed) Type(field, text);
@@ -147,7 +181,7 @@ TEST_F(MInvP2Write, EachSwitchWritesItsOwnRegister) {
         int reg;
     };
     const std::vector<Case> cases = {
-        {1157, Kind::Gfci, 0},     {1158, Kind::Iso, 0},      {1188, Kind::Write, 40401},
+        {1157, Kind::Gfci, 0},      {1158, Kind::Iso, 0},       {1188, Kind::Write, 40401},
         {1196, Kind::Write, 40407}, {1187, Kind::Write, 40106}, {1186, Kind::Write, 40108},
         {1242, Kind::Write, 40515}, {1247, Kind::Write, 40511}, {1248, Kind::Write, 40518},
     };
@@ -180,12 +214,14 @@ TEST_F(MInvP2Write, ClockSetSendsThePickersDateAndTime) {
     auto sent = Click(mp2::kClockSetButton);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].reg, 40301);
-    EXPECT_EQ(sent[0].values, (std::vector<uint16_t>{30 << 8 | 2, 12 << 8 | 34, 10 << 8 | 15, 2013}));
+    EXPECT_EQ(sent[0].values,
+              (std::vector<uint16_t>{30 << 8 | 2, 12 << 8 | 34, 10 << 8 | 15, 2013}));
 
     view_->SetText(mp2::kDatePicker, "");
     sent = Click(mp2::kClockSetButton);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].values, (std::vector<uint16_t>{30 << 8 | 0xFF, 12 << 8 | 34, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(sent[0].values,
+              (std::vector<uint16_t>{30 << 8 | 0xFF, 12 << 8 | 34, 0xFFFF, 0xFFFF}));
 }
 
 TEST_F(MInvP2Write, TheHiddenSetWritesStartTimeThenLanguage) {
@@ -194,8 +230,10 @@ TEST_F(MInvP2Write, TheHiddenSetWritesStartTimeThenLanguage) {
     Type("Language", "3");
     const auto sent = Click(mp2::kHiddenSetButton);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(std::make_pair(sent[0].reg, sent[0].values), std::make_pair(40105, std::vector<uint16_t>{120}));
-    EXPECT_EQ(std::make_pair(sent[1].reg, sent[1].values), std::make_pair(40305, std::vector<uint16_t>{3}));
+    EXPECT_EQ(std::make_pair(sent[0].reg, sent[0].values),
+              std::make_pair(40105, std::vector<uint16_t>{120}));
+    EXPECT_EQ(std::make_pair(sent[1].reg, sent[1].values),
+              std::make_pair(40305, std::vector<uint16_t>{3}));
 }
 
 // A name the list lacks clears the selection; writing it back as blanks would lose it.
@@ -217,7 +255,8 @@ TEST_F(MInvP2Write, AWriteWaitsForTheReadOutstandingAndReadingResumesAfterIt) {
     Tick(10);
     EXPECT_EQ(link_.requests.back().kind, Kind::Read) << "no write before the reply";
     AnswerAndWait();
-    EXPECT_FALSE(view_->Enabled(mp2::kIslandCheck)) << "the reply's switch words leave the box disabled";
+    EXPECT_FALSE(view_->Enabled(mp2::kIslandCheck))
+        << "the reply's switch words leave the box disabled";
     Run();
     EXPECT_EQ(page_->result(), WriteResult::Done);
     EXPECT_EQ(link_.requests.back().kind, Kind::Read);

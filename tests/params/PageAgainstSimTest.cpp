@@ -14,13 +14,13 @@
 #include "FakePageView.h"
 #include "SimulatedLink.h"
 #include "controller/MessageSink.h"
-#include "workbook/GridStandards.h"
+#include "link/RegisterMap.h"
 #include "params/InvParP1.h"
 #include "params/MonitorDlg.h"
 #include "params/SinglePhaseTable.h"
 #include "params/StandardNameCodec.h"
 #include "params/WriteEnable.h"
-#include "link/RegisterMap.h"
+#include "workbook/GridStandards.h"
 
 namespace pelorane::params {
 namespace {
@@ -31,7 +31,9 @@ using base::ModelFamily;
 constexpr uint8_t kSlave = 5;
 
 struct Messages final : controller::MessageSink {
-    void ShowMessage(const std::string&, const std::string& text) override { shown.push_back(text); }
+    void ShowMessage(const std::string&, const std::string& text) override {
+        shown.push_back(text);
+    }
     std::vector<std::string> shown;
 };
 
@@ -46,8 +48,7 @@ protected:
             sim_.com().SetSlaveAddress(kSlave);
         }
         dialog_ = std::make_unique<CMonitorDlg>(sim_.link(), sim_.queue(), messages_);
-        page_ = &dialog_->AddPage(std::make_unique<CInvParP1>(
-            sim_.link(), view_, nullptr, true));
+        page_ = &dialog_->AddPage(std::make_unique<CInvParP1>(sim_.link(), view_, nullptr, true));
         page_->Initialise();
         dialog_->Start();
     }
@@ -76,7 +77,8 @@ protected:
         return config;
     }
 
-    testing::SimulatedLink sim_{Config(), [this](const link::ReplyWord& word) { dialog_->RouteWord(word); }};
+    testing::SimulatedLink sim_{Config(),
+                                [this](const link::ReplyWord& word) { dialog_->RouteWord(word); }};
     Messages messages_;
     testing::FakePageView view_;
     std::unique_ptr<CMonitorDlg> dialog_;
@@ -139,7 +141,8 @@ protected:
     // Drives the page until its write or command has ended; `during` runs before each tick.
     WriteResult RunWrite(std::chrono::seconds limit, const std::function<void()>& during = {}) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (page_->result() == WriteResult::Running && std::chrono::steady_clock::now() < deadline) {
+        while (page_->result() == WriteResult::Running &&
+               std::chrono::steady_clock::now() < deadline) {
             if (during) during();
             dialog_->DialogTick();
             sim_.queue().WaitAndRun(50ms);
@@ -196,7 +199,8 @@ TEST_P(PageWritesToSim, AStandardIsWrittenByItsRegisterNameAndTheCodeLastRead) {
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
     const StandardNameWords name = NameToWords("VDE         ");
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(sim_.inverter().ReadRegister(Reg(68, 41101) + i), name[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(sim_.inverter().ReadRegister(Reg(68, 41101) + i), name[static_cast<size_t>(i)])
+            << i;
     }
     EXPECT_EQ(sim_.inverter().ReadRegister(codeRegister), code);
 }
@@ -222,7 +226,8 @@ TEST_P(PageWritesToSim, SwitchesAndCalibrationReachTheInverter) {
     EXPECT_EQ(RunWrite(30s), WriteResult::Done);
     const int gain = Reg(123, 41007);
     const double scale = std::fabs(link::ScaleOf(ModelFamily::SinglePhase, GetParam(), gain));
-    EXPECT_EQ(sim_.inverter().ReadRegister(gain), static_cast<uint16_t>(std::lround(101.3 * scale)));
+    EXPECT_EQ(sim_.inverter().ReadRegister(gain),
+              static_cast<uint16_t>(std::lround(101.3 * scale)));
 }
 
 TEST_P(PageWritesToSim, TheLinkFollowsTheInverterToItsNewAddress) {
@@ -262,7 +267,8 @@ TEST_P(PageWritesToSim, APartlyAnsweredWriteEndsInTheTimeOut) {
     EXPECT_TRUE(page_->stopped());
     sim_.queue().WaitAndRun(200ms);
     EXPECT_EQ(messages_.shown, std::vector<std::string>{CMonitorDlg::kTimeOutText});
-    EXPECT_EQ(sim_.inverter().ReadRegister(VacLowRegister()), 2155) << "written before the inverter fell silent";
+    EXPECT_EQ(sim_.inverter().ReadRegister(VacLowRegister()), 2155)
+        << "written before the inverter fell silent";
     EXPECT_EQ(sim_.inverter().ReadRegister(gain), gainBefore);
 }
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "base/PumpedQueue.h"
-#include "link/InverterCom.h"
 #include "base/SystemClock.h"
+#include "link/InverterCom.h"
 #include "params/InverterComLink.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"

@@ -34,8 +34,9 @@ struct Inverter {
 };
 
 std::string NameOf(const ::testing::TestParamInfo<Inverter>& info) {
-    return std::string(info.param.family == ModelFamily::SinglePhase ? "SinglePhase" : "ThreePhase") + "Type" +
-           std::to_string(info.param.protocolType);
+    return std::string(info.param.family == ModelFamily::SinglePhase ? "SinglePhase"
+                                                                     : "ThreePhase") +
+           "Type" + std::to_string(info.param.protocolType);
 }
 
 // One simulated inverter with its settings page read.
@@ -64,8 +65,11 @@ public:
         }
         page_->Initialise();
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!page_->firstCycleDone() && !page_->stopped() && std::chrono::steady_clock::now() < deadline) Step();
-        if (!page_->firstCycleDone()) return ::testing::AssertionFailure() << "the page did not read its cycle";
+        while (!page_->firstCycleDone() && !page_->stopped() &&
+               std::chrono::steady_clock::now() < deadline)
+            Step();
+        if (!page_->firstCycleDone())
+            return ::testing::AssertionFailure() << "the page did not read its cycle";
         return ::testing::AssertionSuccess();
     }
     ~ReadInverter() {
@@ -73,7 +77,9 @@ public:
         sim_.Close();
     }
 
-    void Step() { sim_.Step([this] { page_->OnTick(); }); }
+    void Step() {
+        sim_.Step([this] { page_->OnTick(); });
+    }
 
     // Sends the plan through a write session and moves on until its verdict.
     service::WriteVerdict Write(const WritePlan& plan, service::CWriteSession& session) {
@@ -89,10 +95,12 @@ public:
     }
 
     std::string Saved() {
-        return service::CSettingsSnapshot::Capture(*page_, view_, {}, "2026-12-16 09:00:00").ToJson();
+        return service::CSettingsSnapshot::Capture(*page_, view_, {}, "2026-12-16 09:00:00")
+            .ToJson();
     }
     service::LoadedWords WordsOf(const std::string& file) {
-        const service::SnapshotLoad loaded = service::CSettingsSnapshot::FromJson(file, "site.json");
+        const service::SnapshotLoad loaded =
+            service::CSettingsSnapshot::FromJson(file, "site.json");
         EXPECT_TRUE(loaded.snapshot) << loaded.error;
         return loaded.snapshot ? loaded.snapshot->WordsFor(*page_) : service::LoadedWords{};
     }
@@ -120,7 +128,8 @@ private:
         uint16_t word = 0x0101;
         for (const auto& [reg, value] : inverter.Image(sim::ImagePart::Settings)) {
             inverter.SetRegister(reg, word);
-            if (inverter.SerialBytes() != serial || inverter.SlaveAddress() != address) inverter.SetRegister(reg, value);
+            if (inverter.SerialBytes() != serial || inverter.SlaveAddress() != address)
+                inverter.SetRegister(reg, value);
             word = static_cast<uint16_t>(word + 0x0103);
         }
     }
@@ -135,7 +144,8 @@ class SnapshotAgainstSim : public ::testing::TestWithParam<Inverter> {
 protected:
     // The first register of the field's setting on the inverter's page and its text.
     std::pair<int, std::string> Field(ReadInverter& inverter) {
-        const char* field = GetParam().family == ModelFamily::SinglePhase ? "vacHigh" : "VacHigh(V)";
+        const char* field =
+            GetParam().family == ModelFamily::SinglePhase ? "vacHigh" : "VacHigh(V)";
         return {inverter.page().FieldRegister(field), field};
     }
 
@@ -171,14 +181,17 @@ TEST_P(SnapshotAgainstSim, TheSameInverterSendsNothingAnEditedValueChangesExactl
 
     const Image before = inverter.Settings();
     const service::WriteVerdict verdict = inverter.Write(*one.plan, session_);
-    EXPECT_EQ(verdict.headline, "Written and checked") << (verdict.lines.empty() ? "" : verdict.lines.front());
+    EXPECT_EQ(verdict.headline, "Written and checked")
+        << (verdict.lines.empty() ? "" : verdict.lines.front());
     std::vector<int> changed;
     for (const auto& [address, word] : inverter.Settings()) {
         // The write-enable key goes out with every write, as the request list has it.
-        if (before.at(address) != word && address != kWriteEnableRegister) changed.push_back(address);
+        if (before.at(address) != word && address != kWriteEnableRegister)
+            changed.push_back(address);
     }
     // With indexes the single-phase inverter keeps Vac high at index 98 and reports it at 52.
-    const bool indexes = GetParam().protocolType != 2 && GetParam().family == ModelFamily::SinglePhase;
+    const bool indexes =
+        GetParam().protocolType != 2 && GetParam().family == ModelFamily::SinglePhase;
     const std::vector<int> expected{indexes ? 98 : reg};
     EXPECT_EQ(changed, expected);
 }
@@ -197,8 +210,10 @@ TEST_P(SnapshotAgainstSim, AFileFromAnotherInverterNeverChangesItsIdentity) {
     ASSERT_TRUE(planned.plan) << planned.refusal;
     EXPECT_TRUE(planned.plan->sendsSomething());
     const service::WriteVerdict verdict = second.Write(*planned.plan, session_);
-    EXPECT_EQ(verdict.headline, "Written and checked") << (verdict.lines.empty() ? "" : verdict.lines.front());
-    EXPECT_EQ(second.sim().inverter().SerialBytes(), base::SerialBytes({0x21, 0x09, 0x87, 0x65, 0x43, 0x21}));
+    EXPECT_EQ(verdict.headline, "Written and checked")
+        << (verdict.lines.empty() ? "" : verdict.lines.front());
+    EXPECT_EQ(second.sim().inverter().SerialBytes(),
+              base::SerialBytes({0x21, 0x09, 0x87, 0x65, 0x43, 0x21}));
     EXPECT_EQ(second.sim().inverter().SlaveAddress(), kSlave);
     const Image after = second.Everything();
     for (const auto& [reg, word] : after) {
@@ -209,8 +224,10 @@ TEST_P(SnapshotAgainstSim, AFileFromAnotherInverterNeverChangesItsIdentity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inverters, SnapshotAgainstSim,
-                         ::testing::Values(Inverter{ModelFamily::SinglePhase, 0}, Inverter{ModelFamily::SinglePhase, 1},
-                                           Inverter{ModelFamily::SinglePhase, 2}, Inverter{ModelFamily::ThreePhase, 1},
+                         ::testing::Values(Inverter{ModelFamily::SinglePhase, 0},
+                                           Inverter{ModelFamily::SinglePhase, 1},
+                                           Inverter{ModelFamily::SinglePhase, 2},
+                                           Inverter{ModelFamily::ThreePhase, 1},
                                            Inverter{ModelFamily::ThreePhase, 2}),
                          NameOf);
 

@@ -29,13 +29,16 @@ protected:
     void DecodeWord(int reg, uint16_t) override { decoded.push_back(reg); }
     bool ExecuteStep(const Step& step) override {
         switch (step.operation) {
-            case kReadCycle: return link().RequestRead(base_ + 100 * (step.blockIndex + 1), 2);
+            case kReadCycle:
+                return link().RequestRead(base_ + 100 * (step.blockIndex + 1), 2);
             case kWriteSet: {
                 const uint16_t value = static_cast<uint16_t>(step.subOperation);
                 return link().RequestWrite(base_ + 500 + step.writeIndex, std::span(&value, 1));
             }
-            case kClearEnergy: return link().RequestClearEnergy();
-            default: return link().RequestSelfTest();
+            case kClearEnergy:
+                return link().RequestClearEnergy();
+            default:
+                return link().RequestSelfTest();
         }
     }
     void OperationDone(bool finished) override { done.push_back(finished); }

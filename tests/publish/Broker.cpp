@@ -1,17 +1,18 @@
 #include "Broker.h"
 
 #include <arpa/inet.h>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace pelorane::publish::test {
 namespace {
@@ -49,7 +50,8 @@ int FreePort() {
 }
 
 CBroker::CBroker(const Login* login) : port_(FreePort()) {
-    std::string folder = (std::filesystem::temp_directory_path() / "pelorane-broker-XXXXXX").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "pelorane-broker-XXXXXX").string();
     folder_ = mkdtemp(folder.data());
     config_ = folder_ + "/mosquitto.conf";
     std::ofstream config(config_);

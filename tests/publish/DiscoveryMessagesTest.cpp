@@ -1,15 +1,17 @@
-#include "publish/DiscoveryMessages.h"
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "publish/DiscoveryMessages.h"
 
 namespace pelorane::publish {
 namespace {
 
 using nlohmann::json;
 
-const DeviceInfo kSinglePhase{"SN 123/4", "Single-phase inverter, 5000 W", base::ModelFamily::SinglePhase};
+const DeviceInfo kSinglePhase{"SN 123/4", "Single-phase inverter, 5000 W",
+                              base::ModelFamily::SinglePhase};
 
 json ConfigOf(const std::vector<MqttMessage>& messages, const std::string& key) {
     for (const MqttMessage& message : messages) {

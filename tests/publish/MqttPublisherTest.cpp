@@ -1,5 +1,3 @@
-#include "publish/MqttPublisher.h"
-
 #include <gtest/gtest.h>
 #include <mosquitto.h>
 #include <netinet/in.h>
@@ -7,12 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Broker.h"
 #include "Subscriber.h"
+#include "publish/MqttPublisher.h"
 
 namespace pelorane::publish {
 namespace {
@@ -92,7 +90,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd_, 4) == 0 &&
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(fd_, 4) == 0 &&
             ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
             port_ = ntohs(address.sin_port);
         }
@@ -134,7 +133,8 @@ TEST(MqttPublisher, PublishesDiscoveryAvailabilityAndState) {
         ASSERT_FALSE(pac.topic.empty());
         EXPECT_EQ(json::parse(pac.payload)["device"]["serial_number"], "A1B2");
         publisher.Publish(Cycle(200.0f));
-        EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 200); }).topic.empty());
+        EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 200); })
+                         .topic.empty());
         // The network thread counts a message once the library took it, which can be after
         // the broker has already passed it on to the subscriber.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -180,9 +180,11 @@ TEST(MqttPublisher, BrokerAwayAndBack) {
     ASSERT_TRUE(broker.Start());
     CSubscriber subscriber(broker.port());
     ASSERT_TRUE(log.WaitFor(Connection::Connected));
-    EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 6); }).topic.empty());
+    EXPECT_FALSE(
+        subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 6); }).topic.empty());
     EXPECT_TRUE(subscriber.Saw("pelorane/A1B2/availability", "online"));
-    EXPECT_FALSE(subscriber.WaitFor("homeassistant/sensor/pelorane_A1B2/state/config").topic.empty());
+    EXPECT_FALSE(
+        subscriber.WaitFor("homeassistant/sensor/pelorane_A1B2/state/config").topic.empty());
     const PublisherStatus back = publisher.status();
     EXPECT_EQ(back.queueHighWater, 3u);
     EXPECT_EQ(back.queued, 0u);
@@ -202,16 +204,20 @@ TEST(MqttPublisher, AMessageTheLibraryRefusesIsSaidOnce) {
     publisher.SetDevice(kDevice);
     ASSERT_TRUE(log.WaitFor(Connection::Connected));
     publisher.Publish(Cycle(300.0f));
-    EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 300); }).topic.empty());
+    EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 300); })
+                     .topic.empty());
     publisher.SetDevice({"A1B2", "another model text", base::ModelFamily::SinglePhase});
     publisher.Publish(Cycle(400.0f));
-    EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 400); }).topic.empty());
+    EXPECT_FALSE(subscriber.WaitFor("pelorane/A1B2/state", [](auto& m) { return Pac(m, 400); })
+                     .topic.empty());
     std::vector<std::string> said;
     for (const PublisherStatus& status : log.statuses()) {
-        if (!status.refusal.empty() && (said.empty() || said.back() != status.refusal)) said.push_back(status.refusal);
+        if (!status.refusal.empty() && (said.empty() || said.back() != status.refusal))
+            said.push_back(status.refusal);
     }
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].rfind("the MQTT library refused a message to home+assistant/", 0), 0u) << said[0];
+    EXPECT_EQ(said[0].rfind("the MQTT library refused a message to home+assistant/", 0), 0u)
+        << said[0];
     EXPECT_NE(StatusText(publisher.status()).find("; the MQTT library refused"), std::string::npos);
 }
 
@@ -254,8 +260,9 @@ TEST(MqttPublisher, FailuresAreSaid) {
                      "cannot find the host \"broker.invalid\""});
     cases.push_back({"nobody listening", Local(test::FreePort()), "Connection refused"});
     const SilentListener silent;
-    cases.push_back({"a listener that never answers", Local(silent.port()),
-                     "the broker took the connection but did not accept it (no CONNACK) within 1 s"});
+    cases.push_back(
+        {"a listener that never answers", Local(silent.port()),
+         "the broker took the connection but did not accept it (no CONNACK) within 1 s"});
     cases.back().settings.connackTimeout = 1s;
     // A prefix that the options' check would refuse, given to the publisher directly.
     cases.push_back({"a wildcard in the prefix", Local(plain.port()),

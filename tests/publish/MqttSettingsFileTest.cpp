@@ -1,9 +1,10 @@
-#include "publish/MqttSettingsFile.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
+
+#include "publish/MqttSettingsFile.h"
 
 namespace pelorane::publish {
 namespace {
@@ -13,9 +14,10 @@ namespace fs = std::filesystem;
 class MqttSettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("pelorane-mqtt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() /
+            ("pelorane-mqtt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -39,15 +41,17 @@ protected:
 SavedMqttSettings Sample() {
     SavedMqttSettings settings;
     settings.enabled = true;
-    settings.options = {"mqtts://logger@broker.lan:8883", "/etc/ssl/lan-ca.pem", "/home/pv/.mqtt-pw",
-                        "roof/east/", 16};
+    settings.options = {"mqtts://logger@broker.lan:8883", "/etc/ssl/lan-ca.pem",
+                        "/home/pv/.mqtt-pw", "roof/east/", 16};
     return settings;
 }
 
 TEST(MqttSettingsPath, FollowsTheConfigFolderRules) {
     EXPECT_EQ(CMqttSettingsFile::DefaultPath("/cfg", "/home/pv"), "/cfg/pelorane/mqtt.json");
-    EXPECT_EQ(CMqttSettingsFile::DefaultPath("", "/home/pv"), "/home/pv/.config/pelorane/mqtt.json");
-    EXPECT_EQ(CMqttSettingsFile::DefaultPath(nullptr, "/home/pv"), "/home/pv/.config/pelorane/mqtt.json");
+    EXPECT_EQ(CMqttSettingsFile::DefaultPath("", "/home/pv"),
+              "/home/pv/.config/pelorane/mqtt.json");
+    EXPECT_EQ(CMqttSettingsFile::DefaultPath(nullptr, "/home/pv"),
+              "/home/pv/.config/pelorane/mqtt.json");
     EXPECT_EQ(CMqttSettingsFile::DefaultPath(nullptr, nullptr), "");
 }
 
@@ -65,7 +69,9 @@ TEST_F(MqttSettingsFileTest, SavedSettingsReadBackWithoutAnyPassword) {
     EXPECT_EQ(file.Load().settings, off);
     // Only where the password comes from is kept; no temporary file is left beside it.
     EXPECT_EQ(Read().find("\"password\""), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path()).parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path()).parent_path()),
+                            fs::directory_iterator()),
+              1);
 }
 
 TEST_F(MqttSettingsFileTest, NoFileIsNoSettingsAndNoComplaint) {

@@ -1,6 +1,6 @@
-#include "publish/MqttUrl.h"
-
 #include <gtest/gtest.h>
+
+#include "publish/MqttUrl.h"
 
 namespace pelorane::publish {
 namespace {
@@ -32,8 +32,9 @@ TEST(MqttUrl, Accepted) {
 }
 
 TEST(MqttUrl, Refused) {
-    const std::string password = "--mqtt: no password in the URL; give it in "
-                                 "PELORANE_MQTT_PASSWORD or with --mqtt-password-file FILE";
+    const std::string password =
+        "--mqtt: no password in the URL; give it in "
+        "PELORANE_MQTT_PASSWORD or with --mqtt-password-file FILE";
     const std::string badPort = "--mqtt: the port must be a number from 1 to 65535";
     const std::pair<std::string, std::string> cases[] = {
         {"tcp://broker", "--mqtt: the URL must start with mqtt:// or mqtts://"},

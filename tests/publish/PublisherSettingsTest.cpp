@@ -1,9 +1,10 @@
-#include "publish/PublisherSettings.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
+
+#include "publish/PublisherSettings.h"
 
 namespace pelorane::publish {
 namespace {
@@ -12,7 +13,8 @@ class PasswordFile {
 public:
     explicit PasswordFile(const std::string& content)
         : path_(std::filesystem::temp_directory_path() /
-                ("pelorane-pw-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ("pelorane-pw-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  std::to_string(reinterpret_cast<uintptr_t>(this)))) {
         std::ofstream(path_) << content;
     }
@@ -47,9 +49,11 @@ TEST(PublisherSettings, PasswordSources) {
 
     // Without a user the broker would never see the password.
     options.url = "mqtt://broker";
-    EXPECT_FALSE(ChoosePublisher({"mqtt://broker", "", "", "", 64}, "from-environment").settings->password);
-    EXPECT_EQ(ChoosePublisher(options, nullptr).error,
-              "--mqtt-password-file: a password needs a user name in the URL, as in mqtt://user@host");
+    EXPECT_FALSE(
+        ChoosePublisher({"mqtt://broker", "", "", "", 64}, "from-environment").settings->password);
+    EXPECT_EQ(
+        ChoosePublisher(options, nullptr).error,
+        "--mqtt-password-file: a password needs a user name in the URL, as in mqtt://user@host");
 }
 
 TEST(PublisherSettings, Refusals) {

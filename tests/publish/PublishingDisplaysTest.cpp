@@ -1,10 +1,10 @@
-#include "publish/PublishingDisplays.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
-#include <gtest/gtest.h>
 
 #include "base/PumpedQueue.h"
 #include "console/ConsoleFrontEnd.h"
+#include "publish/PublishingDisplays.h"
 #include "store/SampleValues.h"
 #include "support/FakeClock.h"
 
@@ -26,7 +26,8 @@ public:
 class PublishingDisplaysTest : public ::testing::TestWithParam<ModelFamily> {
 protected:
     PublishingDisplaysTest()
-        : shown_(queue_, out_, out_, stop_), store_(GetParam(), clock_),
+        : shown_(queue_, out_, out_, stop_),
+          store_(GetParam(), clock_),
           displays_(shown_, queue_, publisher_, GetParam()) {}
     ~PublishingDisplaysTest() override { std::fclose(out_); }
 
@@ -42,7 +43,8 @@ protected:
     void EndCycle(float watts) {
         displays_.CycleDone({{}, watts, 1.5f, 1200.0f, "Normal"});
         displays_.SetInverterStatus({"Fault", controller::StateTone::Fault, {"Grid fault"}});
-        displays_.SetPhaseReadings({{{230.1f, 10.0f, 50.0f}, {231.0f, 10.1f, 50.0f}, {232.0f, 10.2f, 50.0f}}});
+        displays_.SetPhaseReadings(
+            {{{230.1f, 10.0f, 50.0f}, {231.0f, 10.1f, 50.0f}, {232.0f, 10.2f, 50.0f}}});
         displays_.SetInverterIdentity({"SN42", 5000, 2, "COM2", "/dev/pts/9"});
     }
 

@@ -1,8 +1,9 @@
-#include "publish/StateJson.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "publish/StateJson.h"
 
 namespace pelorane::publish {
 namespace {
@@ -54,9 +55,8 @@ TEST(StateJson, SinglePhaseCycle) {
 
 TEST(StateJson, ThreePhaseCycle) {
     CycleState state = SinglePhaseCycle();
-    state.phases = controller::PhaseReadings{{{230.1f, 14.5f, 50.01f},
-                                              {231.2f, 14.4f, 50.0f},
-                                              {NAN, NAN, NAN}}};
+    state.phases = controller::PhaseReadings{
+        {{230.1f, 14.5f, 50.01f}, {231.2f, 14.4f, 50.0f}, {NAN, NAN, NAN}}};
     const json parsed = json::parse(StateJson(state));
     EXPECT_EQ(parsed["faults"], json::array());
     const json& phases = parsed["phases"];

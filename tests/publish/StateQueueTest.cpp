@@ -1,6 +1,6 @@
-#include "publish/StateQueue.h"
-
 #include <gtest/gtest.h>
+
+#include "publish/StateQueue.h"
 
 namespace pelorane::publish {
 namespace {

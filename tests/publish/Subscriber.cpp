@@ -1,8 +1,9 @@
 #include "Subscriber.h"
 
+#include <mosquitto.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <mosquitto.h>
 
 namespace pelorane::publish::test {
 
@@ -31,10 +32,10 @@ CSubscriber::~CSubscriber() {
 void CSubscriber::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
     auto* subscriber = static_cast<CSubscriber*>(self);
     const std::lock_guard lock(subscriber->mutex_);
-    subscriber->messages_.push_back(
-        {message->topic,
-         std::string(static_cast<const char*>(message->payload), static_cast<size_t>(message->payloadlen)),
-         message->retain});
+    subscriber->messages_.push_back({message->topic,
+                                     std::string(static_cast<const char*>(message->payload),
+                                                 static_cast<size_t>(message->payloadlen)),
+                                     message->retain});
     subscriber->arrived_.notify_all();
 }
 
@@ -44,9 +45,9 @@ MqttMessage CSubscriber::WaitFor(const std::string& topic,
     std::unique_lock lock(mutex_);
     MqttMessage found;
     arrived_.wait_for(lock, timeout, [&] {
-        const auto latest = std::find_if(messages_.rbegin(), messages_.rend(), [&](const MqttMessage& m) {
-            return m.topic == topic && accept(m);
-        });
+        const auto latest =
+            std::find_if(messages_.rbegin(), messages_.rend(),
+                         [&](const MqttMessage& m) { return m.topic == topic && accept(m); });
         if (latest == messages_.rend()) return false;
         found = *latest;
         return true;

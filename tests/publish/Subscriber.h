@@ -33,7 +33,9 @@ public:
     }
     // Whether `payload` came on `topic`, waiting for it as above.
     bool Saw(const std::string& topic, const std::string& payload) {
-        return !WaitFor(topic, [&](const MqttMessage& m) { return m.payload == payload; }).topic.empty();
+        return !WaitFor(topic, [&](const MqttMessage& m) {
+                    return m.payload == payload;
+                }).topic.empty();
     }
 
 private:

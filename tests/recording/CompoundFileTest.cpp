@@ -1,9 +1,9 @@
-#include "recording/CompoundFile.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "recording/CompoundFile.h"
 
 namespace pelorane::recording {
 namespace {
@@ -25,9 +25,8 @@ TEST(CompoundFile, AStreamOfAnotherLengthThanAnnouncedIsAnError) {
     for (const size_t written : {4999u, 5001u}) {
         CMemorySink sink;
         const std::vector<uint8_t> stream(written, 0x42);
-        const base::Status status = CCompoundFile::Write(sink, "Workbook", 5000, [&](base::IByteSink& s) {
-            return s.Write(stream);
-        });
+        const base::Status status = CCompoundFile::Write(
+            sink, "Workbook", 5000, [&](base::IByteSink& s) { return s.Write(stream); });
         EXPECT_THAT(status.message(), HasSubstr("instead of the 5000 planned")) << written;
     }
 }

@@ -1,7 +1,4 @@
-#include "recording/DataWorkbook.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +15,9 @@
 #include "MissingHourDay.h"
 #include "TempFolder.h"
 #include "base/PumpedQueue.h"
-#include "link/RegisterMap.h"
 #include "base/VirtualClock.h"
+#include "link/RegisterMap.h"
+#include "recording/DataWorkbook.h"
 #include "recording/ExportFileName.h"
 #include "recording/ExportJob.h"
 #include "recording/HistoryFiles.h"
@@ -71,7 +69,7 @@ public:
 };
 
 base::WorkbookRequest Request(const std::string& path, int from = 0, int to = 1440,
-                                    int interval = 1, int protocolType = 1) {
+                              int interval = 1, int protocolType = 1) {
     base::WorkbookRequest request;
     request.outputPath = path;
     request.fromMinute = from;
@@ -112,9 +110,9 @@ TEST(DataWorkbook, SinglePhaseLayoutReadsBack) {
     ASSERT_EQ(read.rows, 4u);
     ASSERT_EQ(read.columns, 14u);
     EXPECT_EQ(read.cells[0][0], "SN: 123456789012,Model: 2000");
-    const char* titles[] = {"Time", "Udc(V)", "Uac(V)", "f(Hz)", "Pac(W)", "Etoday(kWh)",
-                            "Etotal(kWh)", "Ttoday(min)", "Ttotal(h)", "T(°C)", "Iac-Shift",
-                            "DCI(mA)", "State 1", "State 2"};
+    const char* titles[] = {"Time",        "Udc(V)",      "Uac(V)",      "f(Hz)",     "Pac(W)",
+                            "Etoday(kWh)", "Etotal(kWh)", "Ttoday(min)", "Ttotal(h)", "T(°C)",
+                            "Iac-Shift",   "DCI(mA)",     "State 1",     "State 2"};
     for (int c = 0; c < 14; ++c) EXPECT_EQ(read.cells[1][c], titles[c]) << c;
     EXPECT_EQ(read.cells[2][0], TimeText(kSeriesStart));
     EXPECT_EQ(read.cells[3][0], TimeText(kSeriesStart + 65));
@@ -151,8 +149,8 @@ TEST(DataWorkbook, ThreePhaseLayoutReadsBack) {
     ASSERT_EQ(read.error, "");
     ASSERT_EQ(read.columns, 52u);
     ASSERT_EQ(read.rows, 4u);
-    EXPECT_EQ(read.cells[1][26], "Vbus(V)");    // column AA
-    EXPECT_EQ(read.cells[1][51], "DCIt(mA)");   // column AZ
+    EXPECT_EQ(read.cells[1][26], "Vbus(V)");   // column AA
+    EXPECT_EQ(read.cells[1][51], "DCIt(mA)");  // column AZ
     EXPECT_EQ(read.cells[1][25], "Tambt(℃)");
     EXPECT_EQ(read.cells[2][24], std::nullopt);  // FaultState3 has no series
     EXPECT_EQ(read.cells[2][25], "-1.00");       // signed temperature, scale -10
@@ -235,7 +233,8 @@ TEST(DataWorkbook, AnExportStoresNumbersAsNumbers) {
     ASSERT_TRUE(CDataWorkbook::Write(b.store, Request((folder / "export").string(), 0, 1440, 0),
                                      nullptr, CellValues::Numbers)
                     .ok());
-    ASSERT_TRUE(CDataWorkbook::Write(b.store, Request((folder / "history").string(), 0, 1440, 0)).ok());
+    ASSERT_TRUE(
+        CDataWorkbook::Write(b.store, Request((folder / "history").string(), 0, 1440, 0)).ok());
 
     const auto exported = ReadWithFreeXl((folder / "export.xls").string());
     ASSERT_EQ(exported.error, "");
@@ -246,8 +245,8 @@ TEST(DataWorkbook, AnExportStoresNumbersAsNumbers) {
     const struct {
         int row, column;
         double value;
-    } numbers[] = {{2, 9, 35.2}, {3, 9, 35.2}, {2, 3, 50.03}, {3, 3, 49.99},
-                   {2, 13, 5},   {2, 4, 1500}};
+    } numbers[] = {{2, 9, 35.2},  {3, 9, 35.2}, {2, 3, 50.03},
+                   {3, 3, 49.99}, {2, 13, 5},   {2, 4, 1500}};
     for (const auto& n : numbers) {
         EXPECT_EQ(exported.numbers[n.row][n.column], n.value) << n.row << "," << n.column;
     }
@@ -338,14 +337,11 @@ TEST(DataWorkbook, ThreePhaseValuesReadAsPrintfWouldPrintThem) {
 
 TEST(DataWorkbook, XlsSuffix) {
     const std::pair<const char*, const char*> cases[] = {
-        {"day1", "day1.xls"},
-        {"day1.XLS", "day1.XLS"},
-        {"day1.Xls", "day1.Xls.xls"},
-        {"day1.xls", "day1.xls"},
-        {"a.xlsx", "a.xlsx.xls"},
-        {"", ".xls"},
+        {"day1", "day1.xls"},     {"day1.XLS", "day1.XLS"}, {"day1.Xls", "day1.Xls.xls"},
+        {"day1.xls", "day1.xls"}, {"a.xlsx", "a.xlsx.xls"}, {"", ".xls"},
     };
-    for (const auto& [path, expected] : cases) EXPECT_EQ(CDataWorkbook::WithXlsSuffix(path), expected);
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(CDataWorkbook::WithXlsSuffix(path), expected);
 }
 
 TEST(HistoryFiles, CreatesItsFolderAndReportsWhatFails) {
@@ -373,7 +369,8 @@ TEST(HistoryFiles, AnHourOfMissingValuesReadsBackAsEmptyCells) {
     const auto read = ReadWithFreeXl(path + ".xls");
     ASSERT_EQ(read.error, "");
     ASSERT_EQ(read.columns, 52u);
-    ASSERT_GT(read.rows, 2u + MissingHourDay::kFirstMissingSample + MissingHourDay::kMissingSamples);
+    ASSERT_GT(read.rows,
+              2u + MissingHourDay::kFirstMissingSample + MissingHourDay::kMissingSamples);
     int wrongCells = 0;
     for (unsigned row = 2; row < read.rows; ++row) {
         EXPECT_TRUE(read.cells[row][0].has_value()) << "time of row " << row;
@@ -390,7 +387,7 @@ TEST(HistoryFiles, AnHourOfMissingValuesReadsBackAsEmptyCells) {
     }
     EXPECT_EQ(wrongCells, 0);
     const size_t firstMissingRow = 2 + MissingHourDay::kFirstMissingSample;
-    EXPECT_EQ(read.cells[firstMissingRow][25], "-0.10");  // Tambt: -1 with scale -10
+    EXPECT_EQ(read.cells[firstMissingRow][25], "-0.10");       // Tambt: -1 with scale -10
     EXPECT_EQ(read.cells[firstMissingRow - 1][16], "118.00");  // Pac: 0, 118
 }
 
@@ -522,7 +519,9 @@ TEST(ExportJob, AThreadThatCannotStartStillEndsTheJob) {
     base::CPumpedQueue queue;
     bool refuse = true;
     CExportJob job(queue, [&refuse](std::function<void()> work) {
-        if (refuse) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        if (refuse)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         return std::thread(std::move(work));
     });
     RecordingObserver observer;
@@ -530,7 +529,8 @@ TEST(ExportJob, AThreadThatCannotStartStillEndsTheJob) {
     WaitForDone(queue, observer);
     ASSERT_TRUE(observer.done);
     EXPECT_NE(observer.error.find("could not start"), std::string::npos) << observer.error;
-    EXPECT_NE(observer.error.find("Resource temporarily unavailable"), std::string::npos) << observer.error;
+    EXPECT_NE(observer.error.find("Resource temporarily unavailable"), std::string::npos)
+        << observer.error;
     EXPECT_FALSE(job.running());
     EXPECT_TRUE(folder.Entries().empty());
 

@@ -37,8 +37,10 @@ ReadBack ReadWithFreeXl(const std::string& path) {
             if (value.type == FREEXL_CELL_SST_TEXT || value.type == FREEXL_CELL_TEXT) {
                 result.cells[row][column] = value.value.text_value;
             } else if (value.type != FREEXL_CELL_NULL) {
-                if (value.type == FREEXL_CELL_DOUBLE) result.numbers[row][column] = value.value.double_value;
-                if (value.type == FREEXL_CELL_INT) result.numbers[row][column] = value.value.int_value;
+                if (value.type == FREEXL_CELL_DOUBLE)
+                    result.numbers[row][column] = value.value.double_value;
+                if (value.type == FREEXL_CELL_INT)
+                    result.numbers[row][column] = value.value.int_value;
                 result.cells[row][column] = "<not text: type " + std::to_string(value.type) + ">";
             }
         }

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "MissingHourDay.h"
+#include "TempFolder.h"
 #include "base/VirtualClock.h"
 #include "recording/DataWorkbook.h"
 #include "recording/HistoryFileReader.h"
@@ -17,8 +19,6 @@
 #include "recording/XlsWriter.h"
 #include "store/SampleValues.h"
 #include "store/TestResult.h"
-#include "MissingHourDay.h"
-#include "TempFolder.h"
 
 namespace pelorane::recording {
 namespace {
@@ -63,28 +63,63 @@ struct RoundTripCase {
 };
 
 const std::vector<RoundTripCase> kRoundTrips = {
-    {"SinglePhaseIndexes", ModelFamily::SinglePhase, 1,
-     {{F::Vpv1, 360.5}, {F::Vac1, 230.5}, {F::Fr, 50.03}, {F::Pac, 1500.5}, {F::Etoday, 3.5},
-      {F::Etotal, 1234.5}, {U::TToday, 312}, {U::TTotal, 4567}, {F::Tambt, 35.5},
-      {U::IacShift, 7}, {F::DCIr, 12, 1}, {U::FaultState1, 4294967294.0}, {U::SystemState, 5}}},
+    {"SinglePhaseIndexes",
+     ModelFamily::SinglePhase,
+     1,
+     {{F::Vpv1, 360.5},
+      {F::Vac1, 230.5},
+      {F::Fr, 50.03},
+      {F::Pac, 1500.5},
+      {F::Etoday, 3.5},
+      {F::Etotal, 1234.5},
+      {U::TToday, 312},
+      {U::TTotal, 4567},
+      {F::Tambt, 35.5},
+      {U::IacShift, 7},
+      {F::DCIr, 12, 1},
+      {U::FaultState1, 4294967294.0},
+      {U::SystemState, 5}}},
     // Register numbering: the Iac-Shift column is a constant, no value of the store.
-    {"SinglePhaseRegisters", ModelFamily::SinglePhase, 2,
-     {{F::Vpv1, 360.5}, {F::Vac1, 230.5}, {F::Fr, 49.97}, {F::Pac, 800}, {F::Etoday, 1.5},
-      {F::Etotal, 99.5}, {U::TToday, 1}, {U::TTotal, 2}, {F::Tambt, -5.5}, {F::DCIr, 3, 1},
-      {U::FaultState1, 0}, {U::SystemState, 2}}},
-    {"ThreePhase", ModelFamily::ThreePhase, 2,
-     {{F::Vpv1, 600.25}, {F::Ipv1, 8.75}, {F::Vpv2, 590.5}, {F::Ipv2, 7.25}, {U::Pdc, 9800},
-      {F::Vac1, 230.5}, {F::Vac2, 231.5}, {F::Vac3, 229.5}, {F::Iac1, 14.25}, {F::Iac2, 14.5},
-      {F::Iac3, 14.75}, {F::Fr, 50.01}, {F::Fs, 50.02}, {F::Ft, 49.99}, {F::Pfactor, -0.98},
-      {F::Pac, 9650.5}, {F::Etoday, 21.5}, {F::Etotal, 12345.5}, {U::TToday, 400},
-      {U::TTotal, 7000}, {U::SystemState, 3}, {U::FaultState1, 0xFFFF'FFFE},
-      {U::FaultState2, 16}, {F::Tambt, 41.5}, {F::Vbus, 700.5}, {F::DCIl, 1.5},
-      {U::ACIl, 20}, {U::Riso1, 3000}, {U::Riso2, 3100}, {F::Tboost, 50.5}, {F::Tr, 51.5},
-      {F::Ts, 52.5}, {F::Tt, 53.5}, {F::Vmid, 350.5}, {F::VbusDiff, 0.5}, {F::Ur_i, 230.25},
-      {F::Us_i, 230.75}, {F::Ut_i, 229.25}, {F::Ir_i, 14.25}, {F::Is_i, 14.5},
-      {F::It_i, 14.75}, {F::Vbus_i, 700.25}, {F::Vmid_i, 350.25}, {U::Il_i, 9},
-      {F::Fr_i, 50.01}, {F::Fs_i, 50.02}, {F::Ft_i, 49.98}, {F::DCIr, 2.5}, {U::DCIs, 4},
-      {U::DCIt, 6}}},
+    {"SinglePhaseRegisters",
+     ModelFamily::SinglePhase,
+     2,
+     {{F::Vpv1, 360.5},
+      {F::Vac1, 230.5},
+      {F::Fr, 49.97},
+      {F::Pac, 800},
+      {F::Etoday, 1.5},
+      {F::Etotal, 99.5},
+      {U::TToday, 1},
+      {U::TTotal, 2},
+      {F::Tambt, -5.5},
+      {F::DCIr, 3, 1},
+      {U::FaultState1, 0},
+      {U::SystemState, 2}}},
+    {"ThreePhase", ModelFamily::ThreePhase, 2, {{F::Vpv1, 600.25},    {F::Ipv1, 8.75},
+                                                {F::Vpv2, 590.5},     {F::Ipv2, 7.25},
+                                                {U::Pdc, 9800},       {F::Vac1, 230.5},
+                                                {F::Vac2, 231.5},     {F::Vac3, 229.5},
+                                                {F::Iac1, 14.25},     {F::Iac2, 14.5},
+                                                {F::Iac3, 14.75},     {F::Fr, 50.01},
+                                                {F::Fs, 50.02},       {F::Ft, 49.99},
+                                                {F::Pfactor, -0.98},  {F::Pac, 9650.5},
+                                                {F::Etoday, 21.5},    {F::Etotal, 12345.5},
+                                                {U::TToday, 400},     {U::TTotal, 7000},
+                                                {U::SystemState, 3},  {U::FaultState1, 0xFFFF'FFFE},
+                                                {U::FaultState2, 16}, {F::Tambt, 41.5},
+                                                {F::Vbus, 700.5},     {F::DCIl, 1.5},
+                                                {U::ACIl, 20},        {U::Riso1, 3000},
+                                                {U::Riso2, 3100},     {F::Tboost, 50.5},
+                                                {F::Tr, 51.5},        {F::Ts, 52.5},
+                                                {F::Tt, 53.5},        {F::Vmid, 350.5},
+                                                {F::VbusDiff, 0.5},   {F::Ur_i, 230.25},
+                                                {F::Us_i, 230.75},    {F::Ut_i, 229.25},
+                                                {F::Ir_i, 14.25},     {F::Is_i, 14.5},
+                                                {F::It_i, 14.75},     {F::Vbus_i, 700.25},
+                                                {F::Vmid_i, 350.25},  {U::Il_i, 9},
+                                                {F::Fr_i, 50.01},     {F::Fs_i, 50.02},
+                                                {F::Ft_i, 49.98},     {F::DCIr, 2.5},
+                                                {U::DCIs, 4},         {U::DCIt, 6}}},
 };
 
 SampleValues SampleOf(const RoundTripCase& c, size_t i) {
@@ -187,8 +222,9 @@ void WriteCells(const std::string& path, const std::vector<std::vector<std::stri
 }
 
 std::vector<std::string> SinglePhaseTitles() {
-    return {"Time", "Udc(V)", "Uac(V)", "f(Hz)", "Pac(W)", "Etoday(kWh)", "Etotal(kWh)",
-            "Ttoday(min)", "Ttotal(h)", "T(°C)", "Iac-Shift", "DCI(mA)", "State 1", "State 2"};
+    return {"Time",        "Udc(V)",      "Uac(V)",      "f(Hz)",     "Pac(W)",
+            "Etoday(kWh)", "Etotal(kWh)", "Ttoday(min)", "Ttotal(h)", "T(°C)",
+            "Iac-Shift",   "DCI(mA)",     "State 1",     "State 2"};
 }
 
 // Makes the worksheet of an .xls file claim rows x columns in its DIMENSIONS record.
@@ -197,9 +233,18 @@ void DeclareDimensions(const std::string& path, uint32_t rows, uint16_t columns)
     std::string bytes((std::istreambuf_iterator<char>(file)), {});
     const size_t at = bytes.find(std::string("\x00\x02\x0e\x00", 4));
     ASSERT_NE(at, std::string::npos);
-    const char claim[] = {0, 0, 0, 0, static_cast<char>(rows & 0xFF), static_cast<char>((rows >> 8) & 0xFF),
-                          static_cast<char>((rows >> 16) & 0xFF), static_cast<char>(rows >> 24), 0, 0,
-                          static_cast<char>(columns & 0xFF), static_cast<char>(columns >> 8)};
+    const char claim[] = {0,
+                          0,
+                          0,
+                          0,
+                          static_cast<char>(rows & 0xFF),
+                          static_cast<char>((rows >> 8) & 0xFF),
+                          static_cast<char>((rows >> 16) & 0xFF),
+                          static_cast<char>(rows >> 24),
+                          0,
+                          0,
+                          static_cast<char>(columns & 0xFF),
+                          static_cast<char>(columns >> 8)};
     file.clear();
     file.seekp(static_cast<std::streamoff>(at + 4));
     file.write(claim, sizeof claim);
@@ -228,17 +273,22 @@ const std::vector<RefusedCase> kRefused = {
      },
      "is not a history file of a single-phase inverter"},
     {"NoHeader",
-     [](const std::string& p) { WriteCells(p, {{"Name", "Value"}, SinglePhaseTitles()}); },
+     [](const std::string& p) {
+         WriteCells(p, {{"Name", "Value"}, SinglePhaseTitles()});
+     },
      "is not a history file of a single-phase inverter"},
     {"TimeNotATime",
      [](const std::string& p) {
-         WriteCells(p, {{"SN: 123456789012,Model: 2000"}, SinglePhaseTitles(),
-                        {"2024-05-01 06-12-00", "360.5"}, {"noon", "360.5"}});
+         WriteCells(p, {{"SN: 123456789012,Model: 2000"},
+                        SinglePhaseTitles(),
+                        {"2024-05-01 06-12-00", "360.5"},
+                        {"noon", "360.5"}});
      },
      "row 4: the time is not a sample time"},
     {"ValueNotANumber",
      [](const std::string& p) {
-         WriteCells(p, {{"SN: 123456789012,Model: 2000"}, SinglePhaseTitles(),
+         WriteCells(p, {{"SN: 123456789012,Model: 2000"},
+                        SinglePhaseTitles(),
                         {"2024-05-01 06-12-00", "360.5", "high"}});
      },
      "row 3, column 3: the value is not a number"},
@@ -283,7 +333,8 @@ TEST(HistoryReadBack, AWholeThreePhaseDayReadsBack) {
     const std::string path = (folder / "day").string();
     ASSERT_TRUE(CDataWorkbook::Write(day.store(), day.HistoryRequest(path)).ok());
     HistoryFileContents contents;
-    const base::Status status = CHistoryFileReader::Read(path + ".xls", ModelFamily::ThreePhase, contents);
+    const base::Status status =
+        CHistoryFileReader::Read(path + ".xls", ModelFamily::ThreePhase, contents);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(contents.times.size(), 24u * 60u);
 }
@@ -303,7 +354,8 @@ protected:
             store.AppendSample(static_cast<uint32_t>(i) * 60'000, sample);
         }
         const std::time_t start = MorningStart() + 60 * firstMinute;
-        ASSERT_TRUE(CDataWorkbook::Write(store, HistoryRequest((folder / name).string(), start, 1)).ok());
+        ASSERT_TRUE(
+            CDataWorkbook::Write(store, HistoryRequest((folder / name).string(), start, 1)).ok());
     }
 
     std::vector<std::string> Names(const std::vector<std::string>& paths) const {
@@ -385,8 +437,8 @@ TEST_F(HistoryFolder, AFileThatCannotBeUsedIsSkippedWithOneMessage) {
     // Named for this inverter, written for another one.
     base::CVirtualClock clock(MorningStart());
     CTestResult empty(ModelFamily::SinglePhase, clock);
-    auto foreign = HistoryRequest((folder / "123456789012,2000,2024-05-01 10-00.xls").string(),
-                                  noon, 1);
+    auto foreign =
+        HistoryRequest((folder / "123456789012,2000,2024-05-01 10-00.xls").string(), noon, 1);
     foreign.serialNumber = {0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
     ASSERT_TRUE(CDataWorkbook::Write(empty, foreign).ok());
 
@@ -409,13 +461,18 @@ TEST_F(HistoryFolder, FilesOfTheOtherBuildAreCountedInOneLine) {
     SampleValues sample;
     sample[F::Pac] = 9000;
     threePhase.AppendSample(0, sample);
-    for (const char* name : {"123456789012,10000,2024-05-01 05-00.xls", "123456789012,10000,2024-05-01 05-30.xls"}) {
-        ASSERT_TRUE(CDataWorkbook::Write(threePhase, HistoryRequest((folder / name).string(), noon - 3600, 2)).ok());
+    for (const char* name :
+         {"123456789012,10000,2024-05-01 05-00.xls", "123456789012,10000,2024-05-01 05-30.xls"}) {
+        ASSERT_TRUE(CDataWorkbook::Write(threePhase,
+                                         HistoryRequest((folder / name).string(), noon - 3600, 2))
+                        .ok());
     }
     const RestoredDay day =
         CTodaysHistory::Read(folder.path().string(), kSerialText, ModelFamily::SinglePhase, noon);
     EXPECT_EQ(Powers(day), (std::vector<float>{0, 1}));
-    EXPECT_EQ(day.skipped, std::vector<std::string>{"2 history files of this inverter from the three-phase build are left out."});
+    EXPECT_EQ(day.skipped,
+              std::vector<std::string>{
+                  "2 history files of this inverter from the three-phase build are left out."});
 }
 
 // After a restart at noon the morning's samples lie behind the present tick, a minute

@@ -2,6 +2,12 @@
 // LibreOffice), each with a JSON file of the cells it must find.
 //
 // Usage: xls_interop_writer OUTPUT_FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "CellTable.h"
 #include "ExportDay.h"
 #include "MissingHourDay.h"
@@ -9,19 +15,13 @@
 #include "recording/DataWorkbook.h"
 #include "recording/XlsWriter.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
 namespace {
 
+using pelorane::base::Status;
 using pelorane::recording::CDataWorkbook;
 using pelorane::recording::CellValues;
 using pelorane::recording::CSheet;
 using pelorane::recording::CXlsWriter;
-using pelorane::base::Status;
 using pelorane::recording::testing::FillRkEdgeSheet;
 using pelorane::recording::testing::MissingHourDay;
 
@@ -114,10 +114,18 @@ bool Mixed(const std::filesystem::path& folder) {
     sheet.SetName("Données ℃");
     return WriteCase(folder, "mixed", sheet,
                      {{0, 0, "SN: 123456789012,Model: 2000"},
-                      {1, 0, "Time"}, {1, 9, "T(°C)"}, {1, 25, "Tambt(℃)"}, {1, 51, "DCIt(mA)"},
-                      {2, 0, "2024-05-01 06-12-00"}, {2, 1, "350.5"}, {3, 1, "350.5"},
-                      {4, 3, "确认退出监控吗?"}, {5, 2, "sun ☀ and 🔆"}, {6, 4, "Größe ÿ"},
-                      {7, 13, "  5"}, {9, 255, "last column"}});
+                      {1, 0, "Time"},
+                      {1, 9, "T(°C)"},
+                      {1, 25, "Tambt(℃)"},
+                      {1, 51, "DCIt(mA)"},
+                      {2, 0, "2024-05-01 06-12-00"},
+                      {2, 1, "350.5"},
+                      {3, 1, "350.5"},
+                      {4, 3, "确认退出监控吗?"},
+                      {5, 2, "sun ☀ and 🔆"},
+                      {6, 4, "Größe ÿ"},
+                      {7, 13, "  5"},
+                      {9, 255, "last column"}});
 }
 
 // Strings placed so that the 8224-byte record limit falls inside them or at their start,
@@ -125,12 +133,19 @@ bool Mixed(const std::filesystem::path& folder) {
 bool Continue(const std::filesystem::path& folder) {
     constexpr size_t kFirstRecordRoom = 8224 - 8 - 3;
     const std::vector<std::string> texts = {
-        Repeat("a", 9000), "after",
-        Repeat("b", kFirstRecordRoom), "exact fill",
-        Repeat("℃", 5000), "℃",
-        Repeat("e", 8000), Repeat("°℃", 300), "z",
-        Repeat("℃", CSheet::kMaxTextLength), Repeat("f", CSheet::kMaxTextLength),
-        Repeat("🔆", CSheet::kMaxTextLength / 2), "end",
+        Repeat("a", 9000),
+        "after",
+        Repeat("b", kFirstRecordRoom),
+        "exact fill",
+        Repeat("℃", 5000),
+        "℃",
+        Repeat("e", 8000),
+        Repeat("°℃", 300),
+        "z",
+        Repeat("℃", CSheet::kMaxTextLength),
+        Repeat("f", CSheet::kMaxTextLength),
+        Repeat("🔆", CSheet::kMaxTextLength / 2),
+        "end",
     };
     std::vector<Cell> cells;
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -204,7 +219,8 @@ bool FullExport(const std::filesystem::path& folder) {
     base::CVirtualClock clock(1750000000);
     store::CTestResult store(base::ModelFamily::ThreePhase, clock);
     bench::FillStore(store, clock, 65530, 1000);
-    const base::WorkbookRequest request = bench::WholeStoreRequest((folder / "export_full").string());
+    const base::WorkbookRequest request =
+        bench::WholeStoreRequest((folder / "export_full").string());
     CSheet sheet;
     if (Failed("export_full", CDataWorkbook::Write(store, request, nullptr, CellValues::Numbers)) ||
         Failed("export_full",

@@ -30,11 +30,21 @@ MissingHourDay::MissingHourDay() : clock_(kDayStart), store_(ModelFamily::ThreeP
 // and the high words of the powers and of the energy today 0.
 uint16_t MissingHourDay::WordOf(int reg) {
     switch (reg) {
-    case 30013: case 30014: case 30015: case 31016: case 31017: case 31018:
-        return static_cast<uint16_t>(5000 + reg % 10);
-    case 30016: return 95;
-    case 30005: case 30017: case 30019: return 0;
-    default: return static_cast<uint16_t>(100 + reg % 1000);
+        case 30013:
+        case 30014:
+        case 30015:
+        case 31016:
+        case 31017:
+        case 31018:
+            return static_cast<uint16_t>(5000 + reg % 10);
+        case 30016:
+            return 95;
+        case 30005:
+        case 30017:
+        case 30019:
+            return 0;
+        default:
+            return static_cast<uint16_t>(100 + reg % 1000);
     }
 }
 

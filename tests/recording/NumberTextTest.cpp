@@ -1,8 +1,8 @@
-#include "recording/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "recording/NumberText.h"
 
 namespace pelorane::recording {
 namespace {
@@ -17,14 +17,14 @@ TEST(NumberText, PrintedValuesAndWhatStaysText) {
     const Case cases[] = {
         {"35.2", true, 35.2, 1},
         {"50.03", true, 50.03, 2},
-        {"  5", true, 5, 0},           // "%3.0f" pads to three places
+        {"  5", true, 5, 0},  // "%3.0f" pads to three places
         {" -1", true, -1, 0},
         {"-0.10", true, -0.1, 2},
-        {"-0.0", true, 0, 1},          // shown as 0.0, not -0.0
+        {"-0.0", true, 0, 1},  // shown as 0.0, not -0.0
         {"4294967295", true, 4294967295.0, 0},
         {"7667830.00", true, 7667830, 2},
         {"1.2345", true, 1.2345, 4},
-        {"1.23456", false, 0, 0},      // more decimals than a number cell shows
+        {"1.23456", false, 0, 0},  // more decimals than a number cell shows
         {"nan", false, 0, 0},
         {"-nan", false, 0, 0},
         {"inf", false, 0, 0},

@@ -1,11 +1,10 @@
-#include "recording/RkNumber.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdio>
 
 #include "RkEdgeCases.h"
+#include "recording/RkNumber.h"
 
 namespace pelorane::recording {
 namespace {

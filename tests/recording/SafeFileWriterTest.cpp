@@ -1,19 +1,19 @@
 // Replacing a workbook file: the old file survives every failure, and nothing is left
 // behind.
-#include "FreeXlReader.h"
-#include "TempFolder.h"
-#include "recording/XlsWriter.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
-#include <unistd.h>
+
+#include "FreeXlReader.h"
+#include "TempFolder.h"
+#include "recording/XlsWriter.h"
 
 namespace pelorane::recording {
 namespace {
@@ -31,7 +31,8 @@ public:
     base::Status Write(std::span<const uint8_t> bytes) override {
         const size_t allowed = std::min(bytes.size(), limit_ - passed_);
         if (allowed > 0) {
-            if (base::Status status = next_.Write(bytes.first(allowed)); !status.ok()) return status;
+            if (base::Status status = next_.Write(bytes.first(allowed)); !status.ok())
+                return status;
             passed_ += allowed;
         }
         if (allowed < bytes.size()) {
@@ -130,8 +131,8 @@ TEST_F(SafeFileWriter, FolderWithoutWritePermission) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind root";
     }
-    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const base::Status status = CXlsWriter().WriteFile(target_, SheetWith("x"));
     EXPECT_FALSE(status.ok());
     EXPECT_THAT(status.message(), HasSubstr("Permission denied"));
@@ -162,10 +163,12 @@ TEST_F(SafeFileWriter, WriteRefusedBySystemPartWay) {
 
 TEST(SafeFileWriterNames, TemporaryNames) {
     EXPECT_TRUE(base::CSafeFileWriter::IsTemporaryName(".day.xls.4242.0.tmp"));
-    EXPECT_TRUE(base::CSafeFileWriter::IsTemporaryName(".123456789012,2000,2024-05-01 06-12.xls.1.17.tmp"));
+    EXPECT_TRUE(
+        base::CSafeFileWriter::IsTemporaryName(".123456789012,2000,2024-05-01 06-12.xls.1.17.tmp"));
     EXPECT_TRUE(base::CSafeFileWriter::IsTemporaryName("..x.1.2.tmp"));
-    for (const char* other : {"day.xls.4242.0.tmp", ".day.xls.tmp", ".day.xls.4242.tmp", ".4242.0.tmp",
-                              ".day.xls.42a.0.tmp", ".day.xls.4242.0.tmp~", ".day.xls.4242.0.TMP", ".tmp", ""}) {
+    for (const char* other :
+         {"day.xls.4242.0.tmp", ".day.xls.tmp", ".day.xls.4242.tmp", ".4242.0.tmp",
+          ".day.xls.42a.0.tmp", ".day.xls.4242.0.tmp~", ".day.xls.4242.0.TMP", ".tmp", ""}) {
         EXPECT_FALSE(base::CSafeFileWriter::IsTemporaryName(other)) << other;
     }
 }
@@ -176,7 +179,8 @@ TEST(SafeFileWriterNames, TemporaryNames) {
 TEST_F(SafeFileWriter, FirstWriteSweepsStaleTemporaryFilesOfThisWriter) {
     const auto makeFile = [this](const std::string& name, std::chrono::minutes age) {
         std::ofstream(folder_ / name) << "left behind";
-        std::filesystem::last_write_time(folder_ / name, std::filesystem::file_time_type::clock::now() - age);
+        std::filesystem::last_write_time(folder_ / name,
+                                         std::filesystem::file_time_type::clock::now() - age);
     };
     using std::chrono::minutes;
     makeFile(".day.xls.4242.0.tmp", minutes(61));           // a killed writer's: swept
@@ -187,8 +191,9 @@ TEST_F(SafeFileWriter, FirstWriteSweepsStaleTemporaryFilesOfThisWriter) {
     makeFile("notes.txt", minutes(120));
     std::filesystem::create_directory(folder_ / ".dir.xls.1.1.tmp");
     std::filesystem::create_symlink(folder_ / "notes.txt", folder_ / ".link.xls.1.1.tmp");
-    std::vector<std::string> kept = {".day.xls.4242.1.tmp", ".day.xls.tmp",      ".dir.xls.1.1.tmp",
-                                     ".link.xls.1.1.tmp",   "day.xls.4242.2.tmp", "notes.txt"};
+    std::vector<std::string> kept = {".day.xls.4242.1.tmp", ".day.xls.tmp",
+                                     ".dir.xls.1.1.tmp",    ".link.xls.1.1.tmp",
+                                     "day.xls.4242.2.tmp",  "notes.txt"};
     if (::geteuid() == 0) {  // only root can give a file away
         makeFile(".foreign.xls.7.7.tmp", minutes(120));
         ASSERT_EQ(::lchown((folder_ / ".foreign.xls.7.7.tmp").c_str(), 65534, 65534), 0);

@@ -1,9 +1,9 @@
-#include "recording/Sheet.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "recording/Sheet.h"
 
 namespace pelorane::recording {
 namespace {

@@ -1,18 +1,17 @@
 // Files written by CXlsWriter, read back by FreeXL.
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "ExportDay.h"
 #include "FreeXlReader.h"
 #include "RkEdgeCases.h"
 #include "TempFolder.h"
 #include "recording/DataWorkbook.h"
 #include "recording/XlsWriter.h"
-
-#include <gtest/gtest.h>
-
-#include <freexl.h>
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace pelorane::recording {
 namespace {
@@ -109,7 +108,7 @@ TEST_F(XlsReadBack, SheetWithGapsRepeatsAndAnEmptyText) {
     Set(sheet, 2, 1, "350.5");
     Set(sheet, 3, 1, "350.5");  // the same text in another cell
     Set(sheet, 5, 13, "  5");
-    Set(sheet, 6, 2, "");       // an empty text is no cell
+    Set(sheet, 6, 2, "");  // an empty text is no cell
     Set(sheet, 4, 4, "gone");
     Set(sheet, 4, 4, "");
     Set(sheet, 2, 1, "351.0");  // overwritten
@@ -131,10 +130,9 @@ TEST_F(XlsReadBack, NonAsciiTextsAndSheetName) {
     CSheet sheet;
     ASSERT_TRUE(sheet.SetName("Données ℃").ok());
     const std::string texts[] = {
-        "T(°C)",        // Latin-1 only: stored in 8-bit form
-        "Tambt(℃)",     // beyond Latin-1: stored as UTF-16
-        "Größe ÿ",
-        "确认退出监控吗?",
+        "T(°C)",     // Latin-1 only: stored in 8-bit form
+        "Tambt(℃)",  // beyond Latin-1: stored as UTF-16
+        "Größe ÿ",     "确认退出监控吗?",
         "sun ☀ and 🔆",  // outside the first plane: a surrogate pair
         "ĀāĂ",
     };
@@ -200,7 +198,8 @@ TEST_F(XlsReadBack, FullSizeWorkbookNeedsDifat) {
     CSheet sheet;
     for (int row = 0; row < 65530; ++row) {
         for (int column = 0; column < 52; ++column) {
-            Set(sheet, row, column, "r" + std::to_string(row % 20000) + "c" + std::to_string(column));
+            Set(sheet, row, column,
+                "r" + std::to_string(row % 20000) + "c" + std::to_string(column));
         }
     }
     ExpectReadsBack(sheet);

@@ -1,10 +1,10 @@
-#include "shell/RtfParser.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ostream>
 #include <string>
+
+#include "shell/RtfParser.h"
 
 namespace pelorane::shell {
 namespace {
@@ -47,7 +47,9 @@ struct Case {
     std::string expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RtfParserCases : public ::testing::TestWithParam<Case> {};
 
@@ -74,7 +76,8 @@ const Case cases[] = {
      "C:Centre / R:Right / L:Left / J:J"},
     {"LineAndTab", R"({\rtf1 a\line b\tab c})", "L:a\u2028b\tc"},
     {"Escapes", R"({\rtf1 \{x\}\\ a\~b\-c\_d})", "L:{x}\\ a\u00A0bc\u2011d"},
-    {"NamedPunctuation", R"({\rtf1\ldblquote q\rdblquote\emdash\bullet})", "L:\u201Cq\u201D\u2014\u2022"},
+    {"NamedPunctuation", R"({\rtf1\ldblquote q\rdblquote\emdash\bullet})",
+     "L:\u201Cq\u201D\u2014\u2022"},
     {"UnicodeWithFallback", R"({\rtf1 caf\u233?s})", "L:caf\u00E9s"},
     {"UnicodeNegative", R"({\rtf1 \u-3928?})", "L:\uF0A8"},
     {"UnicodeFallbackAsHexEscape", R"({\rtf1 \u8364\'80 end})", "L:\u20AC end"},
@@ -84,7 +87,8 @@ const Case cases[] = {
     {"FallbackEndsAtBrace", R"({\rtf1\uc3 {\u8364}ab})", "L:\u20ACab"},
     {"SurrogatePair", R"({\rtf1 \u-10179?\u-8704?})", "L:\U0001F600"},
     {"LoneSurrogate", R"({\rtf1 \u-10179?x})", "L:\uFFFDx"},
-    {"HexEscapesCp1252", R"({\rtf1\ansi\ansicpg936 \'e9\'80\'93\'81})", "L:\u00E9\u20AC\u201C\uFFFD"},
+    {"HexEscapesCp1252", R"({\rtf1\ansi\ansicpg936 \'e9\'80\'93\'81})",
+     "L:\u00E9\u20AC\u201C\uFFFD"},
     {"RawHighByteIsCp1252", "{\\rtf1 \x80\xe9}", "L:\u20AC\u00E9"},
     {"MalformedHexEscapeDropped", R"({\rtf1 a\'zzb})", "L:azzb"},
     {"UnknownStarDestination", R"({\rtf1 a{\*\foo secret {\b more}}b})", "L:ab"},
@@ -93,7 +97,8 @@ const Case cases[] = {
      R"({\rtf1{\fonttbl{\f0\fswiss Arial;}}{\stylesheet{\s0 Normal;}}{\info{\title T}}{\pict\pngblip 89504e47}Text})",
      "L:Text"},
     {"BinarySkipped", R"({\rtf1{\pict\bin4 }}}}}X})", "L:X"},
-    {"FieldShowsResultOnly", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "L:link"},
+    {"FieldShowsResultOnly", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})",
+     "L:link"},
     {"StrayCloseEndsDocument", R"({\rtf1 a}}b)", "L:a"},
     {"MissingCloseKeepsText", R"({\rtf1 {\b a)", "L:[b]a"},
     {"TruncatedEscape", R"({\rtf1 a\'e)", "L:ae"},
@@ -103,7 +108,9 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RtfParserCases, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return info.param.name;
+                         });
 
 TEST(RtfParser, RefusesWhatIsNotRtf) {
     for (const char* input : {"", "plain text", "}{\\rtf1 x}", " {\\rtf1 x}"}) {

@@ -1,8 +1,7 @@
-#include "service/ReadBackCheck.h"
-
 #include <gtest/gtest.h>
 
 #include "params/GridPageRig.h"
+#include "service/ReadBackCheck.h"
 
 namespace pelorane::service {
 namespace {
@@ -21,7 +20,8 @@ TEST(ReadBackCheck, NumbersCompareAsNumbersOtherTextsAsTexts) {
         {"06:00", "6:00", false}, {"G59   ", "G59", true}, {"", "0", false},
         {"1e2", "100", true},     {"abc", "abd", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CReadBackCheck::SameValue(c.a, c.b), c.same) << c.a << " vs " << c.b;
+    for (const Case& c : cases)
+        EXPECT_EQ(CReadBackCheck::SameValue(c.a, c.b), c.same) << c.a << " vs " << c.b;
 }
 
 class ReadBackOnGridPage : public GridPageRig {};
@@ -39,7 +39,8 @@ TEST_F(ReadBackOnGridPage, ATypedValueIsPendingUntilTheInverterReportsIt) {
     EXPECT_EQ(pending[0].inverter, "270.0");
     EXPECT_TRUE(CReadBackCheck::Differences(*page_, *view_, {"vacLow"}).empty());
     view_->texts[1090].clear();  // as a display this protocol type never reads
-    EXPECT_TRUE(CReadBackCheck::Differences(*page_, *view_).empty()) << "nothing reported, nothing pending";
+    EXPECT_TRUE(CReadBackCheck::Differences(*page_, *view_).empty())
+        << "nothing reported, nothing pending";
     view_->texts[1090] = "270.0";
 
     // The fake inverter keeps what it had: after the write the value reads back otherwise.

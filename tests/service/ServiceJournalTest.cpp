@@ -1,7 +1,4 @@
-#include "service/ServiceJournal.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +11,7 @@
 #include <thread>
 
 #include "TempFolder.h"
+#include "service/ServiceJournal.h"
 
 namespace pelorane::service {
 namespace {
@@ -43,7 +41,8 @@ TEST(ServiceJournal, RecordsComeBackAsAppendedWithAMissingFileAnEmptyJournal) {
     JournalRecord stopped = Record(2);
     stopped.outcome = WriteOutcome::Stopped;
     stopped.requestsNotSent = {"register 40011"};
-    for (const JournalRecord& record : {Record(1), stopped}) ASSERT_TRUE(journal.Append(record).ok());
+    for (const JournalRecord& record : {Record(1), stopped})
+        ASSERT_TRUE(journal.Append(record).ok());
     const JournalReading reading = journal.Read();
     ASSERT_EQ(reading.records.size(), 2u);
     EXPECT_EQ(reading.records[0], Record(1));
@@ -57,9 +56,11 @@ TEST(ServiceJournal, OutcomeTexts) {
     JournalRecord record = Record(0);
     EXPECT_EQ(record.OutcomeText(), "written and checked");
     record.outcome = WriteOutcome::Mismatch;
-    record.mismatches = {"VacHigh(V): sent 260.0, reads 250.0", "VacLow(V): sent 200.0, reads 180.0"};
+    record.mismatches = {"VacHigh(V): sent 260.0, reads 250.0",
+                         "VacLow(V): sent 200.0, reads 180.0"};
     EXPECT_EQ(record.OutcomeText(),
-              "2 settings did not take: VacHigh(V): sent 260.0, reads 250.0; VacLow(V): sent 200.0, reads 180.0");
+              "2 settings did not take: VacHigh(V): sent 260.0, reads 250.0; VacLow(V): sent "
+              "200.0, reads 180.0");
     record.outcome = WriteOutcome::Stopped;
     record.requestsNotSent = {"a", "b", "c"};
     EXPECT_EQ(record.OutcomeText(), "stopped after request 2 of 5");
@@ -67,7 +68,8 @@ TEST(ServiceJournal, OutcomeTexts) {
     EXPECT_EQ(record.OutcomeText(), "interrupted after request 2 of 5");
     record.outcome = WriteOutcome::Refused;
     record.mismatches = {"registers 40201-40218: illegal data value"};
-    EXPECT_EQ(record.OutcomeText(), "refused by the inverter: registers 40201-40218: illegal data value");
+    EXPECT_EQ(record.OutcomeText(),
+              "refused by the inverter: registers 40201-40218: illegal data value");
     record.outcome = WriteOutcome::Saved;
     EXPECT_EQ(record.OutcomeText(), "saved");
 }
@@ -85,7 +87,8 @@ TEST(ServiceJournal, ATornLineIsSkippedAndTheNextRecordStaysReadable) {
     JournalReading reading = journal.Read();
     ASSERT_EQ(reading.records.size(), 1u);
     ASSERT_EQ(reading.warnings.size(), 1u);
-    EXPECT_NE(reading.warnings[0].find("The last record of " + journal.file().string() + " is incomplete"),
+    EXPECT_NE(reading.warnings[0].find("The last record of " + journal.file().string() +
+                                       " is incomplete"),
               std::string::npos)
         << reading.warnings[0];
 
@@ -122,7 +125,8 @@ TEST(ServiceJournal, AWriterKilledAtRandomPointsLosesNoFinishedRecord) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the writer ended by itself with " << WEXITSTATUS(status);
         int finished = next - 1;
         for (int n = 0; ::read(pipeEnds[0], &n, sizeof n) == sizeof n;) finished = n;
         ::close(pipeEnds[0]);
@@ -132,7 +136,8 @@ TEST(ServiceJournal, AWriterKilledAtRandomPointsLosesNoFinishedRecord) {
         ASSERT_GE(static_cast<int>(reading.records.size()), finished + 1) << "round " << round;
         // A record written whole but killed before it was reported may be there too.
         for (size_t n = 0; n < reading.records.size(); ++n) {
-            ASSERT_EQ(reading.records[n], Record(static_cast<int>(n))) << "record " << n << ", round " << round;
+            ASSERT_EQ(reading.records[n], Record(static_cast<int>(n)))
+                << "record " << n << ", round " << round;
         }
         next = static_cast<int>(reading.records.size());
     }
@@ -150,10 +155,12 @@ TEST(ServiceJournal, AFullDiskGivesAClearMessageAndKeepsEveryEarlierRecord) {
     if (child == 0) {
         // The file may not grow by a whole record: as on a disk with a few bytes left.
         ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{static_cast<rlim_t>(before.size() + 40), static_cast<rlim_t>(before.size() + 40)};
+        const rlimit limit{static_cast<rlim_t>(before.size() + 40),
+                           static_cast<rlim_t>(before.size() + 40)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const std::string message = journal.Append(Record(2)).message();
-        const bool written = ::write(pipeEnds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        const bool written = ::write(pipeEnds[1], message.data(), message.size()) ==
+                             static_cast<ssize_t>(message.size());
         ::_exit(written ? 0 : 1);
     }
     ::close(pipeEnds[1]);
@@ -162,7 +169,8 @@ TEST(ServiceJournal, AFullDiskGivesAClearMessageAndKeepsEveryEarlierRecord) {
     ::close(pipeEnds[0]);
     ::waitpid(child, nullptr, 0);
     message.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    EXPECT_NE(message.find("The service journal " + journal.file().string() + " could not take the record"),
+    EXPECT_NE(message.find("The service journal " + journal.file().string() +
+                           " could not take the record"),
               std::string::npos)
         << message;
     EXPECT_NE(message.find("Earlier records are kept."), std::string::npos) << message;
@@ -177,7 +185,8 @@ TEST(ServiceJournal, AJournalUnderAFileGivesAClearMessage) {
     const CServiceJournal underAFile(folder.path() / "file" / "journal.jsonl");
     const base::Status status = underAFile.Append(Record(1));
     EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.message().find("cannot be opened for writing"), std::string::npos) << status.message();
+    EXPECT_NE(status.message().find("cannot be opened for writing"), std::string::npos)
+        << status.message();
 }
 
 TEST(ServiceJournal, AReadOnlyJournalGivesAClearMessageAndKeepsItsRecords) {

@@ -1,10 +1,9 @@
-#include "service/SettingsBackup.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "TempFolder.h"
+#include "service/SettingsBackup.h"
 
 namespace pelorane::service {
 namespace {
@@ -42,7 +41,8 @@ TEST(SettingsBackup, TheFirstWriteOfASessionKeepsTheSettingsAsReadOnce) {
     EXPECT_EQ(kept.snapshot->fields(), AsRead().fields());
 
     ASSERT_TRUE(backup.BeforeWrite(AsRead(), At(21, 31, 0)).ok());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path() / "settings-backup"), {}), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(data.path() / "settings-backup"), {}), 1);
 
     // Another session in the same second does not overwrite it.
     CSettingsBackup next(data.path());
@@ -56,7 +56,8 @@ TEST(SettingsBackup, AFolderThatCannotBeMadeIsAnErrorAndTheBackupStaysOwed) {
     CSettingsBackup backup(data.path());
     const base::Status status = backup.BeforeWrite(AsRead(), At(8, 0, 0));
     EXPECT_FALSE(status.ok());
-    EXPECT_EQ(status.message().rfind("The settings could not be backed up: ", 0), 0u) << status.message();
+    EXPECT_EQ(status.message().rfind("The settings could not be backed up: ", 0), 0u)
+        << status.message();
     EXPECT_NE(status.message().find("settings-backup"), std::string::npos) << status.message();
     EXPECT_FALSE(backup.taken());
 

@@ -1,11 +1,10 @@
-#include "service/SettingsSnapshot.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "TempFolder.h"
 #include "params/GridPageRig.h"
+#include "service/SettingsSnapshot.h"
 
 namespace pelorane::service {
 namespace {
@@ -19,7 +18,8 @@ DeviceIdentity ThreePhaseInverter() {
 class SettingsSnapshotOnGridPage : public GridPageRig {
 protected:
     CSettingsSnapshot Capture() {
-        return CSettingsSnapshot::Capture(*page_, *view_, ThreePhaseInverter(), "2026-12-15 21:30:00");
+        return CSettingsSnapshot::Capture(*page_, *view_, ThreePhaseInverter(),
+                                          "2026-12-15 21:30:00");
     }
 };
 
@@ -43,8 +43,9 @@ TEST_F(SettingsSnapshotOnGridPage, LoadedIntoAnotherInverterTheWriteSendsTheSave
     ASSERT_TRUE(words.refusal.empty()) << words.refusal;
     const params::PlanResult planned = page_->PrepareWords(words.words);
     ASSERT_TRUE(planned.plan) << planned.refusal;
-    EXPECT_EQ(planned.plan->changes, (std::vector<params::SettingChange>{{"PV1 Start(V)", "300.0", "250.0"},
-                                                                       {"VacHigh(V)", "265.0", "260.0"}}));
+    EXPECT_EQ(planned.plan->changes,
+              (std::vector<params::SettingChange>{{"PV1 Start(V)", "300.0", "250.0"},
+                                                  {"VacHigh(V)", "265.0", "260.0"}}));
     ASSERT_EQ(page_->Commit(), params::WriteResult::Running);
     const auto sent = Run();
     ASSERT_EQ(sent.size(), 9u);
@@ -58,7 +59,8 @@ TEST_F(SettingsSnapshotOnGridPage, TheSameInverterPlansNothingAnEditedValueExact
     image_[40421] = 0x0705;  // a schedule time the editor shows as 07:05
     Load();
     std::string text = Capture().ToJson();
-    const auto unchanged = CSettingsSnapshot::FromJson(text, "same.json").snapshot->WordsFor(*page_);
+    const auto unchanged =
+        CSettingsSnapshot::FromJson(text, "same.json").snapshot->WordsFor(*page_);
     const params::PlanResult same = page_->PrepareWords(unchanged.words);
     ASSERT_TRUE(same.plan) << same.refusal;
     EXPECT_FALSE(same.plan->sendsSomething()) << params::ChangeLines(*same.plan).front();
@@ -71,7 +73,8 @@ TEST_F(SettingsSnapshotOnGridPage, TheSameInverterPlansNothingAnEditedValueExact
     ASSERT_TRUE(edited.refusal.empty()) << edited.refusal;
     const params::PlanResult one = page_->PrepareWords(edited.words);
     ASSERT_TRUE(one.plan) << one.refusal;
-    EXPECT_EQ(one.plan->changes, (std::vector<params::SettingChange>{{"VacLow(V)", "203.0", "199.0"}}));
+    EXPECT_EQ(one.plan->changes,
+              (std::vector<params::SettingChange>{{"VacLow(V)", "203.0", "199.0"}}));
     int changedWords = 0;
     for (const params::PlannedRequest& request : one.plan->requests) {
         for (const params::PlannedWord& word : request.words) {
@@ -89,8 +92,10 @@ TEST_F(SettingsSnapshotOnGridPage, AValueThePageRefusesRefusesTheFileNamingField
     const std::string vacHigh = R"("value": "270.0")";
     ASSERT_NE(text.find(vacHigh), std::string::npos);
     text.replace(text.find(vacHigh), vacHigh.size(), R"("value": "hot")");
-    const auto words = CSettingsSnapshot::FromJson(text, "/site/bad.json").snapshot->WordsFor(*page_);
-    EXPECT_NE(words.refusal.find("/site/bad.json: VacHigh(V) (VacHigh(V)) is \"hot\""), std::string::npos)
+    const auto words =
+        CSettingsSnapshot::FromJson(text, "/site/bad.json").snapshot->WordsFor(*page_);
+    EXPECT_NE(words.refusal.find("/site/bad.json: VacHigh(V) (VacHigh(V)) is \"hot\""),
+              std::string::npos)
         << words.refusal;
     EXPECT_NE(words.refusal.find("Nothing was sent."), std::string::npos) << words.refusal;
 }
@@ -99,8 +104,9 @@ TEST_F(SettingsSnapshotOnGridPage, KeepsEveryEditorWithItsUnitTheChecksAndTheSta
     Load();
     const CSettingsSnapshot snapshot = Capture();
     ASSERT_EQ(snapshot.fields().size(), page_->Fields().size());
-    const auto vacHigh = std::find_if(snapshot.fields().begin(), snapshot.fields().end(),
-                                      [](const SnapshotField& f) { return f.label == "VacHigh(V)"; });
+    const auto vacHigh =
+        std::find_if(snapshot.fields().begin(), snapshot.fields().end(),
+                     [](const SnapshotField& f) { return f.label == "VacHigh(V)"; });
     ASSERT_NE(vacHigh, snapshot.fields().end());
     EXPECT_EQ(vacHigh->value, "270.0");
     EXPECT_EQ(vacHigh->unit, "V");
@@ -130,7 +136,8 @@ TEST_F(SettingsSnapshotOnGridPage, AFieldThePageLacksIsLeftOutWithANote) {
     ASSERT_TRUE(loaded.snapshot) << loaded.error;
     const LoadedWords words = loaded.snapshot->WordsFor(*page_);
     ASSERT_EQ(words.notes.size(), 1u);
-    EXPECT_NE(words.notes[0].find("no setting VacHigh(V) (noSuchField)"), std::string::npos) << words.notes[0];
+    EXPECT_NE(words.notes[0].find("no setting VacHigh(V) (noSuchField)"), std::string::npos)
+        << words.notes[0];
 }
 
 TEST(SettingsSnapshotIdentity, AnotherFamilyIsRefusedAnotherModelOrSerialNumberWarned) {
@@ -187,7 +194,8 @@ TEST(SettingsSnapshotFile, AFirstVersionFileIsRead) {
   "standard": {"name": "VDE-NEW", "code": 2},
   "fields": [{"field": "vacHigh", "label": "Vac high-voltage(V)", "value": "264", "unit": "V"}],
   "checks": [{"label": "GFCI", "checked": true}]
-})json", "old.json");
+})json",
+                                                            "old.json");
     ASSERT_TRUE(loaded.snapshot) << loaded.error;
     EXPECT_EQ(loaded.snapshot->identity().family, base::ModelFamily::SinglePhase);
     EXPECT_EQ(loaded.snapshot->fields().at(0).value, "264");
@@ -206,12 +214,15 @@ TEST(SettingsSnapshotFile, ADamagedOrNewerFileIsRefusedNamingTheFile) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"not JSON", "{\"format\": \"pelorane-settings\", \"vers", "is not a Pelorane settings file"},
+        {"not JSON", "{\"format\": \"pelorane-settings\", \"vers",
+         "is not a Pelorane settings file"},
         {"another JSON file", R"({"version": 1})", "is not a Pelorane settings file"},
-        {"no version", R"({"format": "pelorane-settings", )" + good + "}", "no valid format version"},
+        {"no version", R"({"format": "pelorane-settings", )" + good + "}",
+         "no valid format version"},
         {"a newer version", R"({"format": "pelorane-settings", "version": 3, )" + good + "}",
          "newer Pelorane (file format 3)"},
-        {"a missing member", R"({"format": "pelorane-settings", "version": 1, "program": "1"})", "is damaged"},
+        {"a missing member", R"({"format": "pelorane-settings", "version": 1, "program": "1"})",
+         "is damaged"},
         {"a value of another type",
          R"({"format": "pelorane-settings", "version": 1, )" + good.substr(0, good.size() - 15) +
              R"("fields": [{"field": 3}], "checks": []})",
@@ -247,15 +258,21 @@ TEST(SettingsSnapshotFile, SavedAndLoadedThroughTheDiskOrAMessageNamingTheFile) 
 
     const auto missing = folder.path() / "missing.json";
     EXPECT_NE(CSettingsSnapshot::Load(missing).error.find(missing.string()), std::string::npos);
-    const base::Status intoNowhere = made.snapshot->Save(folder.path() / "no" / "such" / "folder.json");
+    const base::Status intoNowhere =
+        made.snapshot->Save(folder.path() / "no" / "such" / "folder.json");
     EXPECT_FALSE(intoNowhere.ok());
-    EXPECT_NE(intoNowhere.message().find("folder.json"), std::string::npos) << intoNowhere.message();
+    EXPECT_NE(intoNowhere.message().find("folder.json"), std::string::npos)
+        << intoNowhere.message();
 }
 
 TEST(SettingsSnapshotUnit, IsWhatTheLabelsLastParenthesesHold) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"VacHigh(V)", "V"}, {"Vac high-voltage(V)", "V"}, {"Time 1(hh:mm)", "hh:mm"},
-        {"Power factor", ""}, {"(a) b", ""}, {"Fac(Hz)x", ""}, {"Q(U) slope(%)", "%"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"VacHigh(V)", "V"},
+                                                                    {"Vac high-voltage(V)", "V"},
+                                                                    {"Time 1(hh:mm)", "hh:mm"},
+                                                                    {"Power factor", ""},
+                                                                    {"(a) b", ""},
+                                                                    {"Fac(Hz)x", ""},
+                                                                    {"Q(U) slope(%)", "%"}};
     for (const auto& [label, unit] : cases) EXPECT_EQ(UnitOfLabel(label), unit) << label;
 }
 

@@ -10,7 +10,8 @@ namespace pelorane::service::testing {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelorane-service-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pelorane-service-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TempFolder() {

@@ -187,11 +187,13 @@ TEST_F(WriteSessionOnGridPage, ARequestTheInverterRefusesEndsTheWriteNamingItsSe
     EXPECT_EQ(verdict->lines[1], "Not taken: VacHigh(V)");
     Tick(20);
     for (size_t i = sent; i < link_.requests.size(); ++i) {
-        EXPECT_EQ(link_.requests[i].kind, FakeExchangeLink::Kind::Read) << "request " << i << " after the refusal";
+        EXPECT_EQ(link_.requests[i].kind, FakeExchangeLink::Kind::Read)
+            << "request " << i << " after the refusal";
     }
     EXPECT_EQ(page_->result(), WriteResult::Rejected);
     const JournalRecord record = session_.journal().Read().records.at(0);
-    EXPECT_EQ(record.OutcomeText(), "refused by the inverter: registers 40201-40218: illegal data value (exception 3)");
+    EXPECT_EQ(record.OutcomeText(),
+              "refused by the inverter: registers 40201-40218: illegal data value (exception 3)");
     EXPECT_EQ(record.requestsSent.back(), "registers 40201-40218 (refused)");
 }
 

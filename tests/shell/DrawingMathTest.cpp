@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "shell/AxisStep.h"
-#include "shell/ClockTicks.h"
 #include "shell/ChartScale.h"
+#include "shell/ClockTicks.h"
 #include "shell/ColumnPath.h"
 #include "shell/CommandRouting.h"
 #include "shell/GaugeGeometry.h"
@@ -48,8 +48,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Model word 0 gives the power range 0..0: log10(0) is -infinity, whose conversion to an
 // int made the step computation spin for ever. Every range gives a usable step.
 TEST(NiceStep, ADegenerateRangeGetsTheStepOfOneUnit) {
-    const std::pair<double, double> ranges[] = {{0, 0}, {5000, 5000}, {10, 0}, {-1, -1},
-                                                {kNaN, 1}, {0, kNaN}, {kNaN, kNaN}};
+    const std::pair<double, double> ranges[] = {{0, 0},    {5000, 5000}, {10, 0},     {-1, -1},
+                                                {kNaN, 1}, {0, kNaN},    {kNaN, kNaN}};
     for (const auto& [low, high] : ranges) {
         const AxisStep step = AxisStep::NiceStep(low, high);
         EXPECT_DOUBLE_EQ(step.step, 0.1) << low << ".." << high;
@@ -58,9 +58,14 @@ TEST(NiceStep, ADegenerateRangeGetsTheStepOfOneUnit) {
 }
 
 TEST(NiceStep, ExtremeRangesGiveAFiniteStepAndAShortFormat) {
-    const std::pair<double, double> ranges[] = {
-        {0, kInf}, {-kInf, kInf}, {-1e308, 1e308}, {0, 1e308}, {0, 1e-300}, {1, 1 + 1e-15},
-        {0, std::numeric_limits<double>::denorm_min()}, {-kInf, 0}};
+    const std::pair<double, double> ranges[] = {{0, kInf},
+                                                {-kInf, kInf},
+                                                {-1e308, 1e308},
+                                                {0, 1e308},
+                                                {0, 1e-300},
+                                                {1, 1 + 1e-15},
+                                                {0, std::numeric_limits<double>::denorm_min()},
+                                                {-kInf, 0}};
     for (const auto& [low, high] : ranges) {
         const AxisStep step = AxisStep::NiceStep(low, high);
         EXPECT_TRUE(std::isfinite(step.step) && step.step > 0) << low << ".." << high;
@@ -176,14 +181,14 @@ TEST_F(ChartScaleTest, TheReadoutStaysInsideThePlot) {
         int cursorX, textWidth, left;
     };
     const Case cases[] = {
-        {100, 120, 102},  // room on the right
-        {528, 120, 530},  // ends exactly at the right edge
-        {529, 120, 407},  // one pixel too far: flipped left of the cursor
-        {649, 120, 527},
-        {60, 700, 52},    // wider than the plot: held at its left edge
+        {100, 120, 102},                 // room on the right
+        {528, 120, 530},                 // ends exactly at the right edge
+        {529, 120, 407},                 // one pixel too far: flipped left of the cursor
+        {649, 120, 527}, {60, 700, 52},  // wider than the plot: held at its left edge
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(scale.ReadoutLeft(c.cursorX, c.textWidth), c.left) << c.cursorX << " " << c.textWidth;
+        EXPECT_EQ(scale.ReadoutLeft(c.cursorX, c.textWidth), c.left)
+            << c.cursorX << " " << c.textWidth;
     }
 }
 
@@ -194,14 +199,14 @@ TEST(ChartScale, TrackingEndsTheWindowASeventhPastTheSample) {
 
 TEST(ColumnPath, AFinishedColumnKeepsItsEntryItsFarEndAndItsLastWidening) {
     CColumnPath path({10, 50});
-    for (const Pixel p : std::vector<Pixel>{{10, 40},    // widens up
-                                            {10, 45},    // inside 40..50
-                                            {10, 60},    // widens down: entry, top, bottom
-                                            {10, 35},    // widens up again: entry, bottom, top
-                                            {11, 30},    // a new column starts afresh
+    for (const Pixel p : std::vector<Pixel>{{10, 40},  // widens up
+                                            {10, 45},  // inside 40..50
+                                            {10, 60},  // widens down: entry, top, bottom
+                                            {10, 35},  // widens up again: entry, bottom, top
+                                            {11, 30},  // a new column starts afresh
                                             {11, 30},
                                             {12, 35},
-                                            {12, 37},    // the newest column is kept whole
+                                            {12, 37},  // the newest column is kept whole
                                             {12, 33}}) {
         path.Add(p);
     }
@@ -264,7 +269,9 @@ TEST(GaugeGeometry, TickGapsAreChordBandsTowardTheCentre) {
 }
 
 // Every character 10 pixels wide, lines 20 pixels high.
-int TenEach(const std::string& text) { return static_cast<int>(text.size()) * 10; }
+int TenEach(const std::string& text) {
+    return static_cast<int>(text.size()) * 10;
+}
 
 TEST(TextBoxLayout, LabelAndValueSitAnEighthFromTheSides) {
     const auto placed = LayOutTextBox("Today Energy\t12.3kWh", 1, 0, 0, 160, 40, 20, TenEach);
@@ -290,8 +297,8 @@ TEST(TextBoxLayout, MissingLinesStayEmptyButCountForCentring) {
 // Two pairs share the box: each sits in its half as one pair sits in the whole box, with the
 // margin halved; an empty pair (a DC input the inverter lacks) leaves its half empty.
 TEST(TextBoxLayout, PairsOfALineTakeColumnsOfTheirOwn) {
-    const auto placed = LayOutTextBox("DC 1\t350.0 V\tAC\t230.0 V\n\t\tGrid\t50.00 Hz", 2, 0, 0, 320,
-                                      40, 20, TenEach);
+    const auto placed = LayOutTextBox("DC 1\t350.0 V\tAC\t230.0 V\n\t\tGrid\t50.00 Hz", 2, 0, 0,
+                                      320, 40, 20, TenEach);
     ASSERT_EQ(placed.size(), 6u);
     EXPECT_EQ(placed[0], (PlacedText{"DC 1", 10, 0}));
     EXPECT_EQ(placed[1], (PlacedText{"350.0 V", 160 - 10 - 70, 0}));
@@ -316,14 +323,22 @@ TEST(CommandRouting, ViewCommandsFollowThePageAndTheLink) {
         bool enabled;
         bool samplesHeld = false;
     } cases[] = {
-        {true, false, false, kIdCom, true},        {false, false, false, kIdCom, false},
-        {true, false, false, kIdPar, false},       {true, true, false, kIdPar, true},
-        {false, true, false, kIdPar, false},       {true, false, false, kIdSaveData, false},
-        {true, true, false, kIdSaveData, true},    {true, true, true, kIdSaveData, false},
-        {false, true, false, kIdSaveData, false},  {false, true, false, kIdXScope, false},
-        {false, true, false, kIdPosition, false},  {false, true, false, kIdTracking, false},
-        {false, false, false, kIdAbout, true},     {false, false, false, kIdHelpContents, true},
-        {false, false, false, kIdExit, true},      {false, false, false, kIdViewToolbar, true},
+        {true, false, false, kIdCom, true},
+        {false, false, false, kIdCom, false},
+        {true, false, false, kIdPar, false},
+        {true, true, false, kIdPar, true},
+        {false, true, false, kIdPar, false},
+        {true, false, false, kIdSaveData, false},
+        {true, true, false, kIdSaveData, true},
+        {true, true, true, kIdSaveData, false},
+        {false, true, false, kIdSaveData, false},
+        {false, true, false, kIdXScope, false},
+        {false, true, false, kIdPosition, false},
+        {false, true, false, kIdTracking, false},
+        {false, false, false, kIdAbout, true},
+        {false, false, false, kIdHelpContents, true},
+        {false, false, false, kIdExit, true},
+        {false, false, false, kIdViewToolbar, true},
         // A day already collected is saved after the link has gone, but not during an export.
         {true, false, false, kIdSaveData, true, true},
         {true, false, true, kIdSaveData, false, true},

@@ -26,7 +26,11 @@ TEST(GapRule, OnlyASilenceLongerThanTheRunsPeriodAllowsIsAGap) {
         {"an outage keeps the period", 0, false, {3000, 3000, 3000, 60000, 9001, 3000}, {3, 4}},
         {"uneven replies", 0, false, {2500, 3500, 2900, 3100, 9200, 3000}, {}},
         // A lasting slower pace (another protocol type after a reconnect) is taken over.
-        {"new pace", 0, false, {800, 800, 800, 800, 4000, 4000, 4000, 4000, 4000, 4000}, {4, 5, 6, 7}},
+        {"new pace",
+         0,
+         false,
+         {800, 800, 800, 800, 4000, 4000, 4000, 4000, 4000, 4000},
+         {4, 5, 6, 7}},
         // Without a guess the first interval is all there is to go by.
         {"first interval unguessed", 0, false, {60000, 3000, 3000, 3000}, {}},
         // With one, the first interval counts like any other.

@@ -1,10 +1,9 @@
-#include "sim/DayModel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "SimTestSupport.h"
+#include "sim/DayModel.h"
 
 namespace pelorane::sim {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "SimTestSupport.h"
-#include "link/InverterCom.h"
 #include "base/SystemClock.h"
+#include "link/InverterCom.h"
 #include "link/TermiosPort.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
@@ -44,7 +44,8 @@ struct Wiring {
 
 std::string Name(const ::testing::TestParamInfo<Wiring>& info) {
     return std::string(info.param.transport == Transport::Memory ? "Memory" : "Pty") + "Type" +
-           std::to_string(info.param.type) + (info.param.family == kSingle ? "SinglePhase" : "ThreePhase");
+           std::to_string(info.param.type) +
+           (info.param.family == kSingle ? "SinglePhase" : "ThreePhase");
 }
 
 class WordLog {
@@ -62,7 +63,8 @@ public:
     Words WaitFrom(size_t from, size_t count, std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, limit, [&] { return words_.size() >= from + count; });
-        return Words(words_.begin() + static_cast<long>(std::min(from, words_.size())), words_.end());
+        return Words(words_.begin() + static_cast<long>(std::min(from, words_.size())),
+                     words_.end());
     }
 
 private:
@@ -101,7 +103,8 @@ protected:
         } else {
             pty_ = std::make_unique<CPseudoTerminal>();
             ASSERT_TRUE(pty_->Open()) << pty_->error();
-            provider = [path = pty_->slavePath()](unsigned n) -> std::unique_ptr<link::CPortBackend> {
+            provider = [path =
+                            pty_->slavePath()](unsigned n) -> std::unique_ptr<link::CPortBackend> {
                 return n == 1 ? std::make_unique<link::CTermiosPort>(path) : nullptr;
             };
             descriptor = pty_->masterDescriptor();
@@ -130,7 +133,8 @@ protected:
 
     // Sends one request through a builder and returns the words of its reply, then marks
     // the exchange consumed as the controller would.
-    Words Exchange(const std::function<bool()>& send, size_t count, std::chrono::milliseconds limit = 3s) {
+    Words Exchange(const std::function<bool()>& send, size_t count,
+                   std::chrono::milliseconds limit = 3s) {
         const size_t before = words_.size();
         EXPECT_TRUE(send());
         if (byHand_) MoveBytesUntil([&] { return words_.size() >= before + count; }, limit);
@@ -152,13 +156,16 @@ protected:
 
     Words Image(int first, int count) {
         Words words;
-        for (int reg = first; reg < first + count; ++reg) words.push_back(sim_->ReadRegister(reg).value_or(0xDEAD));
+        for (int reg = first; reg < first + count; ++reg)
+            words.push_back(sim_->ReadRegister(reg).value_or(0xDEAD));
         return words;
     }
 
     bool UsesIndexCycle() const { return setup_.family == kSingle && setup_.type != 2; }
     // The three-phase family numbers its settings by register with every protocol type.
-    int Reg(int index, int modbusRegister) const { return UsesIndexCycle() ? index : modbusRegister; }
+    int Reg(int index, int modbusRegister) const {
+        return UsesIndexCycle() ? index : modbusRegister;
+    }
 
     Words EnableWrites() {
         return Exchange([&] { return com_->RequestWrite(40011, Words{kWriteEnableWord}); }, 2);
@@ -194,7 +201,8 @@ TEST_P(EngineAgainstSim, MonitoringReadsCarryTheImage) {
 }
 
 TEST_P(EngineAgainstSim, IdentityReadsFillTheLink) {
-    EXPECT_EQ(Exchange([&] { return com_->RequestSerialNumber(); }, 3), (Words{0x1234, 0x5678, 0x9012}));
+    EXPECT_EQ(Exchange([&] { return com_->RequestSerialNumber(); }, 3),
+              (Words{0x1234, 0x5678, 0x9012}));
     EXPECT_EQ(com_->serialNumber(), kSerialBytes);
     if (setup_.type == 0) {
         EXPECT_EQ(com_->deviceAddress(), kSerialBytes);
@@ -234,7 +242,8 @@ TEST_P(EngineAgainstSim, NewSerialNumberIsAnsweredUnder) {
     const Words reply = Exchange([&] { return com_->WriteSerialNumber(987654321098ULL); }, 2);
     EXPECT_EQ(reply.size(), 2u);
     EXPECT_EQ(sim_->SerialBytes(), kNewSerialBytes);
-    EXPECT_EQ(Exchange([&] { return com_->RequestSerialNumber(); }, 3), (Words{0x9876, 0x5432, 0x1098}));
+    EXPECT_EQ(Exchange([&] { return com_->RequestSerialNumber(); }, 3),
+              (Words{0x9876, 0x5432, 0x1098}));
     EXPECT_EQ(com_->serialNumber(), kNewSerialBytes);
 }
 
@@ -243,7 +252,8 @@ TEST_P(EngineAgainstSim, NewSlaveAddressTakesOverAtOnce) {
     const size_t before = words_.size();
     if (setup_.type == 2 || setup_.family == kThree) {
         EnableWrites();
-        ASSERT_TRUE(com_->RequestWrite(40007, Words{0x1234, 0x5678, 0x9012, 0, kWriteEnableWord, 9}));
+        ASSERT_TRUE(
+            com_->RequestWrite(40007, Words{0x1234, 0x5678, 0x9012, 0, kWriteEnableWord, 9}));
     } else {
         ASSERT_TRUE(com_->RequestWrite(142, Words{9}));
     }
@@ -273,7 +283,8 @@ std::vector<Wiring> AllWirings() {
     std::vector<Wiring> setups;
     for (Transport transport : {Transport::Memory, Transport::Pty}) {
         for (int type : {0, 1, 2}) {
-            for (ModelFamily family : {kSingle, kThree}) setups.push_back({transport, type, family});
+            for (ModelFamily family : {kSingle, kThree})
+                setups.push_back({transport, type, family});
         }
     }
     return setups;
@@ -294,7 +305,8 @@ protected:
     // has taken whatever came.
     void WaitForRequestTaken(uint64_t seenBefore, uint64_t sentBefore, bool replies) {
         const auto taken = [&] {
-            return server_->requestsSeen() > seenBefore && (!replies || server_->repliesSent() > sentBefore);
+            return server_->requestsSeen() > seenBefore &&
+                   (!replies || server_->repliesSent() > sentBefore);
         };
         MoveBytesUntil(taken, 3s);
         ASSERT_TRUE(taken());

@@ -1,9 +1,8 @@
-#include "sim/FaultInjector.h"
-
 #include <gtest/gtest.h>
 
 #include "SimTestSupport.h"
 #include "link/Crc16Modbus.h"
+#include "sim/FaultInjector.h"
 
 namespace pelorane::sim {
 namespace {
@@ -71,21 +70,76 @@ TEST(FaultInjector, HostileLineReshapesRepliesWithAGoodChecksum) {
     const Case cases[] = {
         {"echo of a read", FaultKind::Echo, 1, readRequest, read, readRequest, read},
         {"echo of a write", FaultKind::Echo, 1, writeRequest, written, writeRequest, written},
-        {"doubled", FaultKind::Doubled, 1, readRequest, read, {},
+        {"doubled",
+         FaultKind::Doubled,
+         1,
+         readRequest,
+         read,
+         {},
          WithCrc({0x01, 0x03, 0x08, 0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78})},
-        {"tripled", FaultKind::Tripled, 1, readRequest, read, {},
-         WithCrc({0x01, 0x03, 0x0C, 0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78})},
-        {"doubled after a six-byte address", FaultKind::Doubled, 6, WithCrc(typeZeroRequest),
-         WithCrc(typeZeroRead), {}, WithCrc(typeZeroDoubled)},
-        {"short", FaultKind::Short, 1, readRequest, read, {}, WithCrc({0x01, 0x03, 0x02, 0x12, 0x34})},
-        {"short of the only word", FaultKind::Short, 1, kRequest, kReply, {}, WithCrc({0x01, 0x04, 0x00})},
-        {"odd", FaultKind::OddCount, 1, readRequest, read, {}, WithCrc({0x01, 0x03, 0x03, 0x12, 0x34, 0x56})},
-        {"3 becomes 4", FaultKind::OtherFunction, 1, readRequest, read, {},
+        {"tripled",
+         FaultKind::Tripled,
+         1,
+         readRequest,
+         read,
+         {},
+         WithCrc({0x01, 0x03, 0x0C, 0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78, 0x12, 0x34,
+                  0x56, 0x78})},
+        {"doubled after a six-byte address",
+         FaultKind::Doubled,
+         6,
+         WithCrc(typeZeroRequest),
+         WithCrc(typeZeroRead),
+         {},
+         WithCrc(typeZeroDoubled)},
+        {"short",
+         FaultKind::Short,
+         1,
+         readRequest,
+         read,
+         {},
+         WithCrc({0x01, 0x03, 0x02, 0x12, 0x34})},
+        {"short of the only word",
+         FaultKind::Short,
+         1,
+         kRequest,
+         kReply,
+         {},
+         WithCrc({0x01, 0x04, 0x00})},
+        {"odd",
+         FaultKind::OddCount,
+         1,
+         readRequest,
+         read,
+         {},
+         WithCrc({0x01, 0x03, 0x03, 0x12, 0x34, 0x56})},
+        {"3 becomes 4",
+         FaultKind::OtherFunction,
+         1,
+         readRequest,
+         read,
+         {},
          WithCrc({0x01, 0x04, 0x04, 0x12, 0x34, 0x56, 0x78})},
-        {"4 becomes 3", FaultKind::OtherFunction, 1, kRequest, kReply, {}, WithCrc({0x01, 0x03, 0x02, 0x12, 0x34})},
-        {"all ones", FaultKind::AllOnes, 1, readRequest, read, {},
+        {"4 becomes 3",
+         FaultKind::OtherFunction,
+         1,
+         kRequest,
+         kReply,
+         {},
+         WithCrc({0x01, 0x03, 0x02, 0x12, 0x34})},
+        {"all ones",
+         FaultKind::AllOnes,
+         1,
+         readRequest,
+         read,
+         {},
          WithCrc({0x01, 0x03, 0x04, 0xFF, 0xFF, 0xFF, 0xFF})},
-        {"all 8000", FaultKind::All8000, 1, readRequest, read, {},
+        {"all 8000",
+         FaultKind::All8000,
+         1,
+         readRequest,
+         read,
+         {},
          WithCrc({0x01, 0x03, 0x04, 0x80, 0x00, 0x80, 0x00})},
     };
     for (const Case& c : cases) {
@@ -99,7 +153,8 @@ TEST(FaultInjector, HostileLineReshapesRepliesWithAGoodChecksum) {
         for (const Bytes* frame : {&plan.echo, &plan.bytes}) {
             if (frame->empty()) continue;
             const auto body = std::span(*frame).first(frame->size() - 2);
-            EXPECT_EQ(link::Crc16Modbus(body), (*frame)[frame->size() - 2] | (*frame)[frame->size() - 1] << 8);
+            EXPECT_EQ(link::Crc16Modbus(body),
+                      (*frame)[frame->size() - 2] | (*frame)[frame->size() - 1] << 8);
         }
     }
 }
@@ -112,8 +167,9 @@ TEST(FaultInjector, DataFaultsLeaveWritesAndExceptionsAlone) {
         WithCrc({0x01, 0x05, 0x00, 0x01, 0xFF, 0x00}),  // coil
         WithCrc({0x01, 0x83, 0x02}),                    // exception to a read
     };
-    for (const FaultKind kind : {FaultKind::Doubled, FaultKind::Tripled, FaultKind::Short, FaultKind::OddCount,
-                                 FaultKind::OtherFunction, FaultKind::AllOnes, FaultKind::All8000}) {
+    for (const FaultKind kind :
+         {FaultKind::Doubled, FaultKind::Tripled, FaultKind::Short, FaultKind::OddCount,
+          FaultKind::OtherFunction, FaultKind::AllOnes, FaultKind::All8000}) {
         for (const Bytes& reply : replies) {
             SCOPED_TRACE(::testing::Message() << FaultName(kind) << " function " << int{reply[1]});
             const ReplyPlan plan = ShapeReply(kind, request, reply, 1, 0);
@@ -130,7 +186,9 @@ TEST(FaultInjector, MultipliedWordsStopWhereTheByteCountEnds) {
         int words;
         size_t wordsOut;
     };
-    const Case cases[] = {{FaultKind::Doubled, 100, 127}, {FaultKind::Tripled, 42, 126}, {FaultKind::Tripled, 43, 127}};
+    const Case cases[] = {{FaultKind::Doubled, 100, 127},
+                          {FaultKind::Tripled, 42, 126},
+                          {FaultKind::Tripled, 43, 127}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << FaultName(c.kind) << " of " << c.words);
         Bytes body{0x01, 0x04, static_cast<uint8_t>(2 * c.words)};
@@ -139,7 +197,8 @@ TEST(FaultInjector, MultipliedWordsStopWhereTheByteCountEnds) {
         ASSERT_EQ(shaped.size(), 3 + 2 * c.wordsOut + 2);
         EXPECT_EQ(size_t{shaped[2]}, 2 * c.wordsOut);
         for (size_t i = 0; i < c.wordsOut; ++i) {
-            EXPECT_EQ(size_t{shaped[3 + 2 * i + 1]}, i % static_cast<size_t>(c.words)) << "word " << i;
+            EXPECT_EQ(size_t{shaped[3 + 2 * i + 1]}, i % static_cast<size_t>(c.words))
+                << "word " << i;
         }
         EXPECT_EQ(shaped, WithCrc(Bytes(shaped.begin(), shaped.end() - 2)));
     }
@@ -184,9 +243,10 @@ TEST(FaultInjector, CableComesBackAfterItsTimeEvenAcrossTheTickWrap) {
 }
 
 TEST(FaultInjector, NamesRoundTrip) {
-    const char* names[] = {"off",  "no-reply", "wrong-crc", "exception", "garbage", "drop-byte",
-                           "slow-bytes", "late", "echo", "doubled", "tripled", "short",
-                           "odd", "other-function", "all-ones", "all-8000"};
+    const char* names[] = {"off",     "no-reply",       "wrong-crc",  "exception",
+                           "garbage", "drop-byte",      "slow-bytes", "late",
+                           "echo",    "doubled",        "tripled",    "short",
+                           "odd",     "other-function", "all-ones",   "all-8000"};
     std::string list;
     for (const char* name : names) {
         const auto kind = FaultFromName(name);

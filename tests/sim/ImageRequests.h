@@ -40,7 +40,8 @@ inline Bytes AddressOf(CInverterSim& sim) {
 }
 
 inline Bytes ReadRequest(CInverterSim& sim, Block block) {
-    const auto where = link::TranslateRead(sim.config().protocolType, sim.config().family, block.first);
+    const auto where =
+        link::TranslateRead(sim.config().protocolType, sim.config().family, block.first);
     EXPECT_TRUE(where) << block.first;
     return link::ReadFrame(AddressOf(sim), where.value_or(link::WireRegister{}), block.count);
 }
@@ -82,7 +83,8 @@ inline uint8_t WriteEnable(CInverterSim& sim, uint16_t word = kWriteEnableWord) 
 
 inline Words ImageWords(const Image& image, Block block) {
     Words words;
-    for (int reg = block.first; reg < block.first + block.count; ++reg) words.push_back(image.at(reg));
+    for (int reg = block.first; reg < block.first + block.count; ++reg)
+        words.push_back(image.at(reg));
     return words;
 }
 

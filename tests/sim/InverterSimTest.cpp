@@ -1,11 +1,10 @@
-#include "sim/InverterSim.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 #include "SimTestSupport.h"
+#include "sim/InverterSim.h"
 
 namespace pelorane::sim {
 namespace {
@@ -70,7 +69,8 @@ TEST_F(InverterSimTest, AnswersTheDiscoveryProbeOfItsProtocolType) {
         {2, kThree, {0x00, 0x03, 0x00, 0x0B, 0x00, 0x01}, {0x00, 0x03, 0x02, 0x00, 0x07}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "type " << c.type << " family " << static_cast<int>(c.family));
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << c.type << " family " << static_cast<int>(c.family));
         CInverterSim sim(Config(c.type, c.family, 7), clock_);
         EXPECT_EQ(Ask(sim, c.probe), WithCrc(c.reply));
         // The other types' probes are not for it.
@@ -107,25 +107,34 @@ TEST_F(InverterSimTest, BadRequestsGetExceptionReplies) {
         {"read of 126 registers", 2, {0x01, 0x04, 0x00, 0x00, 0x00, 0x7E}, 3},
         {"function 6", 2, {0x01, 0x06, 0x00, 0x0B, 0x00, 0x02}, 1},
         {"coil with register numbering", 2, {0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}, 1},
-        {"protected write without the enable word", 2,
-         {0x01, 0x10, 0x04, 0x52, 0x00, 0x01, 0x02, 0x00, 0x00}, 1},
-        {"slave address 0", 2,
+        {"protected write without the enable word",
+         2,
+         {0x01, 0x10, 0x04, 0x52, 0x00, 0x01, 0x02, 0x00, 0x00},
+         1},
+        {"slave address 0",
+         2,
          {0x01, 0x10, 0x00, 0x0A, 0x00, 0x02, 0x04, uint8_t(kWriteEnableWord >> 8),
           uint8_t(kWriteEnableWord & 0xFF), 0x00, 0x00},
          3},
         {"month 13", 2, {0x01, 0x10, 0x01, 0x2E, 0x00, 0x01, 0x02, 0x0D, 0x01}, 3},
-        {"byte count not twice the registers", 2,
-         {0x01, 0x10, 0x00, 0xC9, 0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x02}, 3},
+        {"byte count not twice the registers",
+         2,
+         {0x01, 0x10, 0x00, 0xC9, 0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x02},
+         3},
         {"index write past 142", 1, {0x01, 0x10, 0x00, 0x3D, 0x00, 0x01, 0x02, 0x00, 0x01}, 2},
         {"index read past 142", 1, {0x01, 0x03, 0x00, 0x3D, 0x00, 0x01}, 2},
-        {"write address that names no register", 1, {0x01, 0x10, 0x01, 0x90, 0x00, 0x01, 0x02, 0x00, 0x01}, 2},
+        {"write address that names no register",
+         1,
+         {0x01, 0x10, 0x01, 0x90, 0x00, 0x01, 0x02, 0x00, 0x01},
+         2},
         {"unknown coil", 1, {0x01, 0x05, 0x00, 0x05, 0xFF, 0x00}, 2},
         {"coil value neither on nor off", 1, {0x01, 0x05, 0x00, 0x00, 0x12, 0x34}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CInverterSim sim(Config(c.type), clock_);
-        EXPECT_EQ(Ask(sim, c.request), WithCrc({0x01, static_cast<uint8_t>(c.request[1] | 0x80), c.code}));
+        EXPECT_EQ(Ask(sim, c.request),
+                  WithCrc({0x01, static_cast<uint8_t>(c.request[1] | 0x80), c.code}));
     }
 }
 
@@ -157,9 +166,25 @@ TEST_F(InverterSimTest, ProtectedWritesNeedTheWriteEnableWordFirst) {
 TEST_F(InverterSimTest, NewSlaveAddressAnswersItsOwnWriteAndLaterFrames) {
     CInverterSim sim(Config(2), clock_);
     // Serial number, 0, the enable word and the address, as the identity page writes them.
-    const Bytes write{0x01, 0x10, 0x00, 0x06, 0x00, 0x06, 0x0C, 0x98, 0x76, 0x54, 0x32, 0x10, 0x98,
-                      0x00, 0x00, uint8_t(kWriteEnableWord >> 8), uint8_t(kWriteEnableWord & 0xFF),
-                      0x00, 0x09};
+    const Bytes write{0x01,
+                      0x10,
+                      0x00,
+                      0x06,
+                      0x00,
+                      0x06,
+                      0x0C,
+                      0x98,
+                      0x76,
+                      0x54,
+                      0x32,
+                      0x10,
+                      0x98,
+                      0x00,
+                      0x00,
+                      uint8_t(kWriteEnableWord >> 8),
+                      uint8_t(kWriteEnableWord & 0xFF),
+                      0x00,
+                      0x09};
     EXPECT_EQ(Ask(sim, write), WithCrc({0x09, 0x10, 0x00, 0x06, 0x00, 0x06}));
     EXPECT_EQ(Ask(sim, {0x01, 0x03, 0x00, 0x0B, 0x00, 0x01}), std::nullopt);
     EXPECT_EQ(Ask(sim, {0x09, 0x03, 0x00, 0x06, 0x00, 0x03}),
@@ -170,7 +195,8 @@ TEST_F(InverterSimTest, TypeZeroAnswersUnderItsNewSerialNumber) {
     CInverterSim sim(Config(0), clock_);
     const Bytes newSerial{0x98, 0x76, 0x54, 0x32, 0x10, 0x98};
     // Index 82 goes out as 82 + 40109.
-    const Bytes write = Concat(kSerial, {0x10, 0x9C, 0xFF, 0x00, 0x03, 0x06, 0x98, 0x76, 0x54, 0x32, 0x10, 0x98});
+    const Bytes write =
+        Concat(kSerial, {0x10, 0x9C, 0xFF, 0x00, 0x03, 0x06, 0x98, 0x76, 0x54, 0x32, 0x10, 0x98});
     EXPECT_EQ(Ask(sim, write), WithCrc(Concat(newSerial, {0x10, 0x9C, 0xFF, 0x00, 0x03})));
     const Bytes modelRead{0x04, 0x9C, 0x62, 0x00, 0x01};
     EXPECT_EQ(Ask(sim, Concat(kSerial, modelRead)), std::nullopt);
@@ -184,7 +210,8 @@ TEST_F(InverterSimTest, CoilsClearEnergyAndStartTheSelfTest) {
     config.selfTestMs = 10000;
     CInverterSim sim(config, clock_);
     ASSERT_GT(sim.ReadRegister(26).value(), 0);
-    EXPECT_EQ(Ask(sim, {0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}), WithCrc({0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}));
+    EXPECT_EQ(Ask(sim, {0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}),
+              WithCrc({0x01, 0x05, 0x00, 0x00, 0xFF, 0x00}));
     EXPECT_EQ(sim.ReadRegister(24), 0);
     EXPECT_EQ(sim.ReadRegister(25), 0);
     EXPECT_EQ(sim.ReadRegister(26), 0);
@@ -235,8 +262,10 @@ TEST_F(InverterSimTest, ClockTicksAndTakesAWrittenTime) {
 TEST_F(InverterSimTest, BothNumberingsReportTheSameInverter) {
     CInverterSim legacy(Config(1), clock_);
     CInverterSim modbus(Config(2), clock_);
-    const uint32_t tenthsOfWatt = legacy.ReadRegister(22).value() << 16 | legacy.ReadRegister(23).value();
-    const uint32_t watts = modbus.ReadRegister(30017).value() << 16 | modbus.ReadRegister(30018).value();
+    const uint32_t tenthsOfWatt =
+        legacy.ReadRegister(22).value() << 16 | legacy.ReadRegister(23).value();
+    const uint32_t watts =
+        modbus.ReadRegister(30017).value() << 16 | modbus.ReadRegister(30018).value();
     EXPECT_GT(watts, 2000u);
     EXPECT_NEAR(tenthsOfWatt / 10.0, watts, 1.0);
     EXPECT_EQ(legacy.ReadRegister(24), modbus.ReadRegister(30020));

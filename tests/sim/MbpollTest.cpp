@@ -1,13 +1,12 @@
 // An independent Modbus RTU master (mbpoll, on libmodbus) reads the simulator through a
 // pseudo-terminal: the in-process server and the pelorane-sim program.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +29,17 @@ namespace {
 
 using Words = std::vector<uint16_t>;
 
-bool HaveMbpoll() { return std::system("command -v mbpoll >/dev/null 2>&1") == 0; }
+bool HaveMbpoll() {
+    return std::system("command -v mbpoll >/dev/null 2>&1") == 0;
+}
 
 // Runs mbpoll once for `count` registers from the 1-based reference `first`; table 3 is
 // input registers, 4 holding registers. Returns the values in the order printed.
 Words Mbpoll(const std::string& device, int slave, int table, int first, int count) {
-    const std::string command = "mbpoll -m rtu -b 9600 -P none -o 2 -1 -a " + std::to_string(slave) +
-                                " -t " + std::to_string(table) + " -r " + std::to_string(first) +
-                                " -c " + std::to_string(count) + " " + device + " 2>&1";
+    const std::string command = "mbpoll -m rtu -b 9600 -P none -o 2 -1 -a " +
+                                std::to_string(slave) + " -t " + std::to_string(table) + " -r " +
+                                std::to_string(first) + " -c " + std::to_string(count) + " " +
+                                device + " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) return {};
     Words values;
@@ -72,7 +74,8 @@ protected:
 
     Words Image(int first, int count) {
         Words words;
-        for (int reg = first; reg < first + count; ++reg) words.push_back(sim_->ReadRegister(reg).value());
+        for (int reg = first; reg < first + count; ++reg)
+            words.push_back(sim_->ReadRegister(reg).value());
         return words;
     }
 
@@ -85,7 +88,8 @@ protected:
 };
 
 TEST_F(MbpollAgainstSim, ReadsTheTypeTwoImage) {
-    for (base::ModelFamily family : {base::ModelFamily::SinglePhase, base::ModelFamily::ThreePhase}) {
+    for (base::ModelFamily family :
+         {base::ModelFamily::SinglePhase, base::ModelFamily::ThreePhase}) {
         SCOPED_TRACE(static_cast<int>(family));
         SimConfig config;
         config.family = family;
@@ -104,7 +108,8 @@ TEST_F(MbpollAgainstSim, WritesAreReadBack) {
     Serve(SimConfig{});
     const std::string device = pty_.slavePath();
     ASSERT_EQ(std::system(("mbpoll -m rtu -b 9600 -P none -o 2 -1 -a 1 -t 4 -r 202 " + device +
-                           " 2100 1750 >/dev/null 2>&1").c_str()),
+                           " 2100 1750 >/dev/null 2>&1")
+                              .c_str()),
               0);
     EXPECT_EQ(Mbpoll(device, 1, 4, 202, 2), (Words{2100, 1750}));
     EXPECT_EQ(sim_->ReadRegister(40203), 1750);
@@ -118,8 +123,8 @@ TEST_F(MbpollAgainstSim, UnknownRegisterIsRefused) {
 // The program as a user starts it: it prints the device, makes the link, and serves.
 TEST(PeloraneSimProgram, ServesOnItsPseudoTerminalAndLink) {
     if (!HaveMbpoll()) GTEST_SKIP() << "mbpoll is not installed";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("pelorane-sim-test-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pelorane-sim-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string link = (dir / "inverter").string();
 
@@ -130,9 +135,9 @@ TEST(PeloraneSimProgram, ServesOnItsPseudoTerminalAndLink) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {PELORANE_SIM_PROGRAM, "--type", "2", "--family", "1",
-                                     "--serial", "555566667777", "--address", "3",
-                                     "--speed", "60", "--link", link};
+    std::vector<std::string> args = {
+        PELORANE_SIM_PROGRAM, "--type", "2",       "--family", "1",      "--serial", "555566667777",
+        "--address",          "3",      "--speed", "60",       "--link", link};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,8 +1,7 @@
-#include "sim/RequestSplitter.h"
-
 #include <gtest/gtest.h>
 
 #include "SimTestSupport.h"
+#include "sim/RequestSplitter.h"
 
 namespace pelorane::sim {
 namespace {

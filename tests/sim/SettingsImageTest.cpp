@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,8 +14,8 @@
 
 #include "ImageRequests.h"
 #include "SimTestSupport.h"
-#include "link/RequestFrames.h"
 #include "base/SystemClock.h"
+#include "link/RequestFrames.h"
 #include "sim/FaultInjector.h"
 #include "sim/InverterSim.h"
 #include "sim/MemoryPortPair.h"
@@ -30,9 +29,13 @@ using namespace testing;
 
 constexpr auto kSingle = base::ModelFamily::SinglePhase;
 
-SimConfig Config(int type) { return ConfigOf(kSingle, type); }
+SimConfig Config(int type) {
+    return ConfigOf(kSingle, type);
+}
 
-void EnableWrites(CInverterSim& sim) { ASSERT_EQ(WriteEnable(sim), kWriteFunction); }
+void EnableWrites(CInverterSim& sim) {
+    ASSERT_EQ(WriteEnable(sim), kWriteFunction);
+}
 
 class SettingsImageTest : public ::testing::Test {
 protected:
@@ -42,16 +45,18 @@ protected:
 // Every block of the page's read cycle, the shorter variants for older firmware and larger
 // models included.
 TEST_F(SettingsImageTest, ReadCycleBlocksCarryTheImage) {
-    const std::vector<Block> indexBlocks = {{11, 24}, {35, 24}, {120, 23}, {120, 21}, {59, 23}, {1, 3}};
-    const std::vector<Block> registerBlocks = {
-        {30001, 20}, {30021, 17}, {31001, 20}, {40001, 12}, {40101, 9},  {40201, 18},
-        {40221, 2},  {40301, 6},  {40401, 4},  {40401, 20}, {41001, 20}, {41041, 20},
-        {41061, 5},  {41101, 20}, {40101, 1},  {40502, 6}};
+    const std::vector<Block> indexBlocks = {{11, 24},  {35, 24}, {120, 23},
+                                            {120, 21}, {59, 23}, {1, 3}};
+    const std::vector<Block> registerBlocks = {{30001, 20}, {30021, 17}, {31001, 20}, {40001, 12},
+                                               {40101, 9},  {40201, 18}, {40221, 2},  {40301, 6},
+                                               {40401, 4},  {40401, 20}, {41001, 20}, {41041, 20},
+                                               {41061, 5},  {41101, 20}, {40101, 1},  {40502, 6}};
     for (int type = 0; type <= 2; ++type) {
         CInverterSim sim(Config(type), clock_);
         const Image image = sim.Image();
         for (const Block& block : type == 2 ? registerBlocks : indexBlocks) {
-            SCOPED_TRACE(::testing::Message() << "type " << type << " block " << block.first << "/" << block.count);
+            SCOPED_TRACE(::testing::Message()
+                         << "type " << type << " block " << block.first << "/" << block.count);
             EXPECT_EQ(ReadWords(sim, block), ImageWords(image, block));
         }
     }
@@ -63,11 +68,11 @@ TEST_F(SettingsImageTest, NumericSettingsOfThePageDifferFromEachOther) {
     for (int index = 92; index <= 111; ++index) indexes.push_back(index);
     for (int index = 122; index <= 137; ++index) indexes.push_back(index);
     indexes.insert(indexes.end(), {113, 139, 141});
-    const std::vector<int> registers = {40101, 40105, 40201, 40202, 40203, 40204, 40205, 40206, 40207,
-                                        40208, 40209, 40210, 40211, 40212, 40213, 40214, 40215, 40216,
-                                        40217, 40218, 40305, 40403, 40405, 40502, 40503, 40504, 40505,
-                                        40506, 40507, 41007, 41008, 41015, 41016, 41019, 41020, 41025,
-                                        41026, 41047, 41048, 41065};
+    const std::vector<int> registers = {40101, 40105, 40201, 40202, 40203, 40204, 40205, 40206,
+                                        40207, 40208, 40209, 40210, 40211, 40212, 40213, 40214,
+                                        40215, 40216, 40217, 40218, 40305, 40403, 40405, 40502,
+                                        40503, 40504, 40505, 40506, 40507, 41007, 41008, 41015,
+                                        41016, 41019, 41020, 41025, 41026, 41047, 41048, 41065};
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         CInverterSim sim(Config(type), clock_);
@@ -101,15 +106,16 @@ TEST_F(SettingsImageTest, WritesChangeExactlyTheWrittenRegisters) {
         Block block;
     };
     const Case cases[] = {
-        {0, {92, 23}},    {0, {115, 5}},    {0, {122, 21}},   {0, {122, 19}},   {0, {82, 3}},
-        {0, {120, 1}},    {0, {121, 1}},    {0, {138, 1}},    {1, {92, 23}},    {1, {115, 5}},
-        {1, {122, 21}},   {1, {122, 19}},   {1, {82, 3}},     {1, {138, 1}},    {2, {40101, 5}},
-        {2, {40201, 18}}, {2, {40305, 1}},  {2, {40403, 1}},  {2, {41007, 14}}, {2, {41047, 19}},
-        {2, {41101, 6}},  {2, {40007, 6}},  {2, {40405, 1}},  {2, {40502, 6}},  {2, {41107, 1}},
+        {0, {92, 23}},    {0, {115, 5}},   {0, {122, 21}},  {0, {122, 19}},   {0, {82, 3}},
+        {0, {120, 1}},    {0, {121, 1}},   {0, {138, 1}},   {1, {92, 23}},    {1, {115, 5}},
+        {1, {122, 21}},   {1, {122, 19}},  {1, {82, 3}},    {1, {138, 1}},    {2, {40101, 5}},
+        {2, {40201, 18}}, {2, {40305, 1}}, {2, {40403, 1}}, {2, {41007, 14}}, {2, {41047, 19}},
+        {2, {41101, 6}},  {2, {40007, 6}}, {2, {40405, 1}}, {2, {40502, 6}},  {2, {41107, 1}},
         {2, {41108, 1}},  {2, {41109, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "type " << c.type << " write " << c.block.first << "/" << c.block.count);
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << c.type << " write " << c.block.first << "/" << c.block.count);
         CInverterSim sim(Config(c.type), clock_);
         if (c.type == 2) EnableWrites(sim);
         Image expected = sim.Image(ImagePart::Settings);
@@ -117,7 +123,8 @@ TEST_F(SettingsImageTest, WritesChangeExactlyTheWrittenRegisters) {
         for (int i = 0; i < c.block.count; ++i) {
             const int reg = c.block.first + i;
             const bool slaveAddress = reg == 142 || reg == 40012;
-            values.push_back(static_cast<uint16_t>(slaveAddress ? 9 : 0x0A00 + 0x10 * c.block.count + i));
+            values.push_back(
+                static_cast<uint16_t>(slaveAddress ? 9 : 0x0A00 + 0x10 * c.block.count + i));
             expected[reg] = values.back();
         }
         ASSERT_EQ(WriteFunction(sim, c.block.first, values), kWriteFunction);
@@ -153,13 +160,13 @@ TEST_F(SettingsImageTest, ProtectedWritesNeedTheEnableWord) {
     };
     const uint16_t wrongWord = kWriteEnableWord ^ 0x0101;
     const Case cases[] = {
-        {{41007, 14}, true, std::nullopt},  {{41047, 19}, true, std::nullopt},
-        {{41101, 6}, true, std::nullopt},   {{40007, 6}, true, std::nullopt},
-        {{41107, 1}, true, std::nullopt},   {{41108, 1}, true, std::nullopt},
-        {{41109, 1}, true, std::nullopt},   {{41109, 1}, true, wrongWord},
-        {{40101, 5}, false, std::nullopt},  {{40201, 18}, false, std::nullopt},
-        {{40305, 1}, false, std::nullopt},  {{40403, 1}, false, std::nullopt},
-        {{40405, 1}, false, std::nullopt},  {{40502, 6}, false, std::nullopt},
+        {{41007, 14}, true, std::nullopt},     {{41047, 19}, true, std::nullopt},
+        {{41101, 6}, true, std::nullopt},      {{40007, 6}, true, std::nullopt},
+        {{41107, 1}, true, std::nullopt},      {{41108, 1}, true, std::nullopt},
+        {{41109, 1}, true, std::nullopt},      {{41109, 1}, true, wrongWord},
+        {{40101, 5}, false, std::nullopt},     {{40201, 18}, false, std::nullopt},
+        {{40305, 1}, false, std::nullopt},     {{40403, 1}, false, std::nullopt},
+        {{40405, 1}, false, std::nullopt},     {{40502, 6}, false, std::nullopt},
         {{41109, 1}, false, kWriteEnableWord},
     };
     for (const Case& c : cases) {
@@ -188,10 +195,12 @@ TEST_F(SettingsImageTest, CommandsAsTheLinkSendsThemAreTaken) {
         const Image before = sim.Image(ImagePart::Settings);
         const int energyTotalLow = type == 2 ? 30022 : 26;
         ASSERT_GT(sim.ReadRegister(energyTotalLow).value(), 0);
-        const Bytes reply = Send(sim, link::CommandFrame(type, AddressOf(sim), link::Command::ClearEnergy));
+        const Bytes reply =
+            Send(sim, link::CommandFrame(type, AddressOf(sim), link::Command::ClearEnergy));
         EXPECT_EQ(reply[static_cast<size_t>(sim.AddressLength())], type == 2 ? 16 : 5);
         EXPECT_EQ(sim.ReadRegister(energyTotalLow), 0);
-        const Bytes selfTest = Send(sim, link::CommandFrame(type, AddressOf(sim), link::Command::SelfTest));
+        const Bytes selfTest =
+            Send(sim, link::CommandFrame(type, AddressOf(sim), link::Command::SelfTest));
         EXPECT_EQ(selfTest[static_cast<size_t>(sim.AddressLength())], type == 2 ? 16 : 5);
         EXPECT_EQ(sim.ReadRegister(type == 2 ? 30026 : 41), 2);
         EXPECT_EQ(sim.Image(ImagePart::Settings), before);
@@ -268,26 +277,41 @@ TEST_F(IgnoreFromTest, RequestsReachingTheRegisterGetNoAnswerAndChangeNothing) {
     };
     const Case cases[] = {
         // Types 0 and 1: "Set all pars" stops after its first request.
-        {0, 115, {{{92, 23}, true, true}, {{115, 5}, true, false}, {{122, 21}, true, false}, {{82, 3}, true, true}}},
+        {0,
+         115,
+         {{{92, 23}, true, true},
+          {{115, 5}, true, false},
+          {{122, 21}, true, false},
+          {{82, 3}, true, true}}},
         {1, 115, {{{92, 23}, true, true}, {{115, 5}, true, false}, {{122, 19}, true, false}}},
         // A block is ignored when any of its registers is.
         {1, 130, {{{59, 23}, false, true}, {{120, 23}, false, false}, {{1, 3}, false, true}}},
         // Type 2: the writes before the calibration go through.
-        {2, 41001, {{{40101, 5}, true, true}, {{40201, 18}, true, true}, {{40011, 1}, true, true},
-                    {{41007, 14}, true, false}, {{41101, 6}, true, false}, {{41001, 20}, false, false},
-                    {{40001, 12}, false, true}}},
-        {2, 40201, {{{40101, 9}, false, true}, {{40201, 18}, false, false}, {{30001, 20}, false, true}}},
+        {2,
+         41001,
+         {{{40101, 5}, true, true},
+          {{40201, 18}, true, true},
+          {{40011, 1}, true, true},
+          {{41007, 14}, true, false},
+          {{41101, 6}, true, false},
+          {{41001, 20}, false, false},
+          {{40001, 12}, false, true}}},
+        {2,
+         40201,
+         {{{40101, 9}, false, true}, {{40201, 18}, false, false}, {{30001, 20}, false, true}}},
     };
     for (const Case& c : cases) {
         Serve(c.type);
         faults_.IgnoreFrom(c.from);
         for (const Request& r : c.requests) {
-            SCOPED_TRACE(::testing::Message() << "type " << c.type << " from " << c.from << (r.write ? " write " : " read ")
-                                              << r.block.first << "/" << r.block.count);
+            SCOPED_TRACE(::testing::Message() << "type " << c.type << " from " << c.from
+                                              << (r.write ? " write " : " read ") << r.block.first
+                                              << "/" << r.block.count);
             const Image before = sim_->Image(ImagePart::Settings);
             Words values(static_cast<size_t>(r.block.count), 0x0777);
             if (r.block.first == 40011) values = {kWriteEnableWord};
-            const Bytes request = r.write ? WriteRequest(*sim_, r.block.first, values) : ReadRequest(*sim_, r.block);
+            const Bytes request =
+                r.write ? WriteRequest(*sim_, r.block.first, values) : ReadRequest(*sim_, r.block);
             const Bytes reply = Exchange(request);
             EXPECT_EQ(reply.empty(), !r.answered);
             if (r.write && !r.answered) {

@@ -1,19 +1,30 @@
-#include "sim/SimOptions.h"
-
 #include <gtest/gtest.h>
 
 #include "base/VirtualClock.h"
 #include "sim/InverterSim.h"
+#include "sim/SimOptions.h"
 
 namespace pelorane::sim {
 namespace {
 
 TEST(SimOptions, ReadsEveryOption) {
-    const ParsedOptions parsed = ParseOptions(
-        {"--type", "1", "--family", "1", "--serial", "001234567890", "--address", "17", "--power", "15000",
-         "--firmware", "8.05", "--speed", "60", "--start", "06:30", "--seed", "9", "--self-test", "5",
-         "--link", "here", "--fault", "wrong-crc:3", "--fault-after", "4", "--slow-byte", "40",
-         "--ignore-from", "41001", "--keep-on-write", "40206=2600", "--keep-on-write", "0x9C45=0x10"});
+    const ParsedOptions parsed = ParseOptions({"--type",          "1",
+                                               "--family",        "1",
+                                               "--serial",        "001234567890",
+                                               "--address",       "17",
+                                               "--power",         "15000",
+                                               "--firmware",      "8.05",
+                                               "--speed",         "60",
+                                               "--start",         "06:30",
+                                               "--seed",          "9",
+                                               "--self-test",     "5",
+                                               "--link",          "here",
+                                               "--fault",         "wrong-crc:3",
+                                               "--fault-after",   "4",
+                                               "--slow-byte",     "40",
+                                               "--ignore-from",   "41001",
+                                               "--keep-on-write", "40206=2600",
+                                               "--keep-on-write", "0x9C45=0x10"});
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
     EXPECT_EQ(o.config.protocolType, 1);
@@ -38,15 +49,30 @@ TEST(SimOptions, ReadsEveryOption) {
 
 TEST(SimOptions, RefusesWhatNoInverterCouldBe) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--type", "3"},          {"--family", "2"},      {"--serial", "12345"},
-        {"--serial", "12345678901a"}, {"--address", "0"},  {"--address", "248"},
-        {"--power", "3000", "--family", "1"},             {"--power", "3100"},
-        {"--speed", "0"},         {"--start", "24:00"},   {"--start", "7"},
-        {"--fault", "lightning"}, {"--fault", "garbage:0"}, {"--fault-after", "-1"},
-        {"--model-code", "0x10000"}, {"--ignore-from", "0"}, {"--ignore-from", "65536"},
-        {"--model-word", "0x10000"}, {"--model-word", "-1"},
-        {"--keep-on-write", "40206"}, {"--keep-on-write", "40206=70000"}, {"--keep-on-write", "=5"},
-        {"--type"},               {"--bogus", "1"},
+        {"--type", "3"},
+        {"--family", "2"},
+        {"--serial", "12345"},
+        {"--serial", "12345678901a"},
+        {"--address", "0"},
+        {"--address", "248"},
+        {"--power", "3000", "--family", "1"},
+        {"--power", "3100"},
+        {"--speed", "0"},
+        {"--start", "24:00"},
+        {"--start", "7"},
+        {"--fault", "lightning"},
+        {"--fault", "garbage:0"},
+        {"--fault-after", "-1"},
+        {"--model-code", "0x10000"},
+        {"--ignore-from", "0"},
+        {"--ignore-from", "65536"},
+        {"--model-word", "0x10000"},
+        {"--model-word", "-1"},
+        {"--keep-on-write", "40206"},
+        {"--keep-on-write", "40206=70000"},
+        {"--keep-on-write", "=5"},
+        {"--type"},
+        {"--bogus", "1"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(ParseOptions(args).error, "") << args[0];
@@ -77,7 +103,8 @@ TEST(SimOptions, ModelWordIsReportedOnEveryProtocolType) {
             // Where the program reads the model word: index 44 for the single-phase family
             // with types 0 and 1, the 40001/40002 pair otherwise.
             const bool index = family == base::ModelFamily::SinglePhase && type != 2;
-            SCOPED_TRACE(testing::Message() << "family " << static_cast<int>(family) << " type " << type);
+            SCOPED_TRACE(testing::Message()
+                         << "family " << static_cast<int>(family) << " type " << type);
             if (index) {
                 EXPECT_EQ(sim.ReadRegister(44), 0);
             } else {

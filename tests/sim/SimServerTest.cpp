@@ -1,7 +1,5 @@
 // The serving thread on the wire: what the program's end of the line receives under the
 // faults that change the order or number of frames, and the console that sets them.
-#include "sim/SimServer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "base/SystemClock.h"
 #include "sim/MemoryPortPair.h"
 #include "sim/SimConsole.h"
+#include "sim/SimServer.h"
 
 namespace pelorane::sim {
 namespace {
@@ -95,7 +94,8 @@ TEST_F(SimServerTest, ConsoleSetsCountAndStart) {
         {"fault late 1 after 2", {N, N, FaultKind::Late, N}},
         {"fault echo 2", {FaultKind::Echo, FaultKind::Echo, N, N}},
         {"fault odd after 1", {N, FaultKind::OddCount, FaultKind::OddCount, FaultKind::OddCount}},
-        {"fault all-8000", {FaultKind::All8000, FaultKind::All8000, FaultKind::All8000, FaultKind::All8000}},
+        {"fault all-8000",
+         {FaultKind::All8000, FaultKind::All8000, FaultKind::All8000, FaultKind::All8000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -105,8 +105,8 @@ TEST_F(SimServerTest, ConsoleSetsCountAndStart) {
         EXPECT_EQ(taken, c.taken);
     }
     faults_.Set(FaultKind::Short);
-    for (const char* bad : {"fault", "fault thunder", "fault late 0", "fault late after", "fault late 1 before 2",
-                            "fault late 1 after 2 3", "fault late x"}) {
+    for (const char* bad : {"fault", "fault thunder", "fault late 0", "fault late after",
+                            "fault late 1 before 2", "fault late 1 after 2 3", "fault late x"}) {
         EXPECT_EQ(console.Run(bad).rfind("usage: fault KIND", 0), 0u) << bad;
     }
     EXPECT_EQ(faults_.current(), FaultKind::Short);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -7,8 +9,6 @@
 #include <initializer_list>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "link/PortBackend.h"
 #include "support/FakeClock.h"
@@ -54,7 +54,8 @@ inline bool WaitUntil(const std::function<bool()>& condition,
 
 // Sends the frame over the program's end of a line and returns what comes back until the
 // line has been quiet far longer than the inverter's turnaround.
-inline std::vector<uint8_t> ExchangeOnLine(link::CPortBackend& port, const std::vector<uint8_t>& frame) {
+inline std::vector<uint8_t> ExchangeOnLine(link::CPortBackend& port,
+                                           const std::vector<uint8_t>& frame) {
     using namespace std::chrono_literals;
     EXPECT_TRUE(port.Write(frame, 1s).ok());
     std::vector<uint8_t> received;

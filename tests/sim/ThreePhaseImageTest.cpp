@@ -26,7 +26,9 @@ using namespace testing;
 constexpr auto kThree = base::ModelFamily::ThreePhase;
 constexpr uint8_t kWriteException = 0x90;
 
-SimConfig Config(int type) { return ConfigOf(kThree, type); }
+SimConfig Config(int type) {
+    return ConfigOf(kThree, type);
+}
 
 // What a value the page puts into a register's editor is, in the register's unit.
 double Value(const Image& image, int reg) {
@@ -42,8 +44,9 @@ protected:
 };
 
 TEST_P(ThreePhaseImageTest, EveryReadBlockOfThePagesIsAnsweredWhole) {
-    const Block blocks[] = {{30001, 37}, {31001, 21}, {40001, 12}, {40101, 8},  {40201, 18}, {40301, 5},
-                            {41101, 6},  {41107, 3},  {41116, 11}, {40401, 29}, {40506, 15}};
+    const Block blocks[] = {{30001, 37}, {31001, 21}, {40001, 12}, {40101, 8},
+                            {40201, 18}, {40301, 5},  {41101, 6},  {41107, 3},
+                            {41116, 11}, {40401, 29}, {40506, 15}};
     const Image image = sim_.Image();
     for (const Block& block : blocks) {
         SCOPED_TRACE(::testing::Message() << "block " << block.first << "/" << block.count);
@@ -58,10 +61,22 @@ TEST_P(ThreePhaseImageTest, IdentityClockAndNameWords) {
     };
     // The clock stands at Saturday 15 June 2024, 12:00:00.
     const Case cases[] = {
-        {40003, 0x0512}, {40007, 0x1234}, {40008, 0x5678}, {40009, 0x9012}, {40012, 1},
-        {40301, 0 << 8 | 6}, {40302, 12 << 8 | 0}, {40303, 6 << 8 | 15}, {40304, 2024},
-        {40201, 0},      {41101, 'A' << 8 | 'S'}, {41102, '4' << 8 | '7'}, {41103, '7' << 8 | '7'},
-        {41106, 0x2020}, {40421, 0x0800}, {40429, 0x1605},
+        {40003, 0x0512},
+        {40007, 0x1234},
+        {40008, 0x5678},
+        {40009, 0x9012},
+        {40012, 1},
+        {40301, 0 << 8 | 6},
+        {40302, 12 << 8 | 0},
+        {40303, 6 << 8 | 15},
+        {40304, 2024},
+        {40201, 0},
+        {41101, 'A' << 8 | 'S'},
+        {41102, '4' << 8 | '7'},
+        {41103, '7' << 8 | '7'},
+        {41106, 0x2020},
+        {40421, 0x0800},
+        {40429, 0x1605},
     };
     const Image image = sim_.Image();
     for (const Case& c : cases) EXPECT_EQ(image.at(c.reg), c.word) << c.reg;
@@ -100,7 +115,8 @@ TEST_P(ThreePhaseImageTest, SettingsLieInThePageRangesAndDifferFromEachOther) {
         EXPECT_GE(Value(image, c.reg), c.low) << c.reg;
         EXPECT_LE(Value(image, c.reg), c.high) << c.reg;
         if (!c.mode) {
-            EXPECT_TRUE(seen.insert(image.at(c.reg)).second) << c.reg << " repeats " << image.at(c.reg);
+            EXPECT_TRUE(seen.insert(image.at(c.reg)).second)
+                << c.reg << " repeats " << image.at(c.reg);
         }
     }
     // The power-factor curve, then the schedule: factor 0.8 to 1.2, power 0 to 120 %.
@@ -132,7 +148,8 @@ Image RegisterSettings(CInverterSim& sim) {
 Words NewValues(const Image& image, Block block) {
     Words values;
     for (int reg = block.first; reg < block.first + block.count; ++reg) {
-        values.push_back(reg == 40011 ? kWriteEnableWord : static_cast<uint16_t>(image.at(reg) + 1));
+        values.push_back(reg == 40011 ? kWriteEnableWord
+                                      : static_cast<uint16_t>(image.at(reg) + 1));
     }
     return values;
 }
@@ -144,12 +161,27 @@ TEST_P(ThreePhaseImageTest, WritesOfThePagesAreKeptInTheirOrder) {
     };
     const Case cases[] = {
         {"Set All Pars",
-         {{40101, 8}, {40201, 18}, {40011, 1}, {40305, 1}, {41101, 6}, {41107, 3}, {40401, 19},
-          {40420, 10}, {40506, 15}}},
+         {{40101, 8},
+          {40201, 18},
+          {40011, 1},
+          {40305, 1},
+          {41101, 6},
+          {41107, 3},
+          {40401, 19},
+          {40420, 10},
+          {40506, 15}}},
         {"hidden Set", {{40105, 1}, {40305, 1}}},
         {"switches",
-         {{40515, 1}, {40511, 1}, {40518, 1}, {40401, 1}, {40407, 1}, {40106, 1}, {40108, 1},
-          {41107, 1}, {41108, 1}, {41109, 1}}},
+         {{40515, 1},
+          {40511, 1},
+          {40518, 1},
+          {40401, 1},
+          {40407, 1},
+          {40106, 1},
+          {40108, 1},
+          {41107, 1},
+          {41108, 1},
+          {41109, 1}}},
         {"Set of serial number and address", {{40011, 1}, {40007, 6}}},
     };
     for (const Case& c : cases) {
@@ -160,7 +192,8 @@ TEST_P(ThreePhaseImageTest, WritesOfThePagesAreKeptInTheirOrder) {
         for (const Block& block : c.requests) {
             sent.push_back(NewValues(sim.Image(), block));
             ASSERT_EQ(WriteFunction(sim, block.first, sent.back()), kWriteFunction) << block.first;
-            for (int i = 0; i < block.count; ++i) expected[block.first + i] = sent.back()[static_cast<size_t>(i)];
+            for (int i = 0; i < block.count; ++i)
+                expected[block.first + i] = sent.back()[static_cast<size_t>(i)];
         }
         EXPECT_EQ(RegisterSettings(sim), expected);
         for (size_t i = 0; i < c.requests.size(); ++i) {
@@ -171,7 +204,8 @@ TEST_P(ThreePhaseImageTest, WritesOfThePagesAreKeptInTheirOrder) {
 
 TEST_P(ThreePhaseImageTest, ClockWriteSetsTheClockThatReadsFollow) {
     // Tuesday 15 October 2013, 12:34:30, sent with the weekday of a Friday: the date decides.
-    ASSERT_EQ(WriteFunction(sim_, 40301, {30 << 8 | 5, 12 << 8 | 34, 10 << 8 | 15, 2013}), kWriteFunction);
+    ASSERT_EQ(WriteFunction(sim_, 40301, {30 << 8 | 5, 12 << 8 | 34, 10 << 8 | 15, 2013}),
+              kWriteFunction);
     EXPECT_EQ(ReadWords(sim_, {40301, 4}), (Words{30 << 8 | 2, 12 << 8 | 34, 10 << 8 | 15, 2013}));
     clock_.Advance(90000);
     EXPECT_EQ(ReadWords(sim_, {40301, 4}), (Words{0 << 8 | 2, 12 << 8 | 36, 10 << 8 | 15, 2013}));
@@ -192,7 +226,8 @@ TEST_P(ThreePhaseImageTest, NewAddressAnswersFromTheReplyOfItsWriteOn) {
     // With type 0 the serial number is the address.
     const Bytes newAddress = GetParam() == 0 ? Bytes{0x98, 0x76, 0x54, 0x32, 0x10, 0x98} : Bytes{9};
     ASSERT_GT(reply.size(), newAddress.size());
-    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + static_cast<long>(newAddress.size())), newAddress);
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + static_cast<long>(newAddress.size())),
+              newAddress);
     EXPECT_EQ(reply[newAddress.size()], kWriteFunction);
     EXPECT_EQ(AddressOf(sim_), newAddress);
 
@@ -222,15 +257,23 @@ TEST_P(ThreePhaseImageTest, ProtectedWritesNeedTheEnableWordFirst) {
     const uint16_t wrongWord = kWriteEnableWord ^ 0x0101;
     const Case cases[] = {
         // Identity, calibration and the standard name.
-        {{40007, 6}, true, std::nullopt},      {{40012, 1}, true, std::nullopt},
-        {{41007, 2}, true, std::nullopt},      {{41101, 6}, true, std::nullopt},
-        {{40007, 6}, true, wrongWord},         {{41101, 6}, true, wrongWord},
-        {{40007, 6}, false, kWriteEnableWord}, {{41101, 6}, false, kWriteEnableWord},
+        {{40007, 6}, true, std::nullopt},
+        {{40012, 1}, true, std::nullopt},
+        {{41007, 2}, true, std::nullopt},
+        {{41101, 6}, true, std::nullopt},
+        {{40007, 6}, true, wrongWord},
+        {{41101, 6}, true, wrongWord},
+        {{40007, 6}, false, kWriteEnableWord},
+        {{41101, 6}, false, kWriteEnableWord},
         // The settings and switches the pages write without the word.
-        {{40101, 8}, false, std::nullopt},     {{40201, 18}, false, std::nullopt},
-        {{40301, 4}, false, std::nullopt},     {{40305, 1}, false, std::nullopt},
-        {{41107, 3}, false, std::nullopt},     {{40401, 19}, false, std::nullopt},
-        {{40420, 10}, false, std::nullopt},    {{40506, 15}, false, std::nullopt},
+        {{40101, 8}, false, std::nullopt},
+        {{40201, 18}, false, std::nullopt},
+        {{40301, 4}, false, std::nullopt},
+        {{40305, 1}, false, std::nullopt},
+        {{41107, 3}, false, std::nullopt},
+        {{40401, 19}, false, std::nullopt},
+        {{40420, 10}, false, std::nullopt},
+        {{40506, 15}, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "write " << c.block.first << "/" << c.block.count);
@@ -240,7 +283,8 @@ TEST_P(ThreePhaseImageTest, ProtectedWritesNeedTheEnableWordFirst) {
         }
         const Image before = sim.Image(ImagePart::Settings);
         // Words that are valid everywhere in the blocks, the clock included.
-        const Words values = c.block.first == 40301 ? Words{0, 1, 0x0101, 2020} : Words(static_cast<size_t>(c.block.count), 1);
+        const Words values = c.block.first == 40301 ? Words{0, 1, 0x0101, 2020}
+                                                    : Words(static_cast<size_t>(c.block.count), 1);
         const Bytes reply = Send(sim, WriteRequest(sim, c.block.first, values));
         const size_t a = static_cast<size_t>(sim.AddressLength());
         if (c.refused) {
@@ -257,11 +301,13 @@ TEST_P(ThreePhaseImageTest, ClearEnergyAndSelfTestShowInTheLiveWords) {
     const int type = GetParam();
     ASSERT_GT(sim_.ReadRegister(30022).value(), 0);
     ASSERT_EQ(sim_.ReadRegister(30026), 1);
-    const Bytes clear = Send(sim_, link::CommandFrame(type, AddressOf(sim_), link::Command::ClearEnergy));
+    const Bytes clear =
+        Send(sim_, link::CommandFrame(type, AddressOf(sim_), link::Command::ClearEnergy));
     EXPECT_EQ(clear[static_cast<size_t>(sim_.AddressLength())], type == 2 ? 16 : 5);
     EXPECT_EQ(ReadWords(sim_, {30019, 4}), (Words{0, 0, 0, 0}));
 
-    const Bytes selfTest = Send(sim_, link::CommandFrame(type, AddressOf(sim_), link::Command::SelfTest));
+    const Bytes selfTest =
+        Send(sim_, link::CommandFrame(type, AddressOf(sim_), link::Command::SelfTest));
     EXPECT_EQ(selfTest[static_cast<size_t>(sim_.AddressLength())], type == 2 ? 16 : 5);
     EXPECT_EQ(sim_.ReadRegister(30026), 2);
     clock_.Advance(sim_.config().selfTestMs - 1000);

@@ -1,8 +1,8 @@
-#include "store/NearestSample.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "store/NearestSample.h"
 
 namespace pelorane::store {
 namespace {
@@ -26,10 +26,10 @@ TEST(NearestSample, Table) {
     };
     const std::vector<uint32_t> one = {1000};
     const Case cases[] = {
-        {&one, 1, -1},                // fewer than two samples
-        {&fiveSeconds, 0, -1},        // t must be above 0
+        {&one, 1, -1},          // fewer than two samples
+        {&fiveSeconds, 0, -1},  // t must be above 0
         {&fiveSeconds, -5, -1},
-        {&fiveSeconds, 60, -1},       // ... and below the span
+        {&fiveSeconds, 60, -1},  // ... and below the span
         {&fiveSeconds, 61, -1},
         {&fiveSeconds, 1, 12},
         {&fiveSeconds, 59.99, 720},   // 3599.4 s: nearer to 3600 than to 3595
@@ -38,9 +38,9 @@ TEST(NearestSample, Table) {
         {&uneven, 1.25, 2},           // 75 s lies halfway between 60 s and 90 s
         {&uneven, 1.3, 2},
         {&uneven, 2.4, 3},
-        {&lateDense, 5, 1},           // the estimate lands past the target: walk back
-        {&lateDense, 4.5, 0},         // a tie walking back takes the earlier sample
-        {&wrapped, 1.1, 1},           // ticks that wrap around 2^32
+        {&lateDense, 5, 1},    // the estimate lands past the target: walk back
+        {&lateDense, 4.5, 0},  // a tie walking back takes the earlier sample
+        {&wrapped, 1.1, 1},    // ticks that wrap around 2^32
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NearestSample(*c.ticks, c.minutes), c.index) << c.minutes;
@@ -58,17 +58,14 @@ TEST(NearestSampleAt, EverySampleFromTheFirstToTheLast) {
         long index;
     };
     const Case cases[] = {
-        {&ticks, 0, 0},       // the first sample itself
-        {&ticks, 1400, 0},
-        {&ticks, 1500, 1},    // halfway: the later sample
-        {&ticks, 30000, 2},   // still in the first minute
-        {&ticks, 95249, 3},
-        {&ticks, 95250, 4},
+        {&ticks, 0, 0},                          // the first sample itself
+        {&ticks, 1400, 0},   {&ticks, 1500, 1},  // halfway: the later sample
+        {&ticks, 30000, 2},                      // still in the first minute
+        {&ticks, 95249, 3},  {&ticks, 95250, 4},
         {&ticks, 96500, 4},   // the last sample, after the last whole minute
         {&ticks, -1, -1},     // before the first sample
         {&ticks, 96501, -1},  // after the last one
-        {&one, 0, 0},
-        {&one, 1, -1},
+        {&one, 0, 0},        {&one, 1, -1},
         {&wrapped, 8000, 2},  // ticks that wrap around 2^32
     };
     for (const Case& c : cases) {

@@ -1,11 +1,10 @@
-#include "store/Plausibility.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "store/NotAvailable.h"
+#include "store/Plausibility.h"
 #include "store/SampleValues.h"
 #include "store/TestResult.h"
 #include "support/FakeClock.h"
@@ -73,14 +72,22 @@ TEST(Plausibility, TheEnergyTotalNeitherFallsNorJumps) {
         const char* name;
         std::vector<TotalStep> steps;
     } cases[] = {
-        {"growing by what 30 kW give", {{0, 1000, true}, {60 * kMinute, 1030, true}, {61 * kMinute, 1030.5f, true}}},
-        {"a jump of a spoiled high word", {{0, 1000, true}, {kMinute, 7554.6f, false}, {2 * kMinute, 1000.1f, true}}},
+        {"growing by what 30 kW give",
+         {{0, 1000, true}, {60 * kMinute, 1030, true}, {61 * kMinute, 1030.5f, true}}},
+        {"a jump of a spoiled high word",
+         {{0, 1000, true}, {kMinute, 7554.6f, false}, {2 * kMinute, 1000.1f, true}}},
         {"a fall", {{0, 1000, true}, {kMinute, 10, false}, {2 * kMinute, 1000, true}}},
         {"a reset followed after three agreeing readings",
-         {{0, 1000, true}, {kMinute, 0, false}, {2 * kMinute, 0, false}, {3 * kMinute, 0.1f, true},
+         {{0, 1000, true},
+          {kMinute, 0, false},
+          {2 * kMinute, 0, false},
+          {3 * kMinute, 0.1f, true},
           {4 * kMinute, 0.2f, true}}},
         {"two readings that disagree start the count again",
-         {{0, 1000, true}, {kMinute, 0, false}, {2 * kMinute, 500, false}, {3 * kMinute, 500, false},
+         {{0, 1000, true},
+          {kMinute, 0, false},
+          {2 * kMinute, 500, false},
+          {3 * kMinute, 500, false},
           {4 * kMinute, 500, true}}},
         {"across a wrap of the tick counter",
          {{0xFFFF'FFFFu - kMinute, 1000, true}, {kMinute, 1000.2f, true}}},

@@ -1,9 +1,3 @@
-#include "store/TestResult.h"
-
-#include "link/RegisterMap.h"
-#include "store/SampleValues.h"
-#include "support/FakeClock.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +8,11 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "link/RegisterMap.h"
+#include "store/SampleValues.h"
+#include "store/TestResult.h"
+#include "support/FakeClock.h"
 
 namespace pelorane::store {
 namespace {
@@ -84,7 +83,11 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
     const auto I = Numbering::Index;
     const auto R = Numbering::Register;
     const DecodingCase cases[] = {
-        {"Pac from high 0x0001 and low 0x86A0", I, {{22, 0x0001, 10}, {23, 0x86A0, 10}}, F::Pac, 10000.0},
+        {"Pac from high 0x0001 and low 0x86A0",
+         I,
+         {{22, 0x0001, 10}, {23, 0x86A0, 10}},
+         F::Pac,
+         10000.0},
         {"Pac is a signed 32-bit value", I, {{22, 0xFFFF, 10}, {23, 0xFFF6, 10}}, F::Pac, -1.0},
         {"Etotal with high word", I, {{25, 0x0002, 10}, {26, 0x0010, 10}}, F::Etotal, 13108.8},
         {"Etoday is a single word", I, {{24, 523, 10}}, F::Etoday, 52.3},
@@ -97,9 +100,21 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
         {"TToday high 0 word 125", I, {{27, 0, 1}, {28, 125, 1}}, U::TToday, 125},
         {"TTotal with high word", I, {{29, 2, 1}, {30, 3, 1}}, U::TTotal, 131075},
         {"IacShift truncates", I, {{32, 19, 10}}, U::IacShift, 1},
-        {"FaultState1 adds the low half signed", I, {{39, 0x0001, 1}, {40, 0x8001, 1}}, U::FaultState1, 32769},
-        {"FaultState1 negative high half", I, {{39, 0xFFFF, 1}, {40, 0x0002, 1}}, U::FaultState1, 0xFFFF0002u},
-        {"FaultState1 wraps at 32 bits", I, {{39, 0x8000, 1}, {40, 0x8000, 1}}, U::FaultState1, 0x7FFF8000u},
+        {"FaultState1 adds the low half signed",
+         I,
+         {{39, 0x0001, 1}, {40, 0x8001, 1}},
+         U::FaultState1,
+         32769},
+        {"FaultState1 negative high half",
+         I,
+         {{39, 0xFFFF, 1}, {40, 0x0002, 1}},
+         U::FaultState1,
+         0xFFFF0002u},
+        {"FaultState1 wraps at 32 bits",
+         I,
+         {{39, 0x8000, 1}, {40, 0x8000, 1}},
+         U::FaultState1,
+         0x7FFF8000u},
         {"SystemState unchanged", I, {{41, 3, 1}}, U::SystemState, 3},
         {"ACIl ignores the scale", I, {{76, 25, 10}}, U::ACIl, 25},
         {"Riso1 unchanged", I, {{78, 2000, 1}}, U::Riso1, 2000},
@@ -108,7 +123,11 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
         {"Vac1 0xFFF6 is unsigned", R, {{30007, 0xFFF6, 1000}}, F::Vac1, 65.526},
         {"TToday 125 with scale 1", R, {{30023, 125, 1}}, U::TToday, 125},
         {"Pdc with high word", R, {{30005, 0x0001, 10}, {30006, 0x1170, 10}}, U::Pdc, 7000},
-        {"Pac with high word is unsigned", R, {{30017, 0xFFFF, 1}, {30018, 0xFFF6, 1e6f}}, F::Pac, 4294.967286},
+        {"Pac with high word is unsigned",
+         R,
+         {{30017, 0xFFFF, 1}, {30018, 0xFFF6, 1e6f}},
+         F::Pac,
+         4294.967286},
         {"Etoday with high word", R, {{30019, 0, 10}, {30020, 523, 10}}, F::Etoday, 52.3},
         {"Etotal with high word", R, {{30021, 2, 10}, {30022, 0x1234, 10}}, F::Etotal, 13573.2},
         {"TTotal with high word", R, {{30024, 1, 1}, {30025, 0x0010, 1}}, U::TTotal, 65552},
@@ -120,7 +139,11 @@ TEST(TestResultDecoding, EachWordLandsInItsSeriesWithItsValue) {
         {"Il_i", R, {{31015, 17, 1}}, U::Il_i, 17},
         {"DCIs", R, {{31020, 0xFFFE, 1}}, U::DCIs, 65534},
         {"DCIt", R, {{31021, 5, 1}}, U::DCIt, 5},
-        {"FaultState1 adds the low half signed", R, {{30027, 0x0001, 1}, {30028, 0x8001, 1}}, U::FaultState1, 32769},
+        {"FaultState1 adds the low half signed",
+         R,
+         {{30027, 0x0001, 1}, {30028, 0x8001, 1}},
+         U::FaultState1,
+         32769},
         {"Tboost is signed", R, {{31001, 0xFFCE, 10}}, F::Tboost, -5.0},
         {"DCIr divides by the magnitude", R, {{31019, 0xFFFD, -1}}, F::DCIr, -3.0},
         {"Ur_i", R, {{31007, 2300, 10}}, F::Ur_i, 230.0},
@@ -160,7 +183,11 @@ TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
         {"unsigned 0xFFFF at the index sample start", I, {{11, 0xFFFF, 10}}, F::Vpv1, kMissing},
         {"unsigned 0xFFFE is a number", I, {{15, 0xFFFE, 1000}}, F::Vac1, 65.534},
         {"integer 0xFFFF", R, {{30023, 0xFFFF, 1}}, U::TToday, kMissing},
-        {"integer 0xFFFF not multiplied by scale 0.1", R, {{30037, 0xFFFF, 0.1f}}, U::Riso2, kMissing},
+        {"integer 0xFFFF not multiplied by scale 0.1",
+         R,
+         {{30037, 0xFFFF, 0.1f}},
+         U::Riso2,
+         kMissing},
         {"integer 0xFFFF not divided by scale 10", I, {{32, 0xFFFF, 10}}, U::IacShift, kMissing},
         {"integer 0x8000 is a number", R, {{30023, 0x8000, 1}}, U::TToday, 32768},
         {"raw 0xFFFF", R, {{30026, 0xFFFF, 1}}, U::SystemState, kMissing},
@@ -177,25 +204,77 @@ TEST(TestResultDecoding, MarkerWordsStoreAMissingValue) {
         {"negative scale: 0x8001 is a number", R, {{30032, 0x8001, -1000}}, F::Tambt, -32.767},
         // Unsigned 32-bit pairs.
         {"unsigned pair all ones", R, {{30017, 0xFFFF, 1}, {30018, 0xFFFF, 1}}, F::Pac, kMissing},
-        {"unsigned pair all ones, scale 10", R, {{30021, 0xFFFF, 10}, {30022, 0xFFFF, 10}}, F::Etotal, kMissing},
-        {"unsigned pair 0x8000'0000 is a number", R, {{30017, 0x8000, 1e6f}, {30018, 0, 1e6f}}, F::Pac, 2147.483648},
-        {"unsigned pair with a low word 0xFFFF is a number", R, {{30017, 0, 10}, {30018, 0xFFFF, 10}}, F::Pac, 6553.5},
+        {"unsigned pair all ones, scale 10",
+         R,
+         {{30021, 0xFFFF, 10}, {30022, 0xFFFF, 10}},
+         F::Etotal,
+         kMissing},
+        {"unsigned pair 0x8000'0000 is a number",
+         R,
+         {{30017, 0x8000, 1e6f}, {30018, 0, 1e6f}},
+         F::Pac,
+         2147.483648},
+        {"unsigned pair with a low word 0xFFFF is a number",
+         R,
+         {{30017, 0, 10}, {30018, 0xFFFF, 10}},
+         F::Pac,
+         6553.5},
         {"integer pair all ones", R, {{30005, 0xFFFF, 1}, {30006, 0xFFFF, 1}}, U::Pdc, kMissing},
-        {"integer pair all ones, scale 10", I, {{29, 0xFFFF, 10}, {30, 0xFFFF, 10}}, U::TTotal, kMissing},
-        {"integer pair 0x8000'0000 is a number", I, {{27, 0x8000, 1}, {28, 0, 1}}, U::TToday, 0x80000000u},
+        {"integer pair all ones, scale 10",
+         I,
+         {{29, 0xFFFF, 10}, {30, 0xFFFF, 10}},
+         U::TTotal,
+         kMissing},
+        {"integer pair 0x8000'0000 is a number",
+         I,
+         {{27, 0x8000, 1}, {28, 0, 1}},
+         U::TToday,
+         0x80000000u},
         // Signed 32-bit pairs.
         {"signed pair 0x8000'0000", I, {{22, 0x8000, 10}, {23, 0, 10}}, F::Pac, kMissing},
-        {"signed pair 0x8000'0000 for Etotal", I, {{25, 0x8000, 10}, {26, 0, 10}}, F::Etotal, kMissing},
+        {"signed pair 0x8000'0000 for Etotal",
+         I,
+         {{25, 0x8000, 10}, {26, 0, 10}},
+         F::Etotal,
+         kMissing},
         {"signed pair all ones", I, {{22, 0xFFFF, 10}, {23, 0xFFFF, 10}}, F::Pac, kMissing},
-        {"signed pair all ones for Etotal", I, {{25, 0xFFFF, 10}, {26, 0xFFFF, 10}}, F::Etotal, kMissing},
-        {"signed pair 0xFFFF'FFFE is a number", I, {{22, 0xFFFF, 10}, {23, 0xFFFE, 10}}, F::Pac, -0.2},
-        {"signed pair 0x8000'0001 is a number", I, {{22, 0x8000, 1e7f}, {23, 1, 1e7f}}, F::Pac, -214.7483647},
+        {"signed pair all ones for Etotal",
+         I,
+         {{25, 0xFFFF, 10}, {26, 0xFFFF, 10}},
+         F::Etotal,
+         kMissing},
+        {"signed pair 0xFFFF'FFFE is a number",
+         I,
+         {{22, 0xFFFF, 10}, {23, 0xFFFE, 10}},
+         F::Pac,
+         -0.2},
+        {"signed pair 0x8000'0001 is a number",
+         I,
+         {{22, 0x8000, 1e7f}, {23, 1, 1e7f}},
+         F::Pac,
+         -214.7483647},
         // The state word is a 32-bit mask: all ones is the marker, whatever the halves' signs.
         {"state all ones", R, {{30027, 0xFFFF, 1}, {30028, 0xFFFF, 1}}, U::FaultState1, kMissing},
-        {"state all ones by index", I, {{39, 0xFFFF, 1}, {40, 0xFFFF, 1}}, U::FaultState1, kMissing},
-        {"state 0x8000'0000 is a number", R, {{30027, 0x8000, 1}, {30028, 0, 1}}, U::FaultState1, 0x80000000u},
-        {"state high all ones, low 0xFFFE", I, {{39, 0xFFFF, 1}, {40, 0xFFFE, 1}}, U::FaultState1, 0xFFFEFFFEu},
-        {"state high 0x7FFF, low all ones", I, {{39, 0x7FFF, 1}, {40, 0xFFFF, 1}}, U::FaultState1, 0x7FFEFFFFu},
+        {"state all ones by index",
+         I,
+         {{39, 0xFFFF, 1}, {40, 0xFFFF, 1}},
+         U::FaultState1,
+         kMissing},
+        {"state 0x8000'0000 is a number",
+         R,
+         {{30027, 0x8000, 1}, {30028, 0, 1}},
+         U::FaultState1,
+         0x80000000u},
+        {"state high all ones, low 0xFFFE",
+         I,
+         {{39, 0xFFFF, 1}, {40, 0xFFFE, 1}},
+         U::FaultState1,
+         0xFFFEFFFEu},
+        {"state high 0x7FFF, low all ones",
+         I,
+         {{39, 0x7FFF, 1}, {40, 0xFFFF, 1}},
+         U::FaultState1,
+         0x7FFEFFFFu},
     };
     FakeClock clock{0};
     for (const DecodingCase& c : cases) {
@@ -231,7 +310,8 @@ TEST(TestResultDecoding, WordsOutsideTheTablesAreNotKept) {
     for (int index : {-1, 0, 1, 12, 33, 34, 36, 45, 77, 79, 142, 143}) {
         store.StoreIndexedWord(index, 0xFFFF, 1);
     }
-    for (int reg : {0, 29999, 30030, 30031, 30038, 30201, 31000, 31022, 40003, 40007, 40012, 41001}) {
+    for (int reg :
+         {0, 29999, 30030, 30031, 30038, 30201, 31000, 31022, 40003, 40007, 40012, 41001}) {
         store.StoreNumberedWord(reg, 0xFFFF, 1);
     }
     EXPECT_EQ(TotalElements(store), 0u);
@@ -260,7 +340,7 @@ TEST(TestResultDecoding, MissingHighWordReusesTheLastOne) {
     store.StoreNumberedWord(30017, 0x0001, 1);
     store.StoreNumberedWord(30018, 0x0000, 10);
     store.StoreNumberedWord(30022, 0x0000, 10);  // its high word 30021 never came
-    store.StoreIndexedWord(30, 0x0000, 1);      // the numberings share the pending word
+    store.StoreIndexedWord(30, 0x0000, 1);       // the numberings share the pending word
     EXPECT_FLOAT_EQ(store.At(F::Pac, 0), 6553.6f);
     EXPECT_FLOAT_EQ(store.At(F::Etotal, 0), 6553.6f);
     EXPECT_EQ(store.At(U::TTotal, 0), 65536u);
@@ -357,8 +437,8 @@ float IndexScale(int k) {
 }
 
 float ThreePhaseScale(int r) {
-    const std::map<int, float> singles = {{30001, 10}, {30002, 100}, {30003, 10}, {30004, 100},
-                                          {30032, -10}, {30033, 10}, {30034, 1}, {30035, 1}};
+    const std::map<int, float> singles = {{30001, 10},  {30002, 100}, {30003, 10}, {30004, 100},
+                                          {30032, -10}, {30033, 10},  {30034, 1},  {30035, 1}};
     if (auto it = singles.find(r); it != singles.end()) return it->second;
     if (r >= 30005 && r <= 30006) return 1;
     if (r >= 30007 && r <= 30009) return 10;
@@ -379,11 +459,12 @@ float ThreePhaseScale(int r) {
 
 float SinglePhaseType2Scale(int r) {
     const std::map<int, float> table = {
-        {30001, 10}, {30002, 100}, {30003, 10}, {30004, 100}, {30005, 1}, {30006, 1}, {30007, 10},
-        {30008, 0}, {30009, 0}, {30010, 100}, {30011, 0}, {30012, 0}, {30013, 100}, {30014, 0},
-        {30015, 0}, {30016, 100}, {30017, 1}, {30018, 1}, {30032, 10}, {30033, 10}, {30034, 1},
-        {30035, 1}, {30036, 0.1f}, {30037, 0.1f}, {31001, 0}, {31002, 10}, {31007, 10},
-        {31010, 100}, {31015, 1}, {31016, 100}, {31019, -1}, {31020, 0}};
+        {30001, 10},  {30002, 100}, {30003, 10}, {30004, 100}, {30005, 1},    {30006, 1},
+        {30007, 10},  {30008, 0},   {30009, 0},  {30010, 100}, {30011, 0},    {30012, 0},
+        {30013, 100}, {30014, 0},   {30015, 0},  {30016, 100}, {30017, 1},    {30018, 1},
+        {30032, 10},  {30033, 10},  {30034, 1},  {30035, 1},   {30036, 0.1f}, {30037, 0.1f},
+        {31001, 0},   {31002, 10},  {31007, 10}, {31010, 100}, {31015, 1},    {31016, 100},
+        {31019, -1},  {31020, 0}};
     if (auto it = table.find(r); it != table.end()) return it->second;
     if (r >= 30019 && r <= 30022) return 10;
     if (r >= 30023 && r <= 30031) return 1;
@@ -413,10 +494,9 @@ protected:
     FakeClock clock{0};
     CTestResult store{ModelFamily::SinglePhase, clock};
     std::map<int, uint16_t> words = {
-        {44, 28}, {45, 512},
-        {11, 3602}, {12, 3555}, {15, 2305}, {21, 5002}, {22, 0}, {23, 28500}, {24, 123},
-        {25, 1}, {26, 0x0100}, {27, 0}, {28, 412}, {29, 0}, {30, 9000}, {31, 352}, {32, 3},
-        {35, 0xFFFB}, {39, 0}, {40, 4}, {41, 1},
+        {44, 28},    {45, 512}, {11, 3602}, {12, 3555},   {15, 2305}, {21, 5002}, {22, 0},
+        {23, 28500}, {24, 123}, {25, 1},    {26, 0x0100}, {27, 0},    {28, 412},  {29, 0},
+        {30, 9000},  {31, 352}, {32, 3},    {35, 0xFFFB}, {39, 0},    {40, 4},    {41, 1},
     };
 };
 
@@ -425,11 +505,12 @@ void IndexCycle::ExpectCycleSeries() const {
     ASSERT_EQ(store.sampleTicks().size(), 2u);
     EXPECT_EQ(store.sampleTicks()[1], 6000u);
     const std::pair<F, float> floats[] = {
-        {F::Vpv1, 360.2f}, {F::Vac1, 230.5f}, {F::Fr, 50.02f}, {F::Pac, 2850.0f},
+        {F::Vpv1, 360.2f},  {F::Vac1, 230.5f},    {F::Fr, 50.02f},   {F::Pac, 2850.0f},
         {F::Etoday, 12.3f}, {F::Etotal, 6579.2f}, {F::Tambt, 35.2f}, {F::DCIr, -5.0f},
     };
     const std::pair<U, uint32_t> integers[] = {
-        {U::TToday, 412}, {U::TTotal, 9000}, {U::IacShift, 3}, {U::FaultState1, 4}, {U::SystemState, 1},
+        {U::TToday, 412},    {U::TTotal, 9000},   {U::IacShift, 3},
+        {U::FaultState1, 4}, {U::SystemState, 1},
     };
     for (const auto& [series, value] : floats) {
         SCOPED_TRACE(static_cast<int>(series));
@@ -478,16 +559,18 @@ protected:
     FakeClock clock{0};
     std::map<int, uint16_t> words = {
         {40007, 0x1234}, {40008, 0x5678}, {40009, 0x9012}, {40001, 0x4000}, {40002, 0x0123},
-        {30001, 5203}, {30002, 1234}, {30003, 4987}, {30004, 1100}, {30005, 0}, {30006, 11877},
-        {30007, 2301}, {30008, 2298}, {30009, 2310}, {30010, 1712}, {30011, 1698}, {30012, 1705},
-        {30013, 5001}, {30014, 4999}, {30015, 5000}, {30016, 0xFFA0}, {30017, 0}, {30018, 11500},
-        {30019, 0}, {30020, 523}, {30021, 2}, {30022, 0x1234}, {30023, 412}, {30024, 1},
-        {30025, 0x0010}, {30026, 1}, {30027, 0}, {30028, 4}, {30029, 0}, {30030, 7}, {30031, 8},
-        {30032, 385}, {30033, 6502}, {30034, 25}, {30035, 18}, {30036, 2000}, {30037, 1999},
-        {31001, 0xFFCE}, {31002, 412}, {31003, 405}, {31004, 398}, {31005, 0xFFFB}, {31006, 12},
-        {31007, 2300}, {31008, 2297}, {31009, 2309}, {31010, 1710}, {31011, 1700}, {31012, 1703},
-        {31013, 6498}, {31014, 3249}, {31015, 17}, {31016, 5000}, {31017, 5001}, {31018, 4998},
-        {31019, 0xFFFD}, {31020, 4}, {31021, 5},
+        {30001, 5203},   {30002, 1234},   {30003, 4987},   {30004, 1100},   {30005, 0},
+        {30006, 11877},  {30007, 2301},   {30008, 2298},   {30009, 2310},   {30010, 1712},
+        {30011, 1698},   {30012, 1705},   {30013, 5001},   {30014, 4999},   {30015, 5000},
+        {30016, 0xFFA0}, {30017, 0},      {30018, 11500},  {30019, 0},      {30020, 523},
+        {30021, 2},      {30022, 0x1234}, {30023, 412},    {30024, 1},      {30025, 0x0010},
+        {30026, 1},      {30027, 0},      {30028, 4},      {30029, 0},      {30030, 7},
+        {30031, 8},      {30032, 385},    {30033, 6502},   {30034, 25},     {30035, 18},
+        {30036, 2000},   {30037, 1999},   {31001, 0xFFCE}, {31002, 412},    {31003, 405},
+        {31004, 398},    {31005, 0xFFFB}, {31006, 12},     {31007, 2300},   {31008, 2297},
+        {31009, 2309},   {31010, 1710},   {31011, 1700},   {31012, 1703},   {31013, 6498},
+        {31014, 3249},   {31015, 17},     {31016, 5000},   {31017, 5001},   {31018, 4998},
+        {31019, 0xFFFD}, {31020, 4},      {31021, 5},
     };
 };
 
@@ -496,20 +579,21 @@ void ExpectThreePhaseSeries(const CTestResult& store) {
     ASSERT_EQ(store.sampleTicks().size(), 2u);
     EXPECT_EQ(store.sampleTicks()[0], 5000u);
     const std::map<F, float> floats = {
-        {F::Vpv1, 520.3f}, {F::Ipv1, 12.34f}, {F::Vpv2, 498.7f}, {F::Ipv2, 11.0f},
-        {F::Vac1, 230.1f}, {F::Vac2, 229.8f}, {F::Vac3, 231.0f}, {F::Iac1, 17.12f},
-        {F::Iac2, 16.98f}, {F::Iac3, 17.05f}, {F::Fr, 50.01f}, {F::Fs, 49.99f}, {F::Ft, 50.0f},
-        {F::Pfactor, -0.96f}, {F::Pac, 11500.0f}, {F::Etoday, 52.3f}, {F::Etotal, 13573.2f},
-        {F::Tambt, 38.5f}, {F::Vbus, 650.2f}, {F::DCIl, 25.0f}, {F::Tboost, -5.0f},
-        {F::Tr, 41.2f}, {F::Ts, 40.5f}, {F::Tt, 39.8f}, {F::Vmid, -0.5f}, {F::VbusDiff, 1.2f},
-        {F::Ur_i, 230.0f}, {F::Us_i, 229.7f}, {F::Ut_i, 230.9f}, {F::Ir_i, 17.1f},
-        {F::Is_i, 17.0f}, {F::It_i, 17.03f}, {F::Vbus_i, 649.8f}, {F::Vmid_i, 324.9f},
-        {F::Fr_i, 50.0f}, {F::Fs_i, 50.01f}, {F::Ft_i, 49.98f}, {F::DCIr, -3.0f},
+        {F::Vpv1, 520.3f},     {F::Ipv1, 12.34f},    {F::Vpv2, 498.7f},  {F::Ipv2, 11.0f},
+        {F::Vac1, 230.1f},     {F::Vac2, 229.8f},    {F::Vac3, 231.0f},  {F::Iac1, 17.12f},
+        {F::Iac2, 16.98f},     {F::Iac3, 17.05f},    {F::Fr, 50.01f},    {F::Fs, 49.99f},
+        {F::Ft, 50.0f},        {F::Pfactor, -0.96f}, {F::Pac, 11500.0f}, {F::Etoday, 52.3f},
+        {F::Etotal, 13573.2f}, {F::Tambt, 38.5f},    {F::Vbus, 650.2f},  {F::DCIl, 25.0f},
+        {F::Tboost, -5.0f},    {F::Tr, 41.2f},       {F::Ts, 40.5f},     {F::Tt, 39.8f},
+        {F::Vmid, -0.5f},      {F::VbusDiff, 1.2f},  {F::Ur_i, 230.0f},  {F::Us_i, 229.7f},
+        {F::Ut_i, 230.9f},     {F::Ir_i, 17.1f},     {F::Is_i, 17.0f},   {F::It_i, 17.03f},
+        {F::Vbus_i, 649.8f},   {F::Vmid_i, 324.9f},  {F::Fr_i, 50.0f},   {F::Fs_i, 50.01f},
+        {F::Ft_i, 49.98f},     {F::DCIr, -3.0f},
     };
     const std::map<U, uint32_t> integers = {
-        {U::Pdc, 11877}, {U::TToday, 412}, {U::TTotal, 65552}, {U::SystemState, 1},
-        {U::FaultState1, 4}, {U::FaultState2, 0}, {U::ACIl, 18}, {U::Riso1, 2000},
-        {U::Riso2, 19990}, {U::Il_i, 17}, {U::DCIs, 4}, {U::DCIt, 5},
+        {U::Pdc, 11877},     {U::TToday, 412},    {U::TTotal, 65552}, {U::SystemState, 1},
+        {U::FaultState1, 4}, {U::FaultState2, 0}, {U::ACIl, 18},      {U::Riso1, 2000},
+        {U::Riso2, 19990},   {U::Il_i, 17},       {U::DCIs, 4},       {U::DCIt, 5},
     };
     ASSERT_EQ(floats.size(), static_cast<std::size_t>(F::Count));
     ASSERT_EQ(integers.size() + 1, static_cast<std::size_t>(U::Count));  // all but IacShift
@@ -542,11 +626,12 @@ void ExpectSinglePhaseColumns(const CTestResult& store) {
     const std::size_t samples = store.sampleTicks().size();
     ASSERT_EQ(samples, 2u);
     const std::pair<F, float> floats[] = {
-        {F::Vpv1, 520.3f}, {F::Vac1, 230.1f}, {F::Fr, 50.01f}, {F::Pac, 11500.0f},
+        {F::Vpv1, 520.3f},  {F::Vac1, 230.1f},     {F::Fr, 50.01f},   {F::Pac, 11500.0f},
         {F::Etoday, 52.3f}, {F::Etotal, 13573.2f}, {F::Tambt, 38.5f}, {F::DCIr, -3.0f},
     };
     const std::pair<U, uint32_t> integers[] = {
-        {U::TToday, 412}, {U::TTotal, 65552}, {U::FaultState1, 4}, {U::SystemState, 1}, {U::Riso1, 2000},
+        {U::TToday, 412},    {U::TTotal, 65552}, {U::FaultState1, 4},
+        {U::SystemState, 1}, {U::Riso1, 2000},
     };
     for (const auto& [series, value] : floats) {
         SCOPED_TRACE(static_cast<int>(series));
@@ -565,7 +650,9 @@ void ExpectSinglePhaseColumns(const CTestResult& store) {
 }
 
 TEST_F(RegisterCycle, SinglePhaseType2CycleFillsTheSinglePhaseColumns) {
-    const ScaleTable linkScale = [](int r) { return link::ScaleOf(ModelFamily::SinglePhase, 2, r); };
+    const ScaleTable linkScale = [](int r) {
+        return link::ScaleOf(ModelFamily::SinglePhase, 2, r);
+    };
     for (const ScaleTable& scale : {ScaleTable(SinglePhaseType2Scale), linkScale}) {
         SCOPED_TRACE(&scale == &linkScale ? "link scales" : "restated scales");
         CTestResult store(ModelFamily::SinglePhase, clock);
@@ -580,12 +667,15 @@ TEST_F(RegisterCycle, ColumnSeriesNamesEveryThreePhaseColumn) {
 
     // The workbook columns after "Time", in order; the monostate is "FaultState3".
     const std::variant<std::monostate, F, U> columns[] = {
-        F::Vpv1, F::Ipv1, F::Vpv2, F::Ipv2, U::Pdc, F::Vac1, F::Vac2, F::Vac3, F::Iac1, F::Iac2,
-        F::Iac3, F::Fr, F::Fs, F::Ft, F::Pfactor, F::Pac, F::Etoday, F::Etotal, U::TToday,
-        U::TTotal, U::SystemState, U::FaultState1, U::FaultState2, std::monostate{}, F::Tambt,
-        F::Vbus, F::DCIl, U::ACIl, U::Riso1, U::Riso2, F::Tboost, F::Tr, F::Ts, F::Tt, F::Vmid,
-        F::VbusDiff, F::Ur_i, F::Us_i, F::Ut_i, F::Ir_i, F::Is_i, F::It_i, F::Vbus_i, F::Vmid_i,
-        U::Il_i, F::Fr_i, F::Fs_i, F::Ft_i, F::DCIr, U::DCIs, U::DCIt,
+        F::Vpv1,   F::Ipv1,   F::Vpv2,        F::Ipv2,        U::Pdc,         F::Vac1,
+        F::Vac2,   F::Vac3,   F::Iac1,        F::Iac2,        F::Iac3,        F::Fr,
+        F::Fs,     F::Ft,     F::Pfactor,     F::Pac,         F::Etoday,      F::Etotal,
+        U::TToday, U::TTotal, U::SystemState, U::FaultState1, U::FaultState2, std::monostate{},
+        F::Tambt,  F::Vbus,   F::DCIl,        U::ACIl,        U::Riso1,       U::Riso2,
+        F::Tboost, F::Tr,     F::Ts,          F::Tt,          F::Vmid,        F::VbusDiff,
+        F::Ur_i,   F::Us_i,   F::Ut_i,        F::Ir_i,        F::Is_i,        F::It_i,
+        F::Vbus_i, F::Vmid_i, U::Il_i,        F::Fr_i,        F::Fs_i,        F::Ft_i,
+        F::DCIr,   U::DCIs,   U::DCIt,
     };
     ASSERT_EQ(std::size(columns), static_cast<std::size_t>(CTestResult::kColumnSlots));
     for (int slot = 0; slot < CTestResult::kColumnSlots; ++slot) {

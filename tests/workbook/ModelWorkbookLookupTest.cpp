@@ -29,7 +29,8 @@ Cell Blank() {
 RecordsetCursor ParameterSheet(const std::vector<std::vector<Cell>>& rows,
                                std::vector<std::string> fieldNames = {}) {
     SheetTable table;
-    table.fieldNames = fieldNames.empty() ? std::vector<std::string>{"Parameter", "min", "max"} : fieldNames;
+    table.fieldNames =
+        fieldNames.empty() ? std::vector<std::string>{"Parameter", "min", "max"} : fieldNames;
     if (fieldNames.empty()) {
         for (const auto& name : workbook::StandardNamesOf(ModelFamily::SinglePhase)) {
             table.fieldNames.push_back(name);
@@ -40,8 +41,8 @@ RecordsetCursor ParameterSheet(const std::vector<std::vector<Cell>>& rows,
 }
 
 std::vector<ColumnSpec> ParameterSpecs(const ModelWorkbook& workbook) {
-    std::vector<ColumnSpec> specs = {{"Parameter", ColumnSpec::Text}, {"min", ColumnSpec::Number},
-                                     {"max", ColumnSpec::Number}};
+    std::vector<ColumnSpec> specs = {
+        {"Parameter", ColumnSpec::Text}, {"min", ColumnSpec::Number}, {"max", ColumnSpec::Number}};
     for (const auto& name : workbook.standardNames()) {
         specs.push_back({name, ColumnSpec::Number});
     }
@@ -81,22 +82,69 @@ struct LookupCase {
 TEST_F(ParameterSheetTest, LookupTable) {
     const double untouched = -12345;
     const std::vector<LookupCase> cases = {
-        {"trailing blank in the name", {{Text("VacHigh(V) "), Blank(), Blank(), Num(270)}}, 6, 0, -1, untouched},
+        {"trailing blank in the name",
+         {{Text("VacHigh(V) "), Blank(), Blank(), Num(270)}},
+         6,
+         0,
+         -1,
+         untouched},
         {"other case", {{Text("vachigh(v)"), Blank(), Blank(), Num(270)}}, 6, 0, -1, untouched},
         {"first of two rows wins",
-         {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}, {Text("VacHigh(V)"), Blank(), Blank(), Num(280)}},
-         6, 0, 0, 270},
-        {"blank cell is no value", {{Text("VacHigh(V)"), Blank(), Blank(), Blank(), Num(1)}}, 6, 0, -1, untouched},
+         {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)},
+          {Text("VacHigh(V)"), Blank(), Blank(), Num(280)}},
+         6,
+         0,
+         0,
+         270},
+        {"blank cell is no value",
+         {{Text("VacHigh(V)"), Blank(), Blank(), Blank(), Num(1)}},
+         6,
+         0,
+         -1,
+         untouched},
         {"blank cell after a value is no value either",
-         {{Text("f-Low(Hz)"), Blank(), Blank(), Num(47.5)}, {Text("VacHigh(V)"), Blank(), Blank(), Blank()}},
-         6, 0, -1, untouched},
-        {"rounded to two decimals on load", {{Text("f-Low(Hz)"), Blank(), Blank(), Num(47.499)}}, 10, 0, 0, 47.5},
+         {{Text("f-Low(Hz)"), Blank(), Blank(), Num(47.5)},
+          {Text("VacHigh(V)"), Blank(), Blank(), Blank()}},
+         6,
+         0,
+         -1,
+         untouched},
+        {"rounded to two decimals on load",
+         {{Text("f-Low(Hz)"), Blank(), Blank(), Num(47.499)}},
+         10,
+         0,
+         0,
+         47.5},
         {"negative number", {{Text("DCI-shift"), Blank(), Blank(), Num(-3.256)}}, 19, 0, 0, -3.26},
-        {"number stored as text", {{Text("DCI-Limit"), Blank(), Blank(), Text(" 500 ")}}, 18, 0, 0, 500},
-        {"parameter number out of range", {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}}, 33, 0, -1, untouched},
-        {"negative parameter number", {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}}, -1, 0, -1, untouched},
-        {"standard out of range", {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}}, 6, 21, -1, untouched},
-        {"standard beyond the filled columns", {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}}, 6, 20, -1,
+        {"number stored as text",
+         {{Text("DCI-Limit"), Blank(), Blank(), Text(" 500 ")}},
+         18,
+         0,
+         0,
+         500},
+        {"parameter number out of range",
+         {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}},
+         33,
+         0,
+         -1,
+         untouched},
+        {"negative parameter number",
+         {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}},
+         -1,
+         0,
+         -1,
+         untouched},
+        {"standard out of range",
+         {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}},
+         6,
+         21,
+         -1,
+         untouched},
+        {"standard beyond the filled columns",
+         {{Text("VacHigh(V)"), Blank(), Blank(), Num(270)}},
+         6,
+         20,
+         -1,
          untouched},
         {"empty sheet", {}, 6, 0, -1, untouched},
     };
@@ -111,10 +159,12 @@ TEST_F(ParameterSheetTest, LookupTable) {
 
 TEST_F(ParameterSheetTest, NumbersAreStoredWithTwoDecimals) {
     Load({{Text("a"), Int(50), Num(0.83), Num(-3.5), Num(1e10), Num(0.004), Blank(), Text("x")}});
-    const std::vector<std::string> expected = {"a", "50.00", "0.83", "-3.50", "10000000000.00", "0.00", "", ""};
+    const std::vector<std::string> expected = {"a",    "50.00", "0.83", "-3.50", "10000000000.00",
+                                               "0.00", "",      ""};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(workbook.sheetColumn(kParameterColumn + static_cast<int>(i)).size(), 1u) << i;
-        EXPECT_EQ(workbook.sheetColumn(kParameterColumn + static_cast<int>(i))[0], expected[i]) << i;
+        EXPECT_EQ(workbook.sheetColumn(kParameterColumn + static_cast<int>(i))[0], expected[i])
+            << i;
     }
 }
 
@@ -133,9 +183,9 @@ TEST_F(ParameterSheetTest, TextInANumberColumnKeepsTheRowsAlignedAndIsReported) 
 
 TEST(ReadSheet, AMissingNumberFieldEndsEachRecordThere) {
     ModelWorkbook workbook(ModelFamily::SinglePhase);
-    RecordsetCursor cursor =
-        ParameterSheet({{Text("VacHigh(V)"), Num(1), Num(2), Num(3)}, {Text("VacLow(V)"), Num(4), Num(5), Num(6)}},
-                       {"Parameter", "min", "AS4777"});
+    RecordsetCursor cursor = ParameterSheet(
+        {{Text("VacHigh(V)"), Num(1), Num(2), Num(3)}, {Text("VacLow(V)"), Num(4), Num(5), Num(6)}},
+        {"Parameter", "min", "AS4777"});
     const std::vector<ColumnSpec> specs = {{"Parameter", ColumnSpec::Text},
                                            {"min", ColumnSpec::Number},
                                            {"max", ColumnSpec::Number},
@@ -147,13 +197,15 @@ TEST(ReadSheet, AMissingNumberFieldEndsEachRecordThere) {
     EXPECT_TRUE(workbook.sheetColumn(kParameterColumn + 3).empty());
     double value = 0;
     EXPECT_EQ(workbook.ParameterDefault(6, 0, value), -1);
-    EXPECT_NE(workbook.statusText().find("**For Field Name:max"), std::string::npos) << workbook.statusText();
+    EXPECT_NE(workbook.statusText().find("**For Field Name:max"), std::string::npos)
+        << workbook.statusText();
 }
 
 TEST(ReadSheet, AMissingTextFieldStopsTheReading) {
     ModelWorkbook workbook(ModelFamily::SinglePhase);
     RecordsetCursor cursor = ParameterSheet({{Num(1), Num(2)}}, {"min", "Param"});
-    const std::vector<ColumnSpec> specs = {{"min", ColumnSpec::Number}, {"Parameter", ColumnSpec::Text}};
+    const std::vector<ColumnSpec> specs = {{"min", ColumnSpec::Number},
+                                           {"Parameter", ColumnSpec::Text}};
     workbook.ReadSheet(ModelWorkbook::kParameterSlot, cursor, specs);
     EXPECT_EQ(workbook.sheetColumn(kParameterColumn).size(), 1u);  // read before the failure
     EXPECT_TRUE(workbook.sheetColumn(kParameterColumn + 1).empty());
@@ -189,12 +241,14 @@ TEST(ReadSheet, NoRecordSetLeavesInvalidRecord) {
 class ModelSheetTest : public ::testing::Test {
 protected:
     void Load(std::vector<std::vector<Cell>> rows,
-              std::vector<std::string> fields = {"Model", "Name", "Code", "Power", "Standard", "Code-Old"}) {
+              std::vector<std::string> fields = {"Model", "Name", "Code", "Power", "Standard",
+                                                 "Code-Old"}) {
         SheetTable table{std::move(fields), std::move(rows)};
         RecordsetCursor cursor(table);
-        const std::vector<ColumnSpec> specs = {{"Model", ColumnSpec::Text},    {"Name", ColumnSpec::Text},
-                                               {"Code", ColumnSpec::Number},   {"Power", ColumnSpec::Number},
-                                               {"Standard", ColumnSpec::Text}, {"Code-Old", ColumnSpec::Text}};
+        const std::vector<ColumnSpec> specs = {
+            {"Model", ColumnSpec::Text},    {"Name", ColumnSpec::Text},
+            {"Code", ColumnSpec::Number},   {"Power", ColumnSpec::Number},
+            {"Standard", ColumnSpec::Text}, {"Code-Old", ColumnSpec::Text}};
         workbook.ReadSheet(ModelWorkbook::kModelSlot, cursor, specs);
     }
 
@@ -213,16 +267,13 @@ TEST_F(ModelSheetTest, LooksUpByNameOrOldCode) {
         int code;
     };
     const Case cases[] = {
-        {"R2K", 2010, 12},      // the stored 12.00 gives 12; the later duplicate is not reached
-        {"R2", 2011, 12},
-        {"R2K", 2011, 999},     // each scheme compares its own column
-        {"R2", 2010, 999},
-        {"QDR 4K", 2010, 7},    // whole part of 7.60
+        {"R2K", 2010, 12},  // the stored 12.00 gives 12; the later duplicate is not reached
+        {"R2", 2011, 12},      {"R2K", 2011, 999},   // each scheme compares its own column
+        {"R2", 2010, 999},     {"QDR 4K", 2010, 7},  // whole part of 7.60
         {"42", 2011, 7},        // a number in a text column reads as its written form
         {"T2330", 2010, 999},   // a row without a code is no match
         {"QDR 5K", 2010, 999},  // blanks count
-        {"R2K", 2012, 999},
-        {"", 2010, 999},
+        {"R2K", 2012, 999},    {"", 2010, 999},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(workbook.ModelCodeOf(c.text, c.year), c.code) << c.text << " " << c.year;

@@ -14,9 +14,9 @@ TEST(OldStyleModelName, FromVariantSizeAndSeries) {
         const char* name;
     };
     const Case cases[] = {
-        {"A3S", "R2.8K(A)"}, {"V1S", "R1.5K(V)"}, {"X4S", "R4K"},   {"A9S", "R(A)"},
-        {"x2C", "QDR 2K"},   {"x4C", "QDR 4K"},   {"x2A", "T2330"}, {"x5A", "T5200"},
-        {"x0A", "T"},        {"x5I", "Brevant Solar 5K"},           {"A1Z", ""},
+        {"A3S", "R2.8K(A)"}, {"V1S", "R1.5K(V)"},         {"X4S", "R4K"},   {"A9S", "R(A)"},
+        {"x2C", "QDR 2K"},   {"x4C", "QDR 4K"},           {"x2A", "T2330"}, {"x5A", "T5200"},
+        {"x0A", "T"},        {"x5I", "Brevant Solar 5K"}, {"A1Z", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OldStyleModelName(c.code[0], c.code[1], c.code[2]), c.name) << c.code;
@@ -29,15 +29,16 @@ TEST(ProductionWeek, WeeksAndWeekdays) {
         int week, weekdayDigit;
     };
     const Case cases[] = {
-        {2011, 1, 3, 1, 1},    // 1 January 2011 is a Saturday: d = 2, (2 + 6) / 7
+        {2011, 1, 3, 1, 1},  // 1 January 2011 is a Saturday: d = 2, (2 + 6) / 7
         {2011, 1, 1, 0, 6},
-        {2011, 1, 2, 1, 7},    // (1 + 6) / 7: the count starts its weeks on Sunday
-        {2010, 3, 1, 9, 1},    // 1 January 2010 is a Friday: d = 59, (59 + 5) / 7
-        {2010, 2, 29, 9, 1},   // rolls into 1 March in a year without 29 February
-        {2018, 1, 1, 1, 1},    // a year that starts on a Monday counts from week 1
+        {2011, 1, 2, 1, 7},   // (1 + 6) / 7: the count starts its weeks on
+                              // Sunday
+        {2010, 3, 1, 9, 1},   // 1 January 2010 is a Friday: d = 59, (59 + 5) / 7
+        {2010, 2, 29, 9, 1},  // rolls into 1 March in a year without 29 February
+        {2018, 1, 1, 1, 1},   // a year that starts on a Monday counts from week 1
         {2018, 1, 7, 1, 7},
         {2018, 1, 8, 2, 1},
-        {2011, 12, 31, 52, 6}, // d = 364, (364 + 6) / 7
+        {2011, 12, 31, 52, 6},  // d = 364, (364 + 6) / 7
     };
     for (const auto& c : cases) {
         const ProductionWeek week = ProductionWeekOf(c.year, c.month, c.day);
@@ -48,10 +49,10 @@ TEST(ProductionWeek, WeeksAndWeekdays) {
 
 struct DecodeCase {
     const char* code;
-    const char* serial;   // the text afterwards, on success or failure
+    const char* serial;  // the text afterwards, on success or failure
     int year;
     bool ok;
-    const char* lookedUp; // what the model code was asked for
+    const char* lookedUp;  // what the model code was asked for
 };
 
 TEST(DecodeProductCode, Table) {
@@ -64,14 +65,16 @@ TEST(DecodeProductCode, Table) {
         {"Q31X229001", "101211052001", 2011, true, "Q3"},
         // Old style February has 29 days: kept, and 29 February 2010 is 1 March.
         {"X20C229001", "101210091001", 2010, true, "QDR 2K"},
-        {"A30S1017ab", "101210005007", 2010, true, "R2.8K(A)"},  // 1 January; sequence from its leading digit
-        {"A30SC05abc", "101210497000", 2010, true, "R2.8K(A)"},  // month C: 5 December 2010, a Sunday
+        {"A30S1017ab", "101210005007", 2010, true,
+         "R2.8K(A)"},  // 1 January; sequence from its leading digit
+        {"A30SC05abc", "101210497000", 2010, true,
+         "R2.8K(A)"},  // month C: 5 December 2010, a Sunday
         {"A30SZ05001", "101210012001", 2010, true, "R2.8K(A)"},  // unknown month letter: January
         {"A30S15x001", "101210012001", 2010, true, "R2.8K(A)"},  // day from its leading digit: 5
-        {"Z90Z101001", "199910005001", 2010, true, ""},           // unknown model: code 999
-        {"Q32X100045", "2012", 2011, false, "Q3"},                 // day 0
-        {"Q32X1ab045", "2012", 2011, false, "Q3"},                 // no day digits
-        {"Q32X10", "Q32X10", 0, false, nullptr},                   // not 10 characters
+        {"Z90Z101001", "199910005001", 2010, true, ""},          // unknown model: code 999
+        {"Q32X100045", "2012", 2011, false, "Q3"},               // day 0
+        {"Q32X1ab045", "2012", 2011, false, "Q3"},               // no day digits
+        {"Q32X10", "Q32X10", 0, false, nullptr},                 // not 10 characters
     };
     for (const auto& c : cases) {
         std::string asked = "(not asked)";
@@ -91,7 +94,8 @@ TEST(DecodeProductCode, Table) {
 TEST(DecodeProductCode, AModelCodeBeyondThreeDigitsFails) {
     for (const int modelCode : {1000, -1}) {
         std::string code = "Q32X103045";
-        const ProductCodeResult result = DecodeProductCode(code, [&](std::string_view, int) { return modelCode; });
+        const ProductCodeResult result =
+            DecodeProductCode(code, [&](std::string_view, int) { return modelCode; });
         EXPECT_FALSE(result.ok()) << modelCode;
     }
 }

@@ -1,9 +1,8 @@
 // The reader's bounds: a workbook that claims millions of cells, a child that sends without
 // end, dawdles, lingers or throws. Each ends in an error result within the deadline, with
 // the memory of the program and of the reading child bounded.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,9 +56,9 @@ std::size_t MappedBytes() {
 }
 
 struct LimitedLoad {
-    bool exited = false;        // the process ended normally, not killed by the limit
-    std::string status;         // the workbook's statusText
-    long peakKiB = 0;           // the largest resident size of it and its reading child
+    bool exited = false;  // the process ended normally, not killed by the limit
+    std::string status;   // the workbook's statusText
+    long peakKiB = 0;     // the largest resident size of it and its reading child
 };
 
 // Loads `file` the way the program does, in a child process whose address space may grow by
@@ -80,7 +79,8 @@ LimitedLoad LoadUnderMemoryLimit(const fs::path& file, std::size_t limit) {
     ::close(fds[1]);
     LimitedLoad load;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) load.status.append(buffer, got);
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        load.status.append(buffer, got);
     ::close(fds[0]);
     int status = 0;
     rusage usage{};
@@ -100,7 +100,9 @@ TEST(OversizedWorkbook, EndsInAnErrorUnderAMemoryLimit) {
     const auto started = Clock::now();
     const LimitedLoad load = LoadUnderMemoryLimit(testing::Fixture("oversized.xls"), 384 * kMiB);
     EXPECT_TRUE(load.exited) << load.status;
-    EXPECT_EQ(load.status.rfind("Error:\nCode = 00000009\nCode meaning = The workbook is too large", 0), 0u)
+    EXPECT_EQ(
+        load.status.rfind("Error:\nCode = 00000009\nCode meaning = The workbook is too large", 0),
+        0u)
         << load.status;
     EXPECT_LT(load.peakKiB, 200 * 1024) << "peak resident size of the program or its reading child";
     EXPECT_LT(Clock::now() - started, kReadDeadline);
@@ -110,11 +112,14 @@ TEST(OversizedWorkbook, EndsInAnErrorUnderAMemoryLimit) {
 TEST(OversizedWorkbook, ASheetBeyondTheCellLimitIsRefused) {
     ModelWorkbook workbook(base::ModelFamily::SinglePhase);
     testing::LoadFile(workbook, testing::Fixture("large-sheet.xls"));
-    EXPECT_EQ(workbook.statusText().rfind("Error:\nCode = 00000009\n", 0), 0u) << workbook.statusText();
-    EXPECT_NE(workbook.statusText().find("'tester-parset' spans 16384 rows of 256 columns; at most 65536 cells"),
+    EXPECT_EQ(workbook.statusText().rfind("Error:\nCode = 00000009\n", 0), 0u)
+        << workbook.statusText();
+    EXPECT_NE(workbook.statusText().find(
+                  "'tester-parset' spans 16384 rows of 256 columns; at most 65536 cells"),
               std::string::npos)
         << workbook.statusText();
-    EXPECT_TRUE(workbook.sheetColumn(ModelWorkbook::kParameterSlot * ModelWorkbook::kSlotWidth).empty());
+    EXPECT_TRUE(
+        workbook.sheetColumn(ModelWorkbook::kParameterSlot * ModelWorkbook::kSlotWidth).empty());
 }
 
 // Only the sheets asked for are read: a large sheet beside them costs nothing.
@@ -127,7 +132,8 @@ TEST(OversizedWorkbook, OnlyTheSheetsAskedForAreRead) {
 
     XlsFile file;
     ReadError error;
-    ASSERT_TRUE(file.Open(testing::Fixture("large-other-sheet.xls").string(), {"tester-modelcode", "missing"}, error));
+    ASSERT_TRUE(file.Open(testing::Fixture("large-other-sheet.xls").string(),
+                          {"tester-modelcode", "missing"}, error));
     EXPECT_EQ(file.SheetNames(), std::vector<std::string>{"tester-modelcode"});
     SheetTable table;
     EXPECT_TRUE(file.ReadSheet("tester-modelcode", table, error));
@@ -156,8 +162,9 @@ TEST(OversizedWorkbook, TheDecoderRefusesMoreCellsThanASheetMayHave) {
 
 class ReaderChildTest : public ::testing::Test {
 protected:
-    static ChildOutcome Run(const std::function<void(int)>& work, milliseconds deadline = milliseconds{400},
-                            std::size_t maxBytes = kMiB, std::size_t addressSpace = 0) {
+    static ChildOutcome Run(const std::function<void(int)>& work,
+                            milliseconds deadline = milliseconds{400}, std::size_t maxBytes = kMiB,
+                            std::size_t addressSpace = 0) {
         return RunInChild(work, {deadline, maxBytes, addressSpace});
     }
 };
@@ -212,7 +219,8 @@ TEST_F(ReaderChildTest, NoMoreBytesThanTheLimitAreTaken) {
 // of the caller it was forked from, which would then run twice.
 TEST_F(ReaderChildTest, AnExceptionEndsTheChildNotTheCallersCode) {
     const pid_t caller = ::getpid();
-    const fs::path marker = fs::temp_directory_path() / ("pelorane-child-returned-" + std::to_string(caller));
+    const fs::path marker =
+        fs::temp_directory_path() / ("pelorane-child-returned-" + std::to_string(caller));
     fs::remove(marker);
     struct Case {
         std::function<void(int)> work;
@@ -220,9 +228,11 @@ TEST_F(ReaderChildTest, AnExceptionEndsTheChildNotTheCallersCode) {
         const char* detail;
     };
     const Case cases[] = {
-        {[](int) { throw std::runtime_error("damaged"); }, End::Failed, "ended on an unexpected exception"},
+        {[](int) { throw std::runtime_error("damaged"); }, End::Failed,
+         "ended on an unexpected exception"},
         {[](int) { throw 42; }, End::Failed, "ended on an unexpected exception"},
-        {[](int) { throw std::bad_alloc(); }, End::OutOfMemory, "needed more memory than it may use"},
+        {[](int) { throw std::bad_alloc(); }, End::OutOfMemory,
+         "needed more memory than it may use"},
     };
     for (const Case& c : cases) {
         ChildOutcome outcome;

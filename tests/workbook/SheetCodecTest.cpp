@@ -10,9 +10,10 @@ namespace pelorane::workbook {
 namespace {
 
 std::vector<NamedSheet> SampleSheets() {
-    SheetTable table{{"Parameter", "G83"},
-                     {{Cell{Cell::Kind::Text, 0, "VacHigh(V)"}, Cell{Cell::Kind::Number, 264.5, {}}},
-                      {Cell{}, Cell{Cell::Kind::Integer, -3, {}}}}};
+    SheetTable table{
+        {"Parameter", "G83"},
+        {{Cell{Cell::Kind::Text, 0, "VacHigh(V)"}, Cell{Cell::Kind::Number, 264.5, {}}},
+         {Cell{}, Cell{Cell::Kind::Integer, -3, {}}}}};
     return {{"tester-parset", table}, {"", {}}};
 }
 
@@ -21,7 +22,8 @@ TEST(SheetCodec, RoundTrip) {
     bool ok = false;
     std::vector<NamedSheet> sheets;
     ReadError decodedError;
-    ASSERT_TRUE(DecodeReadResult(EncodeReadResult(true, SampleSheets(), error), ok, sheets, decodedError));
+    ASSERT_TRUE(
+        DecodeReadResult(EncodeReadResult(true, SampleSheets(), error), ok, sheets, decodedError));
     EXPECT_TRUE(ok);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].name, "tester-parset");
@@ -41,7 +43,8 @@ TEST(SheetCodec, CutOrExtendedMessagesAreRefused) {
         bool ok = false;
         std::vector<NamedSheet> sheets;
         ReadError error;
-        EXPECT_FALSE(DecodeReadResult(std::string_view(bytes).substr(0, length), ok, sheets, error)) << length;
+        EXPECT_FALSE(DecodeReadResult(std::string_view(bytes).substr(0, length), ok, sheets, error))
+            << length;
     }
     bool ok = false;
     std::vector<NamedSheet> sheets;
@@ -57,7 +60,8 @@ TEST(SheetCodec, CutOrExtendedMessagesAreRefused) {
 // failed, an error text.
 TEST(DamagedFile, LibraryFaultEndsInAResult) {
     ModelWorkbook workbook(base::ModelFamily::SinglePhase);
-    testing::LoadFile(workbook, std::filesystem::path(PELORANE_WORKBOOK_DATA) / "freexl-overread.xls");
+    testing::LoadFile(workbook,
+                      std::filesystem::path(PELORANE_WORKBOOK_DATA) / "freexl-overread.xls");
     if (workbook.statusText() != "Success") {
         EXPECT_EQ(workbook.statusText().rfind("Error:\n", 0), 0u) << workbook.statusText();
     }

@@ -30,21 +30,77 @@ const Range kPowerFactor{0.8, 1.2};
 
 Ranges SinglePhaseRanges() {
     // Entries that depend on another parameter are checked in SinglePhaseDependencies.
-    return {Range{150, 300, true}, Range{30, 6000, true}, std::nullopt, Range{170, 277, true}, kTime, kTime,
-            std::nullopt, std::nullopt, kTime, kTime, std::nullopt, Range{45, 60}, kTime, kTime, std::nullopt,
-            std::nullopt /* f-Higher: no range */, kTime, kTime, Range{100, 5000, true}, Range{1920, 2080, true},
-            Range{0, 3, true}, Range{0, 6, true}, std::nullopt /* display: not used */, kFlag, kFlag,
-            Range{0, 20, true} /* a standard code */, Range{0.01, 10}, Range{50, 65}, Range{45, 60},
-            Range{10, 630000, true}, Range{10, 630000, true}, Range{50, 61.5}, Range{47.5, 60}};
+    return {Range{150, 300, true},
+            Range{30, 6000, true},
+            std::nullopt,
+            Range{170, 277, true},
+            kTime,
+            kTime,
+            std::nullopt,
+            std::nullopt,
+            kTime,
+            kTime,
+            std::nullopt,
+            Range{45, 60},
+            kTime,
+            kTime,
+            std::nullopt,
+            std::nullopt /* f-Higher: no range */,
+            kTime,
+            kTime,
+            Range{100, 5000, true},
+            Range{1920, 2080, true},
+            Range{0, 3, true},
+            Range{0, 6, true},
+            std::nullopt /* display: not used */,
+            kFlag,
+            kFlag,
+            Range{0, 20, true} /* a standard code */,
+            Range{0.01, 10},
+            Range{50, 65},
+            Range{45, 60},
+            Range{10, 630000, true},
+            Range{10, 630000, true},
+            Range{50, 61.5},
+            Range{47.5, 60}};
 }
 
 Ranges ThreePhaseRanges() {
-    Ranges ranges = {Range{250, 1000, true}, Range{250, 1000}, Range{0, 5000}, Range{0, 5000}, Range{0, 6000},
-                     kFlag, Range{0, 2}, kFlag, Range{0, 7, true} /* a standard code */, std::nullopt,
-                     Range{110, 277, true}, kTime, kTime, std::nullopt, std::nullopt, kTime, kTime, std::nullopt,
-                     Range{45, 60}, Range{10, 604000, true}, kTime, std::nullopt, std::nullopt, kTime, kTime,
-                     Range{0, 4}, kFlag, Range{0, 1}, Range{0, 110}, Range{50, 65}, Range{0.01, 10},
-                     Range{0.01, 100}, kFlag, Range{0, 2}, kPowerFactor};
+    Ranges ranges = {Range{250, 1000, true},
+                     Range{250, 1000},
+                     Range{0, 5000},
+                     Range{0, 5000},
+                     Range{0, 6000},
+                     kFlag,
+                     Range{0, 2},
+                     kFlag,
+                     Range{0, 7, true} /* a standard code */,
+                     std::nullopt,
+                     Range{110, 277, true},
+                     kTime,
+                     kTime,
+                     std::nullopt,
+                     std::nullopt,
+                     kTime,
+                     kTime,
+                     std::nullopt,
+                     Range{45, 60},
+                     Range{10, 604000, true},
+                     kTime,
+                     std::nullopt,
+                     std::nullopt,
+                     kTime,
+                     kTime,
+                     Range{0, 4},
+                     kFlag,
+                     Range{0, 1},
+                     Range{0, 110},
+                     Range{50, 65},
+                     Range{0.01, 10},
+                     Range{0.01, 100},
+                     kFlag,
+                     Range{0, 2},
+                     kPowerFactor};
     for (int point = 0; point < 5; ++point) {
         ranges.push_back(kPowerFactor);
         ranges.push_back(Range{0, 120});
@@ -53,10 +109,25 @@ Ranges ThreePhaseRanges() {
         ranges.push_back(kPowerFactor);
         ranges.push_back(Range{0, 1440, true});  // schedule times in minutes of the day
     }
-    const std::vector<std::optional<Range>> tail = {
-        kFlag, kFlag, kFlag, Range{50, 61.5}, Range{47.5, 60}, Range{0, 100}, Range{0, 6000}, Range{0, 100}, kFlag,
-        Range{100, 5000}, Range{10, 630000}, Range{0, 100}, Range{10, 630000}, kFlag, Range{200, 280},
-        Range{180, 260}, kFlag, Range{180, 280}, Range{0, 2}};
+    const std::vector<std::optional<Range>> tail = {kFlag,
+                                                    kFlag,
+                                                    kFlag,
+                                                    Range{50, 61.5},
+                                                    Range{47.5, 60},
+                                                    Range{0, 100},
+                                                    Range{0, 6000},
+                                                    Range{0, 100},
+                                                    kFlag,
+                                                    Range{100, 5000},
+                                                    Range{10, 630000},
+                                                    Range{0, 100},
+                                                    Range{10, 630000},
+                                                    kFlag,
+                                                    Range{200, 280},
+                                                    Range{180, 260},
+                                                    kFlag,
+                                                    Range{180, 280},
+                                                    Range{0, 2}};
     ranges.insert(ranges.end(), tail.begin(), tail.end());
     return ranges;
 }
@@ -68,20 +139,51 @@ struct Dependency {
 };
 
 std::vector<Dependency> SinglePhaseDependencies() {
-    return {{2, [](const auto& v) { return Range{std::trunc(v[3]), 277, true}; }},
-            {6, [](const auto& v) { return Range{std::trunc(std::max(v[2], 208.0)), 310, true}; }},
-            {7, [](const auto& v) { return Range{std::trunc(v[6]), 310, true}; }},
-            {10, [](const auto& v) { return Range{v[11], 60}; }},
-            {14, [](const auto& v) { return Range{std::max(v[10], 50.0), 65}; }}};
+    return {{2,
+             [](const auto& v) {
+                 return Range{std::trunc(v[3]), 277, true};
+             }},
+            {6,
+             [](const auto& v) {
+                 return Range{std::trunc(std::max(v[2], 208.0)), 310, true};
+             }},
+            {7,
+             [](const auto& v) {
+                 return Range{std::trunc(v[6]), 310, true};
+             }},
+            {10,
+             [](const auto& v) {
+                 return Range{v[11], 60};
+             }},
+            {14, [](const auto& v) {
+                 return Range{std::max(v[10], 50.0), 65};
+             }}};
 }
 
 std::vector<Dependency> ThreePhaseDependencies() {
-    return {{9, [](const auto& v) { return Range{std::trunc(v[10]), 277, true}; }},
-            {13, [](const auto& v) { return Range{std::trunc(std::max(v[9], 208.0)), 310, true}; }},
-            {14, [](const auto& v) { return Range{std::trunc(v[13]), 310, true}; }},
-            {17, [](const auto& v) { return Range{v[18], 60}; }},
-            {21, [](const auto& v) { return Range{std::max(v[17], 50.0), 65}; }},
-            {22, [](const auto& v) { return Range{std::trunc(v[21]), 65, true}; }}};
+    return {{9,
+             [](const auto& v) {
+                 return Range{std::trunc(v[10]), 277, true};
+             }},
+            {13,
+             [](const auto& v) {
+                 return Range{std::trunc(std::max(v[9], 208.0)), 310, true};
+             }},
+            {14,
+             [](const auto& v) {
+                 return Range{std::trunc(v[13]), 310, true};
+             }},
+            {17,
+             [](const auto& v) {
+                 return Range{v[18], 60};
+             }},
+            {21,
+             [](const auto& v) {
+                 return Range{std::max(v[17], 50.0), 65};
+             }},
+            {22, [](const auto& v) {
+                 return Range{std::trunc(v[21]), 65, true};
+             }}};
 }
 
 bool Inside(double value, const Range& range) {
@@ -119,7 +221,8 @@ TEST_P(ShippedWorkbook, EveryParameterOfEveryStandardIsThereAndInRange) {
         const std::string& standard = workbook.standardNames()[k];
         std::vector<double> values(c.parameters);
         for (std::size_t p = 0; p < c.parameters; ++p) {
-            ASSERT_EQ(workbook.ParameterDefault(static_cast<int>(p), static_cast<int>(k), values[p]), 0)
+            ASSERT_EQ(
+                workbook.ParameterDefault(static_cast<int>(p), static_cast<int>(k), values[p]), 0)
                 << standard << " " << workbook.parameterNames()[p];
             if (c.ranges[p]) {
                 EXPECT_TRUE(Inside(values[p], *c.ranges[p]))
@@ -129,7 +232,8 @@ TEST_P(ShippedWorkbook, EveryParameterOfEveryStandardIsThereAndInRange) {
         for (const auto& dependency : c.dependencies) {
             const double value = values[static_cast<std::size_t>(dependency.parameter)];
             EXPECT_TRUE(Inside(value, dependency.range(values)))
-                << standard << " " << workbook.parameterNames()[static_cast<std::size_t>(dependency.parameter)]
+                << standard << " "
+                << workbook.parameterNames()[static_cast<std::size_t>(dependency.parameter)]
                 << " = " << value;
         }
     }
@@ -146,7 +250,8 @@ TEST_P(ShippedWorkbook, EveryModelTheDecoderCanNameHasACode) {
             }
         }
     }
-    const auto& oldCodes = workbook.sheetColumn(ModelWorkbook::kModelSlot * ModelWorkbook::kSlotWidth + 5);
+    const auto& oldCodes =
+        workbook.sheetColumn(ModelWorkbook::kModelSlot * ModelWorkbook::kSlotWidth + 5);
     ASSERT_FALSE(oldCodes.empty());
     for (const auto& oldCode : oldCodes) {
         EXPECT_EQ(oldCode.size(), 2u) << oldCode;
@@ -154,8 +259,11 @@ TEST_P(ShippedWorkbook, EveryModelTheDecoderCanNameHasACode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ShippedWorkbook, ::testing::Values(ModelFamily::SinglePhase, ModelFamily::ThreePhase),
-                         [](const auto& info) { return info.param == ModelFamily::SinglePhase ? "sp" : "mp"; });
+INSTANTIATE_TEST_SUITE_P(Families, ShippedWorkbook,
+                         ::testing::Values(ModelFamily::SinglePhase, ModelFamily::ThreePhase),
+                         [](const auto& info) {
+                             return info.param == ModelFamily::SinglePhase ? "sp" : "mp";
+                         });
 
 TEST(ShippedWorkbook, SinglePhaseStandardsPastTwentyColumnsUseTheNextSlot) {
     ModelWorkbook workbook(ModelFamily::SinglePhase);

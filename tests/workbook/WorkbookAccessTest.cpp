@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,11 +17,14 @@ namespace fs = std::filesystem;
 
 TEST(ErrorDescription, Layout) {
     EXPECT_EQ(ErrorDescription({-1, "Gone.", "FreeXL", "Cannot open x.xls."}),
-              "Error:\nCode = ffffffff\nCode meaning = Gone.\nSource = FreeXL\nDescription = Cannot open x.xls.");
-    EXPECT_EQ(ErrorDescription({2, "", "", ""}),
-              "Error:\nCode = 00000002\nCode meaning = (null)\nSource = (null)\nDescription = (null)");
+              "Error:\nCode = ffffffff\nCode meaning = Gone.\nSource = FreeXL\nDescription = "
+              "Cannot open x.xls.");
+    EXPECT_EQ(
+        ErrorDescription({2, "", "", ""}),
+        "Error:\nCode = 00000002\nCode meaning = (null)\nSource = (null)\nDescription = (null)");
     EXPECT_EQ(FieldErrorDescription({2, "m", "s", "d"}, "G83"),
-              "Error:\nCode = 00000002\nCode meaning = m\nSource = s\nDescription = d\n**For Field Name:G83");
+              "Error:\nCode = 00000002\nCode meaning = m\nSource = s\nDescription = d\n**For Field "
+              "Name:G83");
 }
 
 // A scratch folder that is also the working directory while the test runs.
@@ -70,8 +72,9 @@ TEST(WorkbookConnection, Queries) {
     EXPECT_EQ(WorkbookConnection::SheetQuery("tester-parset"), "select * from [tester-parset$]");
     WorkbookConnection connection;
     EXPECT_EQ(connection.statusText(), "NULL POINTER");
-    ASSERT_TRUE(connection.OpenWorkbook((testing::AssetsDir() / "datacfg-sp.xls").string(),
-                                        {"tester-parset", "tester-modelcode", "Tester-Parset", ""}));
+    ASSERT_TRUE(
+        connection.OpenWorkbook((testing::AssetsDir() / "datacfg-sp.xls").string(),
+                                {"tester-parset", "tester-modelcode", "Tester-Parset", ""}));
     EXPECT_EQ(connection.statusText(), "Success");
     struct Case {
         const char* query;
@@ -90,7 +93,8 @@ TEST(WorkbookConnection, Queries) {
     for (const auto& c : cases) {
         RecordsetCursor cursor = connection.RunQuery(c.query);
         EXPECT_EQ(cursor.HasRecordSet(), c.records) << c.query;
-        EXPECT_EQ(connection.statusText().rfind(c.status, 0), 0u) << c.query << ": " << connection.statusText();
+        EXPECT_EQ(connection.statusText().rfind(c.status, 0), 0u)
+            << c.query << ": " << connection.statusText();
     }
 }
 
@@ -102,7 +106,8 @@ TEST(RecordsetCursor, WalksTheRecordsAndReportsMisuse) {
     EXPECT_FALSE(none.FieldText("Parameter", text));
     EXPECT_EQ(none.statusText(), "Invalid Record");
 
-    SheetTable table{{"Parameter", "Parameter"}, {{Cell{Cell::Kind::Text, 0, "first"}, Cell{}}, {Cell{}, Cell{}}}};
+    SheetTable table{{"Parameter", "Parameter"},
+                     {{Cell{Cell::Kind::Text, 0, "first"}, Cell{}}, {Cell{}, Cell{}}}};
     RecordsetCursor cursor(table);
     EXPECT_EQ(cursor.AtEnd(), 0);
     EXPECT_TRUE(cursor.FieldText("Parameter", text));

@@ -56,7 +56,8 @@ TEST_P(SameContentTest, ReadsLikeTheShippedWorkbook) {
             for (int k = 0; k < static_cast<int>(workbook.standardNames().size()); ++k) {
                 double got = -1;
                 double want = -2;
-                ASSERT_EQ(workbook.ParameterDefault(p, k, got), 0) << prefix << GetParam().file << " " << p << " " << k;
+                ASSERT_EQ(workbook.ParameterDefault(p, k, got), 0)
+                    << prefix << GetParam().file << " " << p << " " << k;
                 ASSERT_EQ(expected.ParameterDefault(p, k, want), 0);
                 EXPECT_EQ(got, want) << prefix << GetParam().file << " " << p << " " << k;
             }
@@ -65,22 +66,24 @@ TEST_P(SameContentTest, ReadsLikeTheShippedWorkbook) {
             EXPECT_EQ(workbook.ModelCodeOf(name, 2010), expected.ModelCodeOf(name, 2010)) << name;
         }
         for (const auto& oldCode : expected.sheetColumn(kModelColumn + 5)) {
-            EXPECT_EQ(workbook.ModelCodeOf(oldCode, 2011), expected.ModelCodeOf(oldCode, 2011)) << oldCode;
+            EXPECT_EQ(workbook.ModelCodeOf(oldCode, 2011), expected.ModelCodeOf(oldCode, 2011))
+                << oldCode;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, SameContentTest,
-                         ::testing::Values(Variant{"regenerated.xls", true}, Variant{"floats.xls", true},
-                                           Variant{"number-records.xls", true}, Variant{"text-numbers.xls", true},
-                                           Variant{"booleans.xls", true}, Variant{"styles.xls", true},
-                                           Variant{"reordered.xls", false}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Variants, SameContentTest,
+    ::testing::Values(Variant{"regenerated.xls", true}, Variant{"floats.xls", true},
+                      Variant{"number-records.xls", true}, Variant{"text-numbers.xls", true},
+                      Variant{"booleans.xls", true}, Variant{"styles.xls", true},
+                      Variant{"reordered.xls", false}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        name = name.substr(0, name.find('.'));
+        std::erase(name, '-');
+        return name;
+    });
 
 struct BadInput {
     const char* file;
@@ -111,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"empty.xls", "Source = FreeXL", 0, 0},
                       BadInput{"not-a-workbook.xls", "Code = fffffff8", 0, 0},
                       BadInput{"truncated.xls", "Code = fffffff8", 0, 0},
-                      BadInput{"corrupt-header.xls", "Code meaning = The file is truncated or corrupt.", 0, 0},
+                      BadInput{"corrupt-header.xls",
+                               "Code meaning = The file is truncated or corrupt.", 0, 0},
                       BadInput{"corrupt-stream.xls", "no worksheet named 'tester-parset'", 0, 0},
                       BadInput{"protected.xls", "password protected", 0, 0},
                       BadInput{"no-sheets.xls", "no worksheet named 'tester-parset'", 0, 0},
@@ -128,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BadInput, AMissingFileIsLookedForAndReported) {
     ModelWorkbook workbook(ModelFamily::ThreePhase);
     EXPECT_FALSE(workbook.Load({testing::Fixture("no-such-folder")}));
-    EXPECT_NE(workbook.statusText().find("datacfg-mp.xls"), std::string::npos) << workbook.statusText();
+    EXPECT_NE(workbook.statusText().find("datacfg-mp.xls"), std::string::npos)
+        << workbook.statusText();
     double value = 0;
     EXPECT_EQ(workbook.ParameterDefault(9, 0, value), -1);
     EXPECT_EQ(workbook.ModelCodeOf("R2K", 2010), ModelWorkbook::kNotFound);
